@@ -1,0 +1,134 @@
+#include "app/Sim.h"
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "core/World.h"
+#include "engine/Log.h"
+
+namespace app {
+namespace {
+
+struct CommandEntry {
+    std::string help;
+    SimCommand fn;
+};
+
+std::map<std::string, CommandEntry>& Commands() {
+    static std::map<std::string, CommandEntry> m;
+    return m;
+}
+std::vector<std::pair<std::string, SimState>>& States() {
+    static std::vector<std::pair<std::string, SimState>> v;
+    return v;
+}
+std::vector<std::pair<std::string, SimSetup>>& Setups() {
+    static std::vector<std::pair<std::string, SimSetup>> v;
+    return v;
+}
+
+nlohmann::json Advance(SimContext& ctx, const nlohmann::json& cmd) {
+    double s = SimNumber(cmd, "seconds");
+    if (s < 0 || s > 24 * 3600) throw SimError("seconds must be between 0 and 86400");
+    ctx.world.Engine().Advance(s, ctx.frameSeconds);
+    return {{"time", ctx.world.Engine().time.total}};
+}
+
+nlohmann::json State(SimContext& ctx, const nlohmann::json&) {
+    nlohmann::json state = nlohmann::json::object();
+    for (auto& [name, fn] : States()) fn(ctx, state);
+    auto& engine = ctx.world.Engine();
+    state["time"] = engine.time.total;
+    state["sounds"] = engine.audio.TakePlayed();
+    nlohmann::json log = nlohmann::json::array();
+    for (auto& e : eng::log::TakeCaptured())
+        log.push_back({{"level", e.level == eng::LogLevel::Error ? "error" : "warning"}, {"text", e.text}});
+    state["log"] = log;
+    return state;
+}
+
+const bool kBuiltins = [] {
+    RegisterSimCommand("advance", R"({"cmd":"advance","seconds":S} runs 1/60-second frames for S seconds of game time)",
+                       Advance);
+    RegisterSimCommand("state", R"({"cmd":"state"} answers the state of the game; sounds, triggers and log are those since the previous state)",
+                       State);
+    RegisterSimCommand("quit", R"({"cmd":"quit"} ends the run)", [](SimContext& ctx, const nlohmann::json&) {
+        ctx.quit = true;
+        return nlohmann::json::object();
+    });
+    return true;
+}();
+
+}  // namespace
+
+void RegisterSimCommand(const std::string& name, const std::string& help, SimCommand fn) {
+    Commands()[name] = {help, std::move(fn)};
+}
+void RegisterSimState(const std::string& name, SimState fn) { States().emplace_back(name, std::move(fn)); }
+void RegisterSimSetup(const std::string& name, SimSetup fn) { Setups().emplace_back(name, std::move(fn)); }
+
+std::string SimHelp() {
+    (void)kBuiltins;
+    std::ostringstream s;
+    s << "redtile sim: the scenario runner. JSON lines in (standard input or --script FILE), exactly one\n"
+         "JSON line out per command. Deterministic for --seed N. Every answer has \"ok\"; a bad command\n"
+         "answers {\"ok\":false,\"error\":\"...\"} and the runner goes on.\n\nCommands:\n";
+    for (auto& [name, e] : Commands()) s << "  " << name << ": " << e.help << "\n";
+    return s.str();
+}
+
+int SimInt(const nlohmann::json& cmd, const char* field) {
+    auto it = cmd.find(field);
+    if (it == cmd.end() || !it->is_number_integer()) throw SimError(std::string("field '") + field + "' must be an integer");
+    return it->get<int>();
+}
+
+double SimNumber(const nlohmann::json& cmd, const char* field) {
+    auto it = cmd.find(field);
+    if (it == cmd.end() || !it->is_number()) throw SimError(std::string("field '") + field + "' must be a number");
+    return it->get<double>();
+}
+
+std::string SimString(const nlohmann::json& cmd, const char* field) {
+    auto it = cmd.find(field);
+    if (it == cmd.end() || !it->is_string()) throw SimError(std::string("field '") + field + "' must be a string");
+    return it->get<std::string>();
+}
+
+nlohmann::json RunSimLine(SimContext& ctx, const std::string& line) {
+    (void)kBuiltins;
+    auto cmd = nlohmann::json::parse(line, nullptr, false);
+    if (cmd.is_discarded() || !cmd.is_object()) return {{"ok", false}, {"error", "not a JSON object"}};
+    auto it = cmd.find("cmd");
+    if (it == cmd.end() || !it->is_string()) return {{"ok", false}, {"error", "missing field 'cmd'"}};
+    auto found = Commands().find(it->get<std::string>());
+    if (found == Commands().end()) return {{"ok", false}, {"error", "unknown command '" + it->get<std::string>() + "'"}};
+    try {
+        nlohmann::json answer = found->second.fn(ctx, cmd);
+        if (!answer.is_object()) answer = {{"value", answer}};
+        if (!answer.contains("ok")) answer["ok"] = true;
+        return answer;
+    } catch (const SimError& e) {
+        return {{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        return {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
+}
+
+void SetupSim(SimContext& ctx) {
+    for (auto& [name, fn] : Setups()) fn(ctx);
+}
+
+int RunSim(core::World& world, std::istream& in, std::ostream& out) {
+    SimContext ctx{world};
+    SetupSim(ctx);
+    std::string line;
+    while (!ctx.quit && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << RunSimLine(ctx, line).dump() << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// The scenario runner `redtile sim`: JSON lines in, exactly one JSON line out per command,
+// deterministic for a seed. It drives the real game headless through the real input path.
+//
+// Subsystems add their own commands and their own fields of `state` from the files that
+// implement them:
+//
+//   REDTILE_SIM_COMMAND("tap", "{\"cmd\":\"tap\",\"x\":X,\"y\":Y} presses the centre of cell (x, y)",
+//                       [](app::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json { ... });
+//   REDTILE_SIM_STATE("board", [](app::SimContext& ctx, nlohmann::json& state) { ... });
+//   REDTILE_SIM_SETUP("host", [](app::SimContext& ctx) { ... });   // before the first command
+//
+// A command answers a JSON object; "ok": true is added when it does not say otherwise.
+// A bad field is reported by throwing app::SimError, which answers {"ok":false,"error":...}.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+namespace core {
+class World;
+}
+
+namespace app {
+
+struct SimContext {
+    core::World& world;
+    bool quit = false;
+    // Frame length of the runner's advance.
+    double frameSeconds = 1.0 / 60.0;
+    // Free slots for subsystems that keep runner state between commands.
+    nlohmann::json scratch = nlohmann::json::object();
+};
+
+struct SimError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using SimCommand = std::function<nlohmann::json(SimContext&, const nlohmann::json&)>;
+using SimState = std::function<void(SimContext&, nlohmann::json&)>;
+using SimSetup = std::function<void(SimContext&)>;
+
+void RegisterSimCommand(const std::string& name, const std::string& help, SimCommand fn);
+void RegisterSimState(const std::string& name, SimState fn);
+void RegisterSimSetup(const std::string& name, SimSetup fn);
+
+// Help text listing every command.
+std::string SimHelp();
+// Runs commands from `in` until quit or end of input; answers on `out`. Returns 0.
+int RunSim(core::World& world, std::istream& in, std::ostream& out);
+// Runs every registered setup on a fresh context (RunSim does this before the first command).
+void SetupSim(SimContext& ctx);
+// One command line → one answer (used by RunSim and tests).
+nlohmann::json RunSimLine(SimContext& ctx, const std::string& line);
+
+// Field helpers for command handlers: the value, or SimError naming the field.
+int SimInt(const nlohmann::json& cmd, const char* field);
+double SimNumber(const nlohmann::json& cmd, const char* field);
+std::string SimString(const nlohmann::json& cmd, const char* field);
+
+namespace detail {
+struct SimRegistrar {
+    SimRegistrar(const char* name, const char* help, SimCommand fn) { RegisterSimCommand(name, help, std::move(fn)); }
+    SimRegistrar(const char* name, SimState fn) { RegisterSimState(name, std::move(fn)); }
+    SimRegistrar(const char* name, SimSetup fn, int) { RegisterSimSetup(name, std::move(fn)); }
+};
+}  // namespace detail
+
+}  // namespace app
+
+#define REDTILE_SIM_CONCAT_INNER(a, b) a##b
+#define REDTILE_SIM_CONCAT(a, b) REDTILE_SIM_CONCAT_INNER(a, b)
+#define REDTILE_SIM_COMMAND(name, help, ...) \
+    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimCmd_, __LINE__)(name, help, __VA_ARGS__)
+#define REDTILE_SIM_STATE(name, ...) \
+    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimState_, __LINE__)(name, ::app::SimState(__VA_ARGS__))
+#define REDTILE_SIM_SETUP(name, ...)                                                           \
+    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimSetup_, __LINE__)( \
+        name, ::app::SimSetup(__VA_ARGS__), 0)

@@ -1,0 +1,67 @@
+#include "core/World.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "platform/Database.h"
+#include "platform/PrefsStore.h"
+#include "platform/RecordStore.h"
+
+namespace core {
+namespace {
+World* gCurrent = nullptr;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/redtile";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/redtile";
+    return ".redtile";
+}
+
+std::string DefaultAssetsDir() { return REDTILE_SOURCE_ASSETS; }
+
+World::World(WorldOptions options) : options_(std::move(options)), previous_(gCurrent) {
+    if (options_.assetsDir.empty()) options_.assetsDir = DefaultAssetsDir();
+    seed_ = options_.seed ? options_.seed
+                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string dbPath = ":memory:";
+    if (!options_.inMemory) {
+        std::string dir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) eng::log::Error("cannot create the data directory {}: {}", dir, ec.message());
+        dbPath = (std::filesystem::path(dir) / "redtile.db").string();
+    }
+    gCurrent = this;
+    engine_ = std::make_unique<eng::Engine>(options_.assetsDir, seed_);
+    db_ = std::make_unique<platform::Database>(dbPath);
+    prefs_ = std::make_unique<platform::PrefsStore>(*db_);
+    records_ = std::make_unique<platform::RecordStore>(*db_);
+}
+
+World::~World() {
+    // Scenes first: their nodes may still call into shared instances as they go.
+    if (engine_) {
+        if (auto* s = engine_->CurrentScene()) s->Destroy();
+    }
+    while (!order_.empty()) order_.pop_back();
+    services_.clear();
+    engine_.reset();
+    if (previous_ && previous_->engine_) eng::SetActiveScheduler(&previous_->engine_->scheduler);
+    records_.reset();
+    prefs_.reset();
+    if (db_) db_->Checkpoint();
+    db_.reset();
+    gCurrent = previous_;
+}
+
+World& World::Current() {
+    assert(gCurrent && "no World: create a core::World before using shared instances");
+    return *gCurrent;
+}
+
+bool World::HasCurrent() { return gCurrent != nullptr; }
+
+}  // namespace core

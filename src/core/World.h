@@ -1,0 +1,100 @@
+// The one owner of every shared instance of a run. The game's feature objects are reached
+// through `X::instance()`, which asks the current World; the World creates each on first use
+// and destroys them in reverse order of creation when it ends. A test builds its own World
+// (in-memory stores, a fixed seed, game time it advances), so nothing leaks between tests.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace platform {
+class Database;
+class PrefsStore;
+class RecordStore;
+}  // namespace platform
+
+namespace core {
+
+struct WorldOptions {
+    std::string assetsDir;  // empty: the source tree's assets folder
+    std::string dataDir;    // empty with inMemory false: the user's data directory (XDG)
+    bool inMemory = false;  // private in-memory stores (tests)
+    uint64_t seed = 0;      // 0: seeded from the clock
+    bool headless = true;
+    // Options that belong to higher layers ("server", "use-system-time", "now", ...).
+    std::map<std::string, std::string> settings;
+
+    std::string Setting(const std::string& key, const std::string& def = {}) const {
+        auto it = settings.find(key);
+        return it == settings.end() ? def : it->second;
+    }
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    const WorldOptions& Options() const { return options_; }
+    eng::Engine& Engine() { return *engine_; }
+    platform::PrefsStore& Prefs() { return *prefs_; }
+    platform::RecordStore& Records() { return *records_; }
+    platform::Database& Db() { return *db_; }
+    uint64_t Seed() const { return seed_; }
+
+    // The shared instance of T, created with T() on first use.
+    template <class T>
+    T& Get() {
+        if (auto* found = Find<T>()) return *found;
+        return Install<T>();
+    }
+    // The shared instance of T if it exists.
+    template <class T>
+    T* Find() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // Installs an implementation for T (a scripted host for a host interface, say), replacing
+    // none: call it before anything asks for T.
+    template <class T, class Impl = T, class... A>
+    Impl& Install(A&&... args) {
+        assert(!Find<T>() && "install a shared instance before its first use");
+        auto holder = std::make_shared<Impl>(std::forward<A>(args)...);
+        Impl* raw = holder.get();
+        services_[std::type_index(typeid(T))] = static_cast<T*>(raw);
+        order_.push_back(std::static_pointer_cast<void>(holder));
+        return *raw;
+    }
+
+private:
+    WorldOptions options_;
+    uint64_t seed_;
+    World* previous_;
+    std::unique_ptr<platform::Database> db_;
+    std::unique_ptr<platform::PrefsStore> prefs_;
+    std::unique_ptr<platform::RecordStore> records_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::shared_ptr<void>> order_;
+};
+
+// The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.
+std::string DefaultDataDir();
+// The assets folder of the source tree (where ./play runs the game from).
+std::string DefaultAssetsDir();
+
+}  // namespace core

@@ -1,0 +1,245 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace eng {
+namespace {
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
+
+Vec2 Rotate(Vec2 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+Node::Node(std::string n) : name(std::move(n)) {}
+Node::~Node() = default;
+
+NodePtr Node::AddChild(NodePtr child) {
+    if (!child || child.get() == this) return child;
+    bool wasActive = child->ActiveInHierarchy();
+    if (child->parent_) child->RemoveFromParent();
+    child->parent_ = this;
+    children_.push_back(child);
+    child->SetParentActive(wasActive);
+    return child;
+}
+
+void Node::RemoveFromParent() {
+    if (!parent_) return;
+    auto keep = shared_from_this();
+    bool wasActive = ActiveInHierarchy();
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    parent_ = nullptr;
+    SetParentActive(wasActive);
+}
+
+void Node::SetAsLastSibling() {
+    if (!parent_) return;
+    auto keep = shared_from_this();
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    siblings.push_back(keep);
+}
+
+void Node::MarkDestroyed() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    StopAll();
+    for (auto& c : children_) c->MarkDestroyed();
+    OnDestroyed();
+}
+
+void Node::Destroy() {
+    if (destroyed_) return;
+    auto keep = weak_from_this().lock();  // may be called on a node not held by shared_ptr
+    MarkDestroyed();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
+                       siblings.end());
+        parent_ = nullptr;
+    }
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        auto part = path.substr(0, slash);
+        const Node* next = nullptr;
+        for (auto& c : cur->children_)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+NodePtr Node::FindShared(std::string_view path) const {
+    Node* n = Find(path);
+    return n ? n->shared_from_this() : nullptr;
+}
+
+std::string Node::Path() const {
+    std::string p = name;
+    for (auto* n = parent_; n && n->parent_; n = n->parent_) p = n->name + "/" + p;
+    return p;
+}
+
+bool Node::ActiveInHierarchy() const {
+    for (auto* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::SetActive(bool active) {
+    if (active == active_) return;
+    bool was = ActiveInHierarchy();
+    active_ = active;
+    SetParentActive(was);
+}
+
+// Called after something above or at this node changed activity: fire the hooks on every node
+// whose effective activity flipped.
+void Node::SetParentActive(bool wasActive) {
+    bool now = ActiveInHierarchy();
+    if (now == wasActive) return;
+    // Below the node itself, an inactive child stays inactive whatever its parents do.
+    std::function<void(Node&, bool)> walk = [&](Node& n, bool isRoot) {
+        if (!isRoot && !n.active_) return;
+        if (now)
+            n.OnEnable();
+        else {
+            n.OnDisable();
+        }
+        auto kids = n.children_;
+        for (auto& c : kids) walk(*c, false);
+    };
+    walk(*this, true);
+}
+
+Vec2 Node::TransformPoint(Vec2 local) const {
+    Vec2 p = local;
+    for (auto* n = this; n; n = n->parent_) {
+        p = Rotate({p.x * n->scale.x, p.y * n->scale.y}, n->rotation) + n->position;
+    }
+    return p;
+}
+
+Vec2 Node::InverseTransformPoint(Vec2 world) const {
+    std::vector<const Node*> chain;
+    for (auto* n = this; n; n = n->parent_) chain.push_back(n);
+    Vec2 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Node* n = *it;
+        p = Rotate(p - n->position, -n->rotation);
+        p = {n->scale.x != 0 ? p.x / n->scale.x : 0, n->scale.y != 0 ? p.y / n->scale.y : 0};
+    }
+    return p;
+}
+
+Vec2 Node::WorldPosition() const { return parent_ ? parent_->TransformPoint(position) : position; }
+
+void Node::SetWorldPosition(Vec2 p) { position = parent_ ? parent_->InverseTransformPoint(p) : p; }
+
+Vec2 Node::WorldScale() const {
+    Vec2 s{1, 1};
+    for (auto* n = this; n; n = n->parent_) s = {s.x * n->scale.x, s.y * n->scale.y};
+    return s;
+}
+
+float Node::WorldRotation() const {
+    float r = 0;
+    for (auto* n = this; n; n = n->parent_) r += n->rotation;
+    return r;
+}
+
+Vec2 Node::EffectiveSize() const { return stretch && parent_ ? parent_->EffectiveSize() : size; }
+
+bool Node::ContainsWorldPoint(Vec2 p) const {
+    Vec2 local = InverseTransformPoint(p);
+    Vec2 s = EffectiveSize();
+    Vec2 min{-pivot.x * s.x, -pivot.y * s.y};
+    if (stretch) min = {-0.5f * s.x, -0.5f * s.y};
+    return local.x >= min.x && local.x <= min.x + s.x && local.y >= min.y && local.y <= min.y + s.y;
+}
+
+float Node::EffectiveOpacity() const {
+    float o = 1;
+    for (auto* n = this; n; n = n->parent_) o *= n->opacity;
+    return o;
+}
+
+void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
+    if (!active_ || destroyed_) return;
+    fn(*this);
+    auto kids = children_;
+    std::stable_sort(kids.begin(), kids.end(), [](auto& a, auto& b) { return a->order < b->order; });
+    for (auto& c : kids) c->ForEachInDrawOrder(fn);
+}
+
+void Node::UpdateTree(double dt) {
+    if (!active_ || destroyed_) return;
+    Update(dt);
+    auto kids = children_;
+    for (auto& c : kids)
+        if (c->parent_ == this) c->UpdateTree(dt);
+}
+
+// ---- widgets ----
+
+Sprite::Sprite(std::string n, Shape s, Vec2 sz, Color c) : Node(std::move(n)), shape(s) {
+    size = sz;
+    color = c;
+}
+
+Label::Label(std::string n, std::string t, float fs, Color c) : Node(std::move(n)), text(std::move(t)), fontSize(fs) {
+    color = c;
+}
+
+Button::Button(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) { raycastTarget = true; }
+
+void Button::OnClick() {
+    if (interactable) onClick.Invoke();
+}
+void Button::OnPointerDown() { pressed_ = interactable; }
+void Button::OnPointerUp() { pressed_ = false; }
+
+ImageFill::ImageFill(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) {}
+
+Toggle::Toggle(std::string n, Vec2 sz) : Sprite(std::move(n), Shape::RoundRect, sz, Color::Hex(0x4cd964)) {
+    raycastTarget = true;
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    onValueChanged.Invoke(on);
+}
+
+void Toggle::OnClick() {
+    if (interactable) SetIsOn(!isOn_);
+}
+
+Slider::Slider(std::string n, Vec2 sz) : Sprite(std::move(n), Shape::RoundRect, sz, Color::Hex(0x4cd964)) {
+    raycastTarget = true;
+}
+
+void Slider::SetValue(float v) {
+    v = std::clamp(v, minValue, maxValue);
+    if (wholeNumbers) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Invoke(v);
+}
+
+}  // namespace eng

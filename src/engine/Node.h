@@ -1,0 +1,215 @@
+// The retained scene graph. A node has a local transform (position, rotation in degrees,
+// scale), an active flag, children, a name for path lookup ("btnGet/Text"), a tag for the
+// hit test, and a drawing order among its siblings. Nodes are held by shared_ptr: the parent
+// owns its children, tweens and handlers hold weak references, and Destroy() detaches a node
+// so that nothing draws, updates or tweens it any more.
+//
+// World nodes live under a scene's world root (units of the board camera); UI nodes live
+// under its canvas (canvas units of the reference resolution). Both use y up, pivot at the
+// node's centre unless `pivot` says otherwise.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Observable.h"
+#include "engine/Sequence.h"
+
+namespace eng {
+
+struct DrawContext;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
+public:
+    explicit Node(std::string name = {});
+    ~Node() override;
+
+    // ---- identity ----
+    std::string name;
+    std::string tag;
+
+    // ---- transform ----
+    Vec2 position;        // local, relative to the parent's pivot
+    float rotation = 0;   // degrees, counter-clockwise
+    Vec2 scale{1, 1};
+    Vec2 size;            // local bounds; the hit test and drawing use it
+    Vec2 pivot{0.5f, 0.5f};
+    // When set, the node takes its parent's size and sits on its centre (full-screen panels).
+    bool stretch = false;
+
+    // ---- look ----
+    Color color = Color::White();  // tint; its alpha is the node's own alpha
+    float opacity = 1;             // multiplies the alpha of the node and everything below it
+    int order = 0;                 // drawing order among siblings; higher draws later (in front)
+    bool visible = true;           // drawn or not (still updates, still hit-testable when visible)
+
+    // ---- hit test ----
+    // A raycast target catches presses; a UI element that is one blocks what lies below.
+    bool raycastTarget = false;
+
+    // ---- tree ----
+    Node* Parent() const { return parent_; }
+    const std::vector<NodePtr>& Children() const { return children_; }
+    NodePtr AddChild(NodePtr child);
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> child) {
+        AddChild(child);
+        return child;
+    }
+    // Creates a child of type T with the given constructor arguments.
+    template <class T, class... A>
+    std::shared_ptr<T> Create(A&&... args) {
+        auto c = std::make_shared<T>(std::forward<A>(args)...);
+        AddChild(c);
+        return c;
+    }
+    void RemoveFromParent();
+    void SetAsLastSibling();
+    // Destroys this node and its subtree: detached, its sequences stopped, its tweens dead.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed_; }
+
+    // "a/b/c": a child named a, its child b, its child c. Null when any step is missing.
+    Node* Find(std::string_view path) const;
+    template <class T>
+    T* FindAs(std::string_view path) const {
+        return dynamic_cast<T*>(Find(path));
+    }
+    NodePtr FindShared(std::string_view path) const;
+    // The path from the root of this node's tree ("Canvas/Popup/btnGet").
+    std::string Path() const;
+
+    // ---- activity ----
+    void SetActive(bool active);
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+
+    // ---- transforms between spaces ----
+    Vec2 WorldPosition() const;             // in the root's space
+    void SetWorldPosition(Vec2 p);
+    Vec2 TransformPoint(Vec2 local) const;  // local → root space
+    Vec2 InverseTransformPoint(Vec2 world) const;
+    Vec2 WorldScale() const;
+    float WorldRotation() const;
+    Vec2 EffectiveSize() const;             // size, or the parent's when stretched
+    bool ContainsWorldPoint(Vec2 p) const;  // inside this node's bounds
+    float EffectiveOpacity() const;
+
+    // ---- behaviour hooks ----
+    virtual void Update(double /*dt*/) {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroyed() {}
+    // A press that started on this node is released on it.
+    virtual void OnClick() {}
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
+    // Draws this node only (children are drawn by the traversal).
+    virtual void Draw(DrawContext& /*ctx*/) const {}
+
+    // Walks the active subtree in drawing order (children sorted by `order`, stable).
+    void ForEachInDrawOrder(const std::function<void(Node&)>& fn);
+    void UpdateTree(double dt);
+
+private:
+    void SetParentActive(bool wasActive);
+    void MarkDestroyed();
+
+    Node* parent_ = nullptr;
+    std::vector<NodePtr> children_;
+    bool active_ = true;
+    bool destroyed_ = false;
+};
+
+// ---- widgets ------------------------------------------------------------------------------
+
+// The drawn pictures the game uses instead of an art pipeline.
+enum class Shape { Rect, RoundRect, Circle, Diamond, Triangle, Hexagon, Star, Heart, Image };
+
+class Sprite : public Node {
+public:
+    explicit Sprite(std::string name = {}, Shape shape = Shape::RoundRect, Vec2 size = {100, 100},
+                    Color color = Color::White());
+    Shape shape;
+    std::string picture;          // resource path of an image, used when shape is Image
+    float cornerRadius = 0.18f;   // fraction of the smaller side, for RoundRect
+    Color outline = Color::Clear();
+    float outlineWidth = 0;
+    void Draw(DrawContext& ctx) const override;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Text with the rich-text subset of the game's texts: <color=#rrggbb>, <color=red>, <size=N>.
+class Label : public Node {
+public:
+    explicit Label(std::string name = {}, std::string text = {}, float fontSize = 36,
+                   Color color = Color::White());
+    std::string text;
+    float fontSize;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    bool rich = true;
+    // Lines wrap at size.x when it is set.
+    void Draw(DrawContext& ctx) const override;
+};
+
+class Button : public Sprite {
+public:
+    explicit Button(std::string name = {}, Vec2 size = {300, 110}, Color color = Color::Hex(0xf04a3c));
+    Event<> onClick;
+    bool interactable = true;
+    void OnClick() override;
+    void OnPointerDown() override;
+    void OnPointerUp() override;
+    void Draw(DrawContext& ctx) const override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A bar filled from the left by fillAmount (0..1): progress bars.
+class ImageFill : public Sprite {
+public:
+    explicit ImageFill(std::string name = {}, Vec2 size = {400, 40}, Color color = Color::Hex(0xffc233));
+    float fillAmount = 1;
+    Color background = Color::Black(0.35f);
+    void Draw(DrawContext& ctx) const override;
+};
+
+class Toggle : public Sprite {
+public:
+    explicit Toggle(std::string name = {}, Vec2 size = {120, 60});
+    bool IsOn() const { return isOn_; }
+    void SetIsOn(bool on);  // notifies only on a change
+    Event<bool> onValueChanged;
+    bool interactable = true;
+    void OnClick() override;
+    void Draw(DrawContext& ctx) const override;
+
+private:
+    bool isOn_ = false;
+};
+
+class Slider : public Sprite {
+public:
+    explicit Slider(std::string name = {}, Vec2 size = {300, 40});
+    float minValue = 0, maxValue = 1;
+    bool wholeNumbers = false;
+    float Value() const { return value_; }
+    void SetValue(float v);  // clamped; notifies only on a change
+    Event<float> onValueChanged;
+    bool interactable = true;
+    void Draw(DrawContext& ctx) const override;
+
+private:
+    float value_ = 0;
+};
+
+}  // namespace eng

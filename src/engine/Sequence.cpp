@@ -1,0 +1,207 @@
+#include "engine/Sequence.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+#include <limits>
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+Scheduler* gActive = nullptr;
+thread_local SequenceState* gCurrent = nullptr;
+// Small tolerance so that six frames of 1/60 s satisfy a wait of 0.1 s.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+void Task::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::Error("sequence '{}' stopped by an exception: {}", gCurrent ? gCurrent->name : "?", e.what());
+    } catch (...) {
+        log::Error("sequence '{}' stopped by an unknown exception", gCurrent ? gCurrent->name : "?");
+    }
+    if (gCurrent) gCurrent->stopped = true;
+}
+
+void SetActiveScheduler(Scheduler* s) { gActive = s; }
+Scheduler* Scheduler::Current() { return gActive; }
+SequenceState* Scheduler::CurrentSequence() { return gCurrent; }
+
+Scheduler::~Scheduler() {
+    for (auto& s : live_) {
+        s->stopped = true;
+        s->root = Task();
+    }
+    live_.clear();
+    if (gActive == this) gActive = nullptr;
+}
+
+void Scheduler::Launch(const std::shared_ptr<SequenceState>& s) {
+    s->resumePoint = s->root.handle_;
+    live_.push_back(s);
+    Resume(s);
+}
+
+void Scheduler::Resume(const std::shared_ptr<SequenceState>& s) {
+    if (s->stopped || s->finished) return;
+    auto keep = s;  // a step may stop its own owner
+    SequenceState* outer = gCurrent;
+    gCurrent = s.get();
+    s->running = true;
+    s->wake = {};
+    s->resumePoint.resume();
+    s->running = false;
+    gCurrent = outer;
+    if (s->root.Done()) s->finished = true;
+    if (s->finished || s->stopped) {
+        s->root = Task();
+        s->finished = true;
+    }
+}
+
+void Scheduler::Stop(const std::shared_ptr<SequenceState>& s) {
+    s->stopped = true;
+    // A sequence that stops itself is destroyed once it has returned control.
+    if (!s->running) {
+        s->root = Task();
+        s->finished = true;
+    }
+}
+
+void Scheduler::Sweep() {
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](auto& s) { return s->finished; }), live_.end());
+}
+
+void Scheduler::UpdatePhase() {
+    auto snapshot = live_;
+    for (auto& s : snapshot) {
+        if (s->finished || s->stopped || s->running) continue;
+        const auto& w = s->wake;
+        bool ready = false;
+        switch (w.kind) {
+            case WakeCondition::Kind::Time: ready = time_.Now(w.clock) + kTimeEpsilon >= w.until; break;
+            case WakeCondition::Kind::NextFrame: ready = time_.frame > w.afterFrame; break;
+            case WakeCondition::Kind::Until: ready = time_.frame > w.afterFrame && w.pred && w.pred(); break;
+            default: break;
+        }
+        if (ready) Resume(s);
+    }
+    Sweep();
+}
+
+void Scheduler::EndOfFramePhase() {
+    auto snapshot = live_;
+    for (auto& s : snapshot) {
+        if (s->finished || s->stopped || s->running) continue;
+        if (s->wake.kind == WakeCondition::Kind::EndOfFrame && time_.frame >= s->wake.afterFrame) Resume(s);
+    }
+    Sweep();
+}
+
+double Scheduler::NextWake(Clock clock) const {
+    double best = std::numeric_limits<double>::infinity();
+    for (auto& s : live_) {
+        if (s->finished || s->stopped) continue;
+        switch (s->wake.kind) {
+            case WakeCondition::Kind::Time:
+                if (s->wake.clock == clock) best = std::min(best, s->wake.until);
+                break;
+            case WakeCondition::Kind::NextFrame:
+            case WakeCondition::Kind::EndOfFrame:
+            case WakeCondition::Kind::Until: return 0;
+            default: break;
+        }
+    }
+    return best;
+}
+
+bool Scheduler::WantsNextFrame() const { return NextWake(Clock::Game) == 0; }
+
+bool SequenceOwner::StartSequence(Task task, std::string name) {
+    auto* sched = Scheduler::Current();
+    assert(sched && "start sequences inside a running World (no active scheduler)");
+    if (!task.Valid() || !sched) return false;
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->finished; }),
+                     sequences_.end());
+    auto s = std::make_shared<SequenceState>();
+    s->name = std::move(name);
+    s->root = std::move(task);
+    sequences_.push_back(s);
+    sched->Launch(s);
+    return !s->finished;
+}
+
+void SequenceOwner::StopAll() {
+    auto list = std::move(sequences_);
+    sequences_.clear();
+    auto* sched = Scheduler::Current();
+    for (auto& s : list) {
+        if (s->finished) continue;
+        if (sched) {
+            sched->Stop(s);
+        } else {
+            s->stopped = true;
+            if (!s->running) s->root = Task();
+        }
+    }
+}
+
+size_t SequenceOwner::RunningCount() const {
+    return std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return !s->finished; });
+}
+
+std::vector<std::string> SequenceOwner::RunningNames() const {
+    std::vector<std::string> out;
+    for (auto& s : sequences_)
+        if (!s->finished) out.push_back(s->name);
+    return out;
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    SequenceState* s = gCurrent;
+    assert(s && "co_await a wait only inside a sequence started with SequenceOwner::StartSequence");
+    if (!s) return;
+    s->resumePoint = h;
+    s->wake = std::move(cond);
+}
+
+WaitAwaiter Wait(double seconds, Clock clock) {
+    WakeCondition c;
+    const auto& t = gActive->Time();
+    // A wait never ends within the frame it started in.
+    c.kind = WakeCondition::Kind::Time;
+    c.clock = clock;
+    c.until = t.Now(clock) + std::max(seconds, 0.0);
+    if (seconds <= 0) {
+        c.kind = WakeCondition::Kind::NextFrame;
+        c.afterFrame = t.frame;
+    }
+    return {std::move(c)};
+}
+
+WaitAwaiter NextFrame() {
+    WakeCondition c;
+    c.kind = WakeCondition::Kind::NextFrame;
+    c.afterFrame = gActive->Time().frame;
+    return {std::move(c)};
+}
+
+WaitAwaiter EndOfFrame() {
+    WakeCondition c;
+    c.kind = WakeCondition::Kind::EndOfFrame;
+    c.afterFrame = gActive->Time().frame;
+    return {std::move(c)};
+}
+
+WaitAwaiter WaitUntil(std::function<bool()> pred) {
+    WakeCondition c;
+    c.kind = WakeCondition::Kind::Until;
+    c.afterFrame = gActive->Time().frame;
+    c.pred = std::move(pred);
+    return {std::move(c)};
+}
+
+}  // namespace eng

@@ -1,0 +1,227 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InBack: {
+            constexpr float s = 1.70158f;
+            return t * t * ((s + 1) * t - s);
+        }
+    }
+    return t;
+}
+
+bool Tween::TargetGone() const {
+    if (!hasTarget_) return false;
+    auto n = target_.lock();
+    return !n || n->IsDestroyed();
+}
+
+void Tween::Apply(float linearT) {
+    if (!apply_ && begin_) apply_ = begin_();
+    if (apply_) apply_(Evaluate(ease_, linearT));
+}
+
+void Tween::Finish() {
+    dead_ = true;
+    auto done = std::move(onComplete_);
+    onComplete_ = nullptr;
+    if (done) done();
+}
+
+void Tween::Kill(bool complete) {
+    if (dead_) return;
+    if (complete && !TargetGone()) {
+        // The end of the last loop: a yoyo with an even number of plays ends where it began.
+        bool atStart = loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
+        Apply(atStart ? 0.f : 1.f);
+        Finish();
+        return;
+    }
+    dead_ = true;
+    onComplete_ = nullptr;
+}
+
+void Tween::Step(double now) {
+    if (dead_) return;
+    if (TargetGone()) {
+        Kill();
+        return;
+    }
+    double elapsed = now - (clock_ == Clock::Game ? createdGame_ : createdReal_) - delay_;
+    if (elapsed < 0) return;
+    started_ = true;
+    if (duration_ <= 0) {
+        Apply(1.f);
+        Finish();
+        return;
+    }
+    double plays = elapsed / duration_;
+    if (loops_ >= 0 && plays >= loops_) {
+        Kill(true);
+        return;
+    }
+    auto index = static_cast<long long>(plays);
+    float t = static_cast<float>(plays - static_cast<double>(index));
+    if (loopType_ == LoopType::Yoyo && index % 2 == 1) t = 1.f - t;
+    Apply(t);
+}
+
+TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
+                            std::function<std::function<void(float)>()> begin) {
+    auto t = std::make_shared<Tween>();
+    t->target_ = node;
+    t->hasTarget_ = node != nullptr;
+    t->duration_ = duration;
+    t->begin_ = std::move(begin);
+    t->createdGame_ = time_.Now(Clock::Game);
+    t->createdReal_ = time_.Now(Clock::Real);
+    tweens_.push_back(t);
+    return t;
+}
+
+TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, to]() -> std::function<void(float)> {
+        auto n = w.lock();
+        Vec2 from = n->WorldPosition();
+        return [w, from, to](float e) {
+            if (auto n = w.lock()) n->SetWorldPosition(Lerp(from, to, e));
+        };
+    });
+}
+
+TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, to]() -> std::function<void(float)> {
+        Vec2 from = w.lock()->position;
+        return [w, from, to](float e) {
+            if (auto n = w.lock()) n->position = Lerp(from, to, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, toY]() -> std::function<void(float)> {
+        float from = w.lock()->position.y;
+        return [w, from, toY](float e) {
+            if (auto n = w.lock()) n->position.y = Lerp(from, toY, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2> points, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, points = std::move(points)]() -> std::function<void(float)> {
+        std::vector<Vec2> pts;
+        pts.push_back(w.lock()->WorldPosition());
+        pts.insert(pts.end(), points.begin(), points.end());
+        // Constant speed along the polyline.
+        std::vector<float> cum{0};
+        for (size_t i = 1; i < pts.size(); ++i) cum.push_back(cum.back() + (pts[i] - pts[i - 1]).Length());
+        return [w, pts, cum](float e) {
+            auto n = w.lock();
+            if (!n) return;
+            if (pts.size() == 1 || cum.back() <= 0) {
+                n->SetWorldPosition(pts.back());
+                return;
+            }
+            float d = e * cum.back();
+            size_t i = 1;
+            while (i + 1 < pts.size() && cum[i] < d) ++i;
+            float seg = cum[i] - cum[i - 1];
+            float t = seg > 0 ? (d - cum[i - 1]) / seg : 1.f;
+            n->SetWorldPosition(Lerp(pts[i - 1], pts[i], t));
+        };
+    });
+}
+
+TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, to]() -> std::function<void(float)> {
+        float from = w.lock()->rotation;
+        return [w, from, to](float e) {
+            if (auto n = w.lock()) n->rotation = Lerp(from, to, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, to]() -> std::function<void(float)> {
+        Vec2 from = w.lock()->scale;
+        return [w, from, to](float e) {
+            if (auto n = w.lock()) n->scale = Lerp(from, to, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, to]() -> std::function<void(float)> {
+        Color from = w.lock()->color;
+        return [w, from, to](float e) {
+            if (auto n = w.lock()) n->color = Lerp(from, to, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration) {
+    std::weak_ptr<Node> w = node;
+    return Make(node, duration, [w, toAlpha]() -> std::function<void(float)> {
+        float from = w.lock()->color.a;
+        return [w, from, toAlpha](float e) {
+            if (auto n = w.lock()) n->color.a = Lerp(from, toAlpha, e);
+        };
+    });
+}
+
+TweenPtr TweenManager::Value(float from, float to, double duration, std::function<void(float)> setter,
+                             const std::shared_ptr<Node>& owner) {
+    return Make(owner, duration, [from, to, setter = std::move(setter)]() -> std::function<void(float)> {
+        return [from, to, setter](float e) { setter(Lerp(from, to, e)); };
+    });
+}
+
+void TweenManager::KillAll(const Node* node, bool complete) {
+    auto snapshot = tweens_;
+    for (auto& t : snapshot)
+        if (t->hasTarget_ && t->target_.lock().get() == node) t->Kill(complete);
+}
+
+void TweenManager::KillEverything() {
+    auto snapshot = std::move(tweens_);
+    tweens_.clear();
+    for (auto& t : snapshot) t->Kill();
+}
+
+void TweenManager::Update() {
+    // Tweens created by an on-complete callback start counting from this frame.
+    auto snapshot = tweens_;
+    for (auto& t : snapshot) t->Step(time_.Now(t->clock_));
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }), tweens_.end());
+}
+
+size_t TweenManager::ActiveCount() const {
+    return std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return !t->dead_; });
+}
+
+std::vector<TweenPtr> TweenManager::TweensOf(const Node* node) const {
+    std::vector<TweenPtr> out;
+    for (auto& t : tweens_)
+        if (!t->dead_ && t->hasTarget_ && t->target_.lock().get() == node) out.push_back(t);
+    return out;
+}
+
+}  // namespace eng

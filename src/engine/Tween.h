@@ -1,0 +1,117 @@
+// Tweens of a node's position, rotation, scale, colour and of any float value, in the manner
+// the game's animations are described: a duration, an ease, an optional delay and loops, a
+// path through points, kill, complete-now and an on-complete callback. A tween holds its node
+// weakly: once the node is destroyed the tween is killed and never touches it again.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/GameTime.h"
+#include "engine/Math.h"
+
+namespace eng {
+
+class Node;
+
+enum class Ease { Linear, InQuad, OutQuad, InBack };
+enum class LoopType { Restart, Yoyo };
+
+// The ease curve at t in [0, 1]: 0 at 0 and 1 at 1 for every ease.
+float Evaluate(Ease ease, float t);
+
+class Tween {
+public:
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    Tween& SetDelay(double seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    // loops: how many times it plays in all; -1 plays for ever.
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    }
+    Tween& SetClock(Clock c) {
+        clock_ = c;
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
+
+    // Stops the tween where it is; with complete, jumps to the end first (and calls on-complete).
+    void Kill(bool complete = false);
+    // Jumps to the end of the last loop and calls on-complete.
+    void Complete() { Kill(true); }
+    bool IsActive() const { return !dead_; }
+    bool IsPlaying() const { return !dead_ && started_; }
+    const Node* Target() const { return target_.lock().get(); }
+    double Duration() const { return duration_; }
+
+private:
+    friend class TweenManager;
+    bool TargetGone() const;
+    void Step(double now);
+    void Apply(float linearT);
+    void Finish();
+
+    std::weak_ptr<Node> target_;
+    bool hasTarget_ = false;
+    double duration_ = 0;
+    double delay_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    Ease ease_ = Ease::OutQuad;
+    Clock clock_ = Clock::Game;
+    std::function<void()> onComplete_;
+    // Captures the start values when the tween begins (after its delay) and returns the setter.
+    std::function<std::function<void(float)>()> begin_;
+    std::function<void(float)> apply_;
+    double createdGame_ = 0;
+    double createdReal_ = 0;
+    bool started_ = false;
+    bool dead_ = false;
+};
+
+using TweenPtr = std::shared_ptr<Tween>;
+
+class TweenManager {
+public:
+    explicit TweenManager(const GameTime& time) : time_(time) {}
+
+    TweenPtr Move(const std::shared_ptr<Node>& node, Vec2 to, double duration);       // world position
+    TweenPtr MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration);  // local position
+    TweenPtr MoveY(const std::shared_ptr<Node>& node, float toLocalY, double duration);
+    TweenPtr Path(const std::shared_ptr<Node>& node, std::vector<Vec2> worldPoints, double duration);
+    TweenPtr Rotate(const std::shared_ptr<Node>& node, float toDegrees, double duration);
+    TweenPtr Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration);
+    TweenPtr ColorTo(const std::shared_ptr<Node>& node, Color to, double duration);
+    TweenPtr Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration);
+    // A float value; with an owner node the tween dies with it.
+    TweenPtr Value(float from, float to, double duration, std::function<void(float)> setter,
+                   const std::shared_ptr<Node>& owner = nullptr);
+
+    // Kills every tween of the node (not of its children); complete jumps them to the end.
+    void KillAll(const Node* node, bool complete = false);
+    void KillEverything();
+    void Update();
+
+    size_t ActiveCount() const;
+    bool AnyActive() const { return ActiveCount() > 0; }
+    std::vector<TweenPtr> TweensOf(const Node* node) const;
+
+private:
+    TweenPtr Make(const std::shared_ptr<Node>& node, double duration,
+                  std::function<std::function<void(float)>()> begin);
+    const GameTime& time_;
+    std::vector<TweenPtr> tweens_;
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#include "platform/RecordStore.h"
+
+#include "engine/Log.h"
+#include "platform/Database.h"
+#include "platform/Statement.h"
+
+namespace platform {
+
+RecordStore::RecordStore(Database& db) : db_(db) {}
+
+void RecordStore::Save(std::string_view id, const nlohmann::json& record) {
+    Statement st(db_.Handle(),
+                 "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body");
+    st.Bind(1, id).Bind(2, record.dump()).Step();
+}
+
+std::optional<nlohmann::json> RecordStore::Load(std::string_view id) const {
+    Statement st(db_.Handle(), "SELECT body FROM records WHERE id = ?1");
+    st.Bind(1, id);
+    if (st.Step() != SQLITE_ROW) return std::nullopt;
+    auto parsed = nlohmann::json::parse(st.Text(0), nullptr, false);
+    if (parsed.is_discarded()) {
+        eng::log::Warn("record '{}' is not valid JSON; treated as missing", id);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+bool RecordStore::Has(std::string_view id) const {
+    Statement st(db_.Handle(), "SELECT 1 FROM records WHERE id = ?1");
+    st.Bind(1, id);
+    return st.Step() == SQLITE_ROW;
+}
+
+void RecordStore::Delete(std::string_view id) {
+    Statement st(db_.Handle(), "DELETE FROM records WHERE id = ?1");
+    st.Bind(1, id).Step();
+}
+
+}  // namespace platform

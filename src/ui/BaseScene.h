@@ -1,0 +1,50 @@
+// A screen of the game (loading, classic, swap, versus). It keeps the stack of open popups,
+// each above a full-screen panel that blocks what lies below and can darken it, and shows
+// short messages that rise and vanish.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "ui/Popup.h"
+
+namespace ui {
+
+class BaseScene : public eng::Scene {
+public:
+    explicit BaseScene(std::string name = {});
+
+    std::vector<std::shared_ptr<Popup>> currentPopups;  // top is back()
+    std::vector<eng::NodePtr> currentPanels;            // one per popup, same order
+
+    using Opened = std::function<void(Popup&)>;
+    // Opens the popup registered under the path over this scene (a timed sequence).
+    void OpenPopup(const std::string& path, Opened onOpened = {}, bool darkenBackground = true);
+    // A tutorial overlay: shown like a popup but with no panel and not on the stack.
+    void OpenGuide(const std::string& path, Opened onOpened = {}, bool darkenBackground = true);
+    void CloseCurrentPopup();
+    // Called by a closing popup.
+    void ClosePopup();
+    void ShowText(const std::string& text);
+
+    // The topmost open popup of type T, or null.
+    template <class T>
+    T* TopPopup() const {
+        return currentPopups.empty() ? nullptr : dynamic_cast<T*>(currentPopups.back().get());
+    }
+    // The open popups' resource paths, bottom first.
+    std::vector<std::string> OpenPopupPaths() const;
+
+protected:
+    virtual void OnOpenPopup() {}
+    virtual void OnClosePopup() {}
+
+private:
+    eng::Task OpenPopupAsync(std::string path, Opened onOpened, bool darken, bool guide);
+    std::vector<std::string> popupPaths_;
+};
+
+}  // namespace ui
