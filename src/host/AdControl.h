@@ -1,0 +1,38 @@
+// The facade for every rewarded video, interstitial, banner and message ad, and for the few
+// host facts the game asks for (project id, A/B flag, user id, revenue figures). Forwards to
+// the host bridge; without a host it answers with the simulated off-device results.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace host {
+
+class AdControl {
+public:
+    using Done = std::function<void()>;
+    using Answer = std::function<void(const std::string&)>;
+
+    static AdControl& Instance();
+
+    void ShowRwAd(const std::string& placement, Done complete, Done close = {}, Done fail = {});
+    void ShowIntAd(const std::string& placement, Done success = {}, Done fail = {});
+    void ShowBanner();
+    void HideBanner();
+    void ShowMessageAd(const std::string& placement, int x = 0, int y = 0, Done success = {}, Done close = {},
+                       Done fail = {});
+    void HideMessageAd();
+    void GetAdIntExtraParams(const std::string& placement, Answer answer);
+    void GetAndroidID(Answer answer);
+    void GetLevelID(Answer answer);
+    void GetAdIntDynamicParams(Answer answer);
+    void GetAdIntDynamicParams2(Answer answer);
+    std::string GetAppid();
+    std::string GetABFlag();
+    void MySendEvent(const std::string& level, int kind, int seconds);
+    void RYGameTime(int64_t milliseconds);
+    void SubmitEvent1To5(int n);
+};
+
+}  // namespace host
