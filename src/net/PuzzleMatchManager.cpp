@@ -23,7 +23,11 @@ class ManagerHook : public eng::Node {
 public:
     ManagerHook() : eng::Node("PuzzleMatchManagerHook") {}
     void Update(double) override {
-        if (core::World::Current().Engine().input.BackPressed()) PuzzleMatchManager::instance().OnBackKey();
+        auto& engine = core::World::Current().Engine();
+        auto& manager = PuzzleMatchManager::instance();
+        auto* parent = dynamic_cast<ui::BaseScene*>(Parent());
+        if (parent && parent == engine.CurrentScene() && manager.scene() != parent) manager.RegisterScene(*parent);
+        if (engine.input.BackPressed()) manager.OnBackKey();
     }
 };
 
@@ -75,8 +79,10 @@ eng::Task PuzzleMatchManager::PlayTimeReport() {
 
 void PuzzleMatchManager::RegisterScene(ui::BaseScene& s) {
     scene_ = std::static_pointer_cast<ui::BaseScene>(s.shared_from_this());
-    if (!s.Find("PuzzleMatchManagerHook")) s.AddChild(std::make_shared<ManagerHook>());
+    if (!s.Find("PuzzleMatchManagerHook")) s.AddChild(MakeSceneHook());
 }
+
+std::shared_ptr<eng::Node> PuzzleMatchManager::MakeSceneHook() { return std::make_shared<ManagerHook>(); }
 
 ui::BaseScene* PuzzleMatchManager::scene() const {
     auto s = scene_.lock();

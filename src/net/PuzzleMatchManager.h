@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Node.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
 
@@ -35,6 +36,9 @@ public:
     void RegisterScene(ui::BaseScene& s);
     // The current scene, or null when none is registered (or it is gone).
     ui::BaseScene* scene() const;
+    // The node every scene carries: it registers its scene once that scene is in front (for
+    // scenes that do not register themselves) and passes the back key on to the manager.
+    static std::shared_ptr<eng::Node> MakeSceneHook();
 
     // ---- interstitial schedule ----
     // Whether the placement shows its interstitial now (every n-th call for an interval n).
