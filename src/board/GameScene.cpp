@@ -1,5 +1,7 @@
 #include "board/GameScene.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "board/ColorTile.h"
@@ -357,7 +359,7 @@ void GameScene::ShowScoreText(int32_t score, float x, float y) {
     eng::Vec2 v = camera.WorldToViewport({x, y});
     eng::Vec2 area = canvas->size;
     text->position = {(v.x - 0.5f) * area.x, (v.y - 0.5f) * area.y};
-    text->Play("+" + std::to_string(score));
+    text->Play(fmt::format("+{}", score));
 }
 
 void GameScene::ShowPraise(int32_t num) {
