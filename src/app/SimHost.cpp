@@ -29,12 +29,15 @@ std::string SimHost::Call(const std::string& method, const host::HostArgs& args)
             mode = rewardedQueue.front();
             rewardedQueue.erase(rewardedQueue.begin());
         }
-        if (mode == "complete") Answer("AdCompleteCallback", ecpm);
-        else if (mode == "close") Answer("AdCloseCallback");
-        else if (mode == "fail") Answer("AdErrorCallback");
+        if (mode == "complete")
+            Answer("AdCompleteCallback", ecpm);
+        else if (mode == "close")
+            Answer("AdCloseCallback");
+        else if (mode == "fail")
+            Answer("AdErrorCallback");
     } else if (method == "showIntAd") {
         Answer("AdIntCompleteCallback");
-        Answer("AdIntCloseCallback");
+        if (interstitial == "close") Answer("AdIntCloseCallback");
     } else if (method == "GetExtraParams") {
         auto it = schedule.find(FirstText(args));
         Answer("IntAdExtraParamsCallback", it == schedule.end() ? std::string() : it->second);
@@ -62,7 +65,9 @@ int SimHost::Count(const std::string& method, const std::string& args) const {
 
 namespace {
 
-SimHost* Installed(core::World& w) { return dynamic_cast<SimHost*>(w.Find<host::HostActivity>()); }
+SimHost* Installed(core::World& w) {
+    return dynamic_cast<SimHost*>(w.Find<host::HostActivity>());
+}
 
 SimHost& Require(SimContext& ctx) {
     auto* h = Installed(ctx.world);
@@ -76,36 +81,42 @@ REDTILE_SIM_SETUP("sim-host", [](SimContext& ctx) {
     if (!ctx.world.Find<host::HostActivity>()) ctx.world.Install<host::HostActivity, SimHost>();
 });
 
-REDTILE_SIM_COMMAND("host",
-                    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","schedule":{"tx_half":"5"}} scripts the host's answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, and the interstitial schedule per placement)",
-                    [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
-                        auto& h = Require(ctx);
-                        auto valid = [](const std::string& m) {
-                            return m == "complete" || m == "close" || m == "fail" || m == "none";
-                        };
-                        if (cmd.contains("rewarded")) {
-                            auto m = SimString(cmd, "rewarded");
-                            if (!valid(m)) throw SimError("rewarded must be complete, close, fail or none");
-                            h.rewarded = m;
-                        }
-                        if (cmd.contains("next")) {
-                            if (!cmd["next"].is_array()) throw SimError("next must be a list");
-                            for (auto& m : cmd["next"]) {
-                                if (!m.is_string() || !valid(m.get<std::string>()))
-                                    throw SimError("next holds complete, close, fail or none");
-                                h.rewardedQueue.push_back(m.get<std::string>());
-                            }
-                        }
-                        if (cmd.contains("ecpm")) h.ecpm = SimString(cmd, "ecpm");
-                        if (cmd.contains("schedule")) {
-                            if (!cmd["schedule"].is_object()) throw SimError("schedule must be an object");
-                            for (auto& [k, v] : cmd["schedule"].items()) {
-                                if (!v.is_string()) throw SimError("schedule answers are texts");
-                                h.schedule[k] = v.get<std::string>();
-                            }
-                        }
-                        return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
-                    });
+REDTILE_SIM_COMMAND(
+    "host",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"}} scripts the host's answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement)",
+    [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
+        auto& h = Require(ctx);
+        auto valid = [](const std::string& m) {
+            return m == "complete" || m == "close" || m == "fail" || m == "none";
+        };
+        if (cmd.contains("rewarded")) {
+            auto m = SimString(cmd, "rewarded");
+            if (!valid(m)) throw SimError("rewarded must be complete, close, fail or none");
+            h.rewarded = m;
+        }
+        if (cmd.contains("next")) {
+            if (!cmd["next"].is_array()) throw SimError("next must be a list");
+            for (auto& m : cmd["next"]) {
+                if (!m.is_string() || !valid(m.get<std::string>()))
+                    throw SimError("next holds complete, close, fail or none");
+                h.rewardedQueue.push_back(m.get<std::string>());
+            }
+        }
+        if (cmd.contains("ecpm")) h.ecpm = SimString(cmd, "ecpm");
+        if (cmd.contains("interstitial")) {
+            auto m = SimString(cmd, "interstitial");
+            if (m != "close" && m != "none") throw SimError("interstitial must be close or none");
+            h.interstitial = m;
+        }
+        if (cmd.contains("schedule")) {
+            if (!cmd["schedule"].is_object()) throw SimError("schedule must be an object");
+            for (auto& [k, v] : cmd["schedule"].items()) {
+                if (!v.is_string()) throw SimError("schedule answers are texts");
+                h.schedule[k] = v.get<std::string>();
+            }
+        }
+        return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
+    });
 
 REDTILE_SIM_STATE("host-calls", [](SimContext& ctx, nlohmann::json& state) {
     auto* h = Installed(ctx.world);

@@ -13,7 +13,7 @@
 namespace app {
 
 class SimHost : public host::HostActivity {
-public:
+  public:
     bool Connected() const override { return true; }
     std::string Call(const std::string& method, const host::HostArgs& args) override;
 
@@ -22,6 +22,8 @@ public:
     // Answers queued for the next videos, oldest first; the standing mode answers after them.
     std::vector<std::string> rewardedQueue;
     std::string ecpm = "10";
+    // "close": interstitials close at once; "none": they stay in front (no close message).
+    std::string interstitial = "close";
     // Interstitial schedule per placement ("GetExtraParams"); placements without one get "".
     std::map<std::string, std::string> schedule;
 
@@ -34,7 +36,7 @@ public:
     std::vector<Entry> TakeCalls();
     int Count(const std::string& method, const std::string& args = {}) const;
 
-private:
+  private:
     size_t taken_ = 0;
 };
 

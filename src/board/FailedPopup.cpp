@@ -20,7 +20,9 @@ using economy::AddPanel;
 constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
 constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
 
-GameScene* Classic() { return dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene()); }
+GameScene* Classic() {
+    return dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene());
+}
 
 }  // namespace
 
@@ -96,10 +98,25 @@ void FailedPopup::OnRevive() {
         auto self = shared_from_this();
         Close();
         if (auto* scene = Classic()) scene->ResurgenceGame();
-        host::UmengDisMgr::Instance().CountOnNumber("revive_videou", player::MyGameInfo::instance().levelAndTurn);
+        host::UmengDisMgr::Instance().CountOnNumber("revive_videou",
+                                                    player::MyGameInfo::instance().levelAndTurn);
     });
 }
 
 REDTILE_PREFAB("Popups/FailedPopup", FailedPopup);
+
+}  // namespace board
+
+namespace board {
+
+nlohmann::json FailedPopup::Describe() const {
+    return {{"max", txtMaxScore->text},
+            {"current", txtCurrScore->text},
+            {"goal", txtGoalScore->text},
+            {"extra", txtAdd->text},
+            {"missing", txtCha->text},
+            {"reviveShown", btnRevive->ActiveInHierarchy()},
+            {"restartShown", btnRestart->ActiveInHierarchy()}};
+}
 
 }  // namespace board

@@ -6,12 +6,14 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "ui/Popup.h"
 
 namespace board {
 
 class FailedPopup : public ui::Popup {
-public:
+  public:
     FailedPopup();
     void Start() override;
 
@@ -28,7 +30,10 @@ public:
     std::shared_ptr<eng::Label> txtMaxScore, txtCurrScore, txtGoalScore, txtAdd, txtCha;
     std::shared_ptr<eng::Button> btnRestart, btnRevive;
 
-private:
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
     eng::Task ShowRestartLater();
     bool done_ = false;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
 #include "ui/BaseScene.h"
+#include "util/DateTime.h"
 
 namespace board {
 
 class ColorTile;
+class GameUi;
 class TileEntity;
 
 // The player's running score, carried from level to level.
@@ -127,6 +130,47 @@ class GameScene : public ui::BaseScene {
     eng::Node& BoardRoot() const { return *boardRoot_; }
     eng::Node& TextCanvas() const { return *textCanvas_; }
 
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    std::vector<int32_t> randomRecord;  // level files drawn since the scene started
+    int32_t goldScore = 0;              // the running total that wins this level
+    int32_t rewardScore = 2000;         // the remaining-tile bonus before deductions
+    int32_t closeLevels = 0;            // won levels whose envelope was closed unopened
+    bool isReset = false;               // the reshuffle offer was shown in this level
+    util::DateTime starTime;            // server time at the level start
+    std::string levelPath;              // the level file of the running level
+    int32_t lastResidue = 0;            // tiles left at the last end of level
+    int32_t shownReward = 0;            // the bonus the last count-off ended on (at least 0)
+    std::shared_ptr<GameUi> gameUi;
+    // A level ended: (level number, won, level score, running total).
+    eng::Event<int32_t, bool, int32_t, int32_t> onLevelEnd;
+
+    // The scene start of the classic level: score, HUD, manager registration, first level.
+    void StartLevelFlow();
+    // The level number in "next_level" (1 when none is stored).
+    int LevelNumber() const;
+    void NextLevel();
+    void SetLevelConfig();
+    // The whole level reset: the board part (ResetLevelData), the goal banner, the HUD, counts.
+    void PrepareLevel();
+    // Called by the goal banner when it is done: the drop-in, then the level-start counts.
+    void OnGoalsShown();
+    void StartFirstGuide();
+    void StartSecondGuide();
+    // The target score of level L for a configuration and the stored difficulty addition.
+    static int TargetScore(const GameConfiguration& config, int L, int addScore);
+
+    void HighlightRandomMatch();
+    void UpdateHint();
+    bool AnyGroupLeft();
+    eng::Task EndGameAsync();
+    int ProjectedReward(size_t residue) const;
+    void OpenLosePopup(bool hideRevive);
+    void ReStartGame();
+    void ResurgenceGame();
+    void ResetStar();
+    eng::Task OpenWinPopupAsync();
+    void OpenWinPopup();
+
   protected:
     // The tap on a board object while a prop is being applied.
     virtual void OnPropTarget(TileEntity& /*tile*/) {}
@@ -138,6 +182,17 @@ class GameScene : public ui::BaseScene {
     virtual void ShowRecordEntry() {}
 
   private:
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    void LevelTimers(double dt);
+    eng::Task OpenGoalsAfter(double seconds);
+    eng::Task ResetStarAfter(double seconds);
+    eng::Task ResetStarAsync();
+    int DeductFor(size_t i) const;
+    int SecondsSinceStart() const;
+    void AddEndBonus(int reward);
+    void OpenLevelResult(std::function<void()> onClose);
+    void AfterWinClaim();
+    void OnWinEnvelopeClosed();
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);

@@ -28,10 +28,18 @@
 namespace board {
 namespace {
 
-eng::Engine& Eng() { return core::World::Current().Engine(); }
-platform::PrefsStore& Prefs() { return core::World::Current().Prefs(); }
-player::MyGameInfo& Info() { return player::MyGameInfo::instance(); }
-host::UmengDisMgr& Count() { return host::UmengDisMgr::Instance(); }
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+platform::PrefsStore& Prefs() {
+    return core::World::Current().Prefs();
+}
+player::MyGameInfo& Info() {
+    return player::MyGameInfo::instance();
+}
+host::UmengDisMgr& Count() {
+    return host::UmengDisMgr::Instance();
+}
 
 // The level from which the target grows by difficultyAddScore on top of the base.
 constexpr int kDifficultyAddStartL = 10;
@@ -51,6 +59,10 @@ void GameScene::StartLevelFlow() {
     if (!gameUi) {
         gameUi = canvas->Add(std::make_shared<GameUi>());
         gameUi->Init();
+        onScoreAdded.Add([this](int32_t add, int32_t times) {
+            gameUi->UpdateScore(gameState.score, add, times, levelScore);
+        });
+        onPraise.Add([this](int32_t num) { gameUi->ShowPraise(num); });
     }
     auto& link = economy::ClassicScreenLink::Instance();
     link.screen = weak_from_this();
@@ -64,7 +76,9 @@ void GameScene::StartLevelFlow() {
     NextLevel();
 }
 
-int GameScene::LevelNumber() const { return Prefs().GetInt("next_level", 1); }
+int GameScene::LevelNumber() const {
+    return Prefs().GetInt("next_level", 1);
+}
 
 void GameScene::NextLevel() {
     SetLevelConfig();
@@ -92,8 +106,10 @@ void GameScene::SetLevelConfig() {
     auto& info = Info();
     const int L = LevelNumber();
     int d = info.difficulty();
-    if (d < 1 || d + 1 > int(gameConfig.difficultyLevels.size()) || d > int(gameConfig.difficultyColorList.size())) {
-        eng::log::Error("GameScene: difficulty {} has no level range or colour list; playing difficulty 1", d);
+    if (d < 1 || d + 1 > int(gameConfig.difficultyLevels.size()) ||
+        d > int(gameConfig.difficultyColorList.size())) {
+        eng::log::Error("GameScene: difficulty {} has no level range or colour list; playing difficulty 1",
+                        d);
         d = 1;
     }
     if (!gameConfig.difficultyColorList.empty()) colorNums = gameConfig.difficultyColorList[d - 1];
@@ -164,9 +180,12 @@ void GameScene::PrepareLevel() {
 eng::Task GameScene::OpenGoalsAfter(double seconds) {
     co_await eng::Wait(seconds);
     const int goal = goldScore, L = LevelNumber();
-    OpenPopup("Popups/LevelGoalsPopup", [goal, L](ui::Popup& p) {
-        if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
-    }, false);
+    OpenPopup(
+        "Popups/LevelGoalsPopup",
+        [goal, L](ui::Popup& p) {
+            if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
+        },
+        false);
 }
 
 void GameScene::OnGoalsShown() {
@@ -183,8 +202,12 @@ void GameScene::OnGoalsShown() {
 
 // The in-level tutorial is built by its own feature; until then the first two levels start
 // unguided and the tutorial flag stays as it is, so the guide still shows once it exists.
-void GameScene::StartFirstGuide() { eng::log::Info("GameScene: the first-level guide is not part of this build"); }
-void GameScene::StartSecondGuide() { eng::log::Info("GameScene: the second-level guide is not part of this build"); }
+void GameScene::StartFirstGuide() {
+    eng::log::Info("GameScene: the first-level guide is not part of this build");
+}
+void GameScene::StartSecondGuide() {
+    eng::log::Info("GameScene: the second-level guide is not part of this build");
+}
 
 // ---- frame timers and the end check ---------------------------------------------------------
 
@@ -245,13 +268,15 @@ void GameScene::UpdateHint() {
         gameFinished = true;
         StartSequence(EndGameAsync(), "EndGameAsync");
     }
-    // The reshuffle offer belongs to the props and waits for them.
-    Info().UpdateDayTasks();
+    // The reshuffle offer belongs to the props, and the daily tasks' refresh to the daily
+    // tasks; both join here once they exist.
 }
 
 // ---- end of level ---------------------------------------------------------------------------
 
-int GameScene::DeductFor(size_t i) const { return i < listScore.size() ? listScore[i].deductScore : 0; }
+int GameScene::DeductFor(size_t i) const {
+    return i < listScore.size() ? listScore[i].deductScore : 0;
+}
 
 int GameScene::ProjectedReward(size_t residue) const {
     int p = rewardScore;
@@ -271,7 +296,8 @@ eng::Task GameScene::EndGameAsync() {
         if (t) residue.push_back(t);
     const int L = LevelNumber();
     if (residue.size() > listScore.size())
-        eng::log::Warn("GameScene: {} tiles left but the score table has {} rows", residue.size(), listScore.size());
+        eng::log::Warn("GameScene: {} tiles left but the score table has {} rows", residue.size(),
+                       listScore.size());
     lastResidue = int(residue.size());
     const int projected = ProjectedReward(residue.size());
 
@@ -282,6 +308,7 @@ eng::Task GameScene::EndGameAsync() {
         info.SetRecord(L, info.GameScore());
         if (gameUi) gameUi->ShowFaild();
         OpenLosePopup(false);
+        onLevelEnd.Invoke(L, false, levelScore, gameState.score);
         co_return;
     }
 
@@ -310,6 +337,7 @@ eng::Task GameScene::EndGameAsync() {
         if (gameUi) gameUi->ShowFaild();
         OpenLosePopup(true);
         host::AdControl::Instance().MySendEvent(std::to_string(L), 3, SecondsSinceStart());
+        onLevelEnd.Invoke(L, false, levelScore, gameState.score);
     } else {
         if (gameUi) gameUi->ShowWin(levelScore);
         StartSequence(OpenWinPopupAsync(), "OpenWinPopupAsync");
@@ -320,6 +348,7 @@ eng::Task GameScene::EndGameAsync() {
         host::AdControl::Instance().MySendEvent(std::to_string(L), 2, SecondsSinceStart());
         Count().CountOnPeoples("level_win", info.levelAndTurn);
         Count().CountOnPeoples("leve_result", info.levelAndTurn);
+        onLevelEnd.Invoke(L, true, levelScore, gameState.score);
     }
 }
 
@@ -392,7 +421,9 @@ eng::Task GameScene::ResetStarAfter(double seconds) {
     ResetStar();
 }
 
-void GameScene::ResetStar() { StartSequence(ResetStarAsync(), "ResetStarAsync"); }
+void GameScene::ResetStar() {
+    StartSequence(ResetStarAsync(), "ResetStarAsync");
+}
 
 eng::Task GameScene::ResetStarAsync() {
     gameMoveinge = true;
@@ -403,7 +434,8 @@ eng::Task GameScene::ResetStarAsync() {
         auto* t = tileEntities[i];
         if (!t) continue;
         t->MoveTo(levelLocation, 0.5, eng::Ease::Linear);
-        tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 270, 0.5)->SetEase(eng::Ease::Linear);
+        tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 270, 0.5)
+            ->SetEase(eng::Ease::Linear);
         tiles.push_back(t);
         cells.push_back(i);
     }
@@ -420,7 +452,8 @@ eng::Task GameScene::ResetStarAsync() {
             auto* t = tileEntities[x + y * width];
             if (!t) continue;
             t->MoveTo(tilePositions[x + y * width], 0.5, eng::Ease::Linear);
-            tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 0, 0.5)->SetEase(eng::Ease::Linear);
+            tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 0, 0.5)
+                ->SetEase(eng::Ease::Linear);
             t->order = x * 10 + y;
         }
     }
@@ -461,9 +494,11 @@ void GameScene::OpenLevelResult(std::function<void()> onClose) {
     std::weak_ptr<eng::Node> weak = weak_from_this();
     OpenPopup("Popups/RedTwoPopup", [weak, onClose](ui::Popup& p) {
         if (auto* two = dynamic_cast<economy::RedTwoPopup*>(&p))
-            two->OnOpen("", "level_up_double_video", [weak, onClose] {
-                if (!weak.expired() && onClose) onClose();
-            }, {});
+            two->OnOpen("", "level_up_double_video",
+                        [weak, onClose] {
+                            if (!weak.expired() && onClose) onClose();
+                        },
+                        {});
     });
     Count().CountOnPeoples("win_hb_get", Info().levelAndTurn);
 }

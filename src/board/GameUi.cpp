@@ -31,7 +31,9 @@ constexpr float kBarFull = 3000.f;
 // The level score at which each star of the bar switches on.
 constexpr int kStarAt[3] = {700, 2000, 2201};
 
-eng::Engine& Eng() { return core::World::Current().Engine(); }
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
 
 }  // namespace
 
@@ -132,7 +134,8 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Row 2: the level and the goal.
     txtLevel = AddLabel(*top_, "levelText", "", {-330, -175}, 44, eng::Color::White(), 340);
-    txtGoalState = AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
+    txtGoalState =
+        AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
     txtGoalScore = AddLabel(*top_, "txtGoalScore", "0", {330, -175}, 44, kGold, 220);
 
     // Row 3: the running total.
@@ -158,7 +161,8 @@ GameUi::GameUi() : eng::Node("GameUi") {
     btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
     btnHaveRed->position = {-420, 120};
     AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
-    auto badge = AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::Circle);
+    auto badge =
+        AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::Circle);
     txtHaveRed = AddLabel(*badge, "txtHaveRed", "0", {0, 0}, 32, kRed, 54);
     btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
     btnStarBox->position = {420, 120};
@@ -169,8 +173,8 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Stars that fly from a level envelope to the star box.
     for (int i = 0; i < 3; ++i) {
-        flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400}, {90, 90}, kGold,
-                                eng::Shape::Star);
+        flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
+                                {90, 90}, kGold, eng::Shape::Star);
         flyStars_[i]->SetActive(false);
     }
 
@@ -194,7 +198,9 @@ void GameUi::Init() {
     inited_ = true;
     auto& red = economy::RedWithdrawData::Instance();
     redIconListener_ = red.GameRedIconUpdate.Subscribe([this](const bool& on) {
-        if (on) txtLevelGold->text = util::CoinsToYuanText(economy::RedWithdrawData::Instance().redData.redIcon) + "元";
+        if (on)
+            txtLevelGold->text =
+                util::CoinsToYuanText(economy::RedWithdrawData::Instance().redData.redIcon) + "元";
     });
     txtLevelGold->text = util::CoinsToYuanText(red.redData.redIcon) + "元";
     // The cash label follows 1.1 s after a change.
@@ -222,9 +228,13 @@ void GameUi::Layout() {
     bottom_->position = {0, -p->size.y * 0.5f};
 }
 
-void GameUi::Update(double) { Layout(); }
+void GameUi::Update(double) {
+    Layout();
+}
 
-void GameUi::SetLevel(int level) { txtLevel->text = util::Format("第{0}关", level); }
+void GameUi::SetLevel(int level) {
+    txtLevel->text = util::Format("第{0}关", level);
+}
 
 void GameUi::ShowTotal(int score) {
     if (scoreCount_) scoreCount_->Kill();
@@ -259,11 +269,13 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
     auto& tweens = Eng().tweens;
     std::weak_ptr<eng::ImageFill> bar = imgPro;
     float from = imgPro->fillAmount;
-    tweens.Value(from, std::min(1.f, float(levelScore) / kBarFull), 1.0,
-                 [bar](float v) {
-                     if (auto b = bar.lock()) b->fillAmount = v;
-                 },
-                 imgPro)
+    tweens
+        .Value(
+            from, std::min(1.f, float(levelScore) / kBarFull), 1.0,
+            [bar](float v) {
+                if (auto b = bar.lock()) b->fillAmount = v;
+            },
+            imgPro)
         ->SetEase(eng::Ease::Linear);
     if (all >= goalScore) txtGoalState->text = "目标达成";
 
@@ -271,9 +283,12 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
     if (scoreCount_) scoreCount_->Kill();
     txtAllSocres->scale = {1.2f, 1.2f};
     std::weak_ptr<eng::Label> label = txtAllSocres;
-    scoreCount_ = tweens.Value(float(all - add), float(all), 1.5, [label](float v) {
-        if (auto l = label.lock()) l->text = std::to_string(int(std::lround(v)));
-    }, txtAllSocres);
+    scoreCount_ = tweens.Value(
+        float(all - add), float(all), 1.5,
+        [label](float v) {
+            if (auto l = label.lock()) l->text = std::to_string(int(std::lround(v)));
+        },
+        txtAllSocres);
     scoreCount_->SetEase(eng::Ease::Linear).OnComplete([label, all] {
         if (auto l = label.lock()) {
             l->text = std::to_string(all);
@@ -285,8 +300,10 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
     // others keep their state.
     int lit = StarsLit(levelScore);
     for (int i = 0; i < 3; ++i) {
-        if (lit == 0) imgStar[i]->color = kStarOff;
-        else if (i < lit) imgStar[i]->color = kGold;
+        if (lit == 0)
+            imgStar[i]->color = kStarOff;
+        else if (i < lit)
+            imgStar[i]->color = kGold;
     }
 }
 
@@ -321,8 +338,7 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    info.UpdateNewWD();
-    info.UpdateDayTasks();
+    info.UpdateNewWD();  // the daily tasks' refresh joins here once they exist
     txtHaveRed->text = std::to_string(info.HaveClickRed());
 }
 
@@ -383,17 +399,21 @@ void GameUi::OnHaveRedClick() {
     scene->OpenPopup("Popups/OpenRedPopup4", [weak, reward](ui::Popup& p) {
         auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
         if (!red) return;
-        red->OnOpen(economy::RedType::storage, "jd_hb_video", reward, [weak] {
-            auto& gi = player::MyGameInfo::instance();
-            gi.SetHaveClickRed(gi.HaveClickRed() - 1);
-            if (auto self = std::static_pointer_cast<GameUi>(weak.lock())) self->txtHaveRed->text = std::to_string(gi.HaveClickRed());
-            if (auto* sc = net::PuzzleMatchManager::instance().scene())
-                sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
-                    if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two)) r->OnOpen("", "", {}, {});
-                });
-            host::UmengDisMgr::Instance().CountOnPeoples("jd_hb_get",
-                                                         gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
-        }, {});
+        red->OnOpen(economy::RedType::storage, "jd_hb_video", reward,
+                    [weak] {
+                        auto& gi = player::MyGameInfo::instance();
+                        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
+                        if (auto self = std::static_pointer_cast<GameUi>(weak.lock()))
+                            self->txtHaveRed->text = std::to_string(gi.HaveClickRed());
+                        if (auto* sc = net::PuzzleMatchManager::instance().scene())
+                            sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
+                                if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two))
+                                    r->OnOpen("", "", {}, {});
+                            });
+                        host::UmengDisMgr::Instance().CountOnPeoples(
+                            "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
+                    },
+                    {});
     });
 }
 

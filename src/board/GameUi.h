@@ -16,31 +16,31 @@ namespace board {
 
 // The praise banner after a large group: one of four banners for 5, 6, 7 and 8 or more tiles.
 class PraiseImg : public eng::Node {
-public:
+  public:
     PraiseImg();
     void OnShow(int num);
     std::shared_ptr<eng::Label> e1, e2, e3, e4;
     // The banner shown last (e1 .. e4), for the runner; empty when none is up.
     std::string Showing() const;
 
-private:
+  private:
     eng::Task HideLater();
 };
 
 // The win banner: e1 for an ordinary win, e2 for a perfect one (3500 points or more).
 class TxtPopup : public eng::Node {
-public:
+  public:
     TxtPopup();
     void ShowWin(int score);
     std::shared_ptr<eng::Label> e1, e2;
     std::string Showing() const;
 
-private:
+  private:
     eng::Task HideLater();
 };
 
 class GameUi : public eng::Node {
-public:
+  public:
     GameUi();
     ~GameUi() override;
 
@@ -82,7 +82,7 @@ public:
     std::shared_ptr<TxtPopup> DC;
     int StarsOn() const;
 
-private:
+  private:
     eng::Task ShowDayGoldLater();
     void Layout();
 

@@ -38,12 +38,14 @@ eng::Task LevelGoalsPopup::Slide() {
     tweens.MoveLocal(txtLevel, {0, txtLevel->position.y}, 0.5)->SetEase(eng::Ease::Linear);
     co_await eng::Wait(0.5);
     co_await eng::Wait(0.5);
-    tweens.MoveLocal(scoreGoalAmountText, {0, scoreGoalAmountText->position.y}, 0.5)->SetEase(eng::Ease::Linear);
+    tweens.MoveLocal(scoreGoalAmountText, {0, scoreGoalAmountText->position.y}, 0.5)
+        ->SetEase(eng::Ease::Linear);
     co_await eng::Wait(0.5);
     co_await eng::Wait(1.25);
     auto self = shared_from_this();
     Close();
-    if (auto* scene = dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene())) scene->OnGoalsShown();
+    if (auto* scene = dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene()))
+        scene->OnGoalsShown();
 }
 
 REDTILE_PREFAB("Popups/LevelGoalsPopup", LevelGoalsPopup);

@@ -10,7 +10,7 @@
 namespace board {
 
 class LevelGoalsPopup : public ui::Popup {
-public:
+  public:
     LevelGoalsPopup();
     void Start() override;
     // The level number and its goal figure ("关卡目标{0}").
@@ -18,7 +18,7 @@ public:
 
     std::shared_ptr<eng::Label> txtLevel, scoreGoalAmountText;
 
-private:
+  private:
     eng::Task Slide();
 };
 

@@ -34,7 +34,8 @@ BigOpenPopup::BigOpenPopup() {
         t->bold = true;
     }
     videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
-    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation = -90;
+    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
+        -90;
     btnClose_ = AddCloseButton(*this, "btnClose", {370, 550});
     btnClose_->SetActive(false);
 }
@@ -48,7 +49,9 @@ void BigOpenPopup::Start() {
     ui::Popup::Start();
 }
 
-bool BigOpenPopup::NeedsVideo() const { return RedWithdrawData::Instance().redData.rmb >= kFreeBelowYuan; }
+bool BigOpenPopup::NeedsVideo() const {
+    return RedWithdrawData::Instance().redData.rmb >= kFreeBelowYuan;
+}
 
 void BigOpenPopup::OnShow(float rmbIn, Action onOpen) {
     rmb = rmbIn;
@@ -101,5 +104,16 @@ void BigOpenPopup::OnCloseClick() {
 }
 
 REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json BigOpenPopup::Describe() const {
+    return {{"rmb", rmb},
+            {"shown", txtRmb_->text},
+            {"videoIcon", videoIcon_->ActiveInHierarchy()},
+            {"closeShown", btnClose_->ActiveInHierarchy()}};
+}
 
 }  // namespace economy

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "ui/Popup.h"
 
 namespace economy {
 
 class BigOpenPopup : public ui::Popup {
-public:
+  public:
     using Action = std::function<void()>;
 
     BigOpenPopup();
@@ -22,7 +24,10 @@ public:
 
     float rmb = 0;
 
-private:
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
     eng::Task CloseTimer();
     bool NeedsVideo() const;
 

@@ -16,7 +16,9 @@ constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
 // The cash withdrawal that the bar measures against.
 constexpr float kCashTierYuan = 200.f;
 
-std::string HaveText(float yuan) { return fmt::format("{:.2f}<size=32>元</size>", yuan); }
+std::string HaveText(float yuan) {
+    return fmt::format("{:.2f}<size=32>元</size>", yuan);
+}
 }  // namespace
 
 BigRewardPopup::BigRewardPopup() {
@@ -51,9 +53,12 @@ void BigRewardPopup::OnShow(float add) {
     txtHave_->text = HaveText(have);
     txtAdd_->text = fmt::format("+{:.2f}元", add);
     std::weak_ptr<eng::Label> label = txtHave_;
-    countUp_ = tweens.Value(have, have + add, 1.0, [label](float v) {
-        if (auto l = label.lock()) l->text = HaveText(v);
-    }, txtHave_);
+    countUp_ = tweens.Value(
+        have, have + add, 1.0,
+        [label](float v) {
+            if (auto l = label.lock()) l->text = HaveText(v);
+        },
+        txtHave_);
     countUp_->SetEase(eng::Ease::Linear);
     float need = kCashTierYuan - (have + add);
     if (need > 0) {
@@ -61,9 +66,12 @@ void BigRewardPopup::OnShow(float add) {
         imgPro_->fillAmount = have / kCashTierYuan;
         imgPro2_->fillAmount = have / kCashTierYuan;
         std::weak_ptr<eng::ImageFill> bar = imgPro2_;
-        barUp_ = tweens.Value(have / kCashTierYuan, (have + add) / kCashTierYuan, 1.0, [bar](float v) {
-            if (auto b = bar.lock()) b->fillAmount = v;
-        }, imgPro2_);
+        barUp_ = tweens.Value(
+            have / kCashTierYuan, (have + add) / kCashTierYuan, 1.0,
+            [bar](float v) {
+                if (auto b = bar.lock()) b->fillAmount = v;
+            },
+            imgPro2_);
         barUp_->SetEase(eng::Ease::Linear);
     } else {
         txtNeed_->text = "可提现";
@@ -87,5 +95,19 @@ void BigRewardPopup::OnCloseClick() {
 }
 
 REDTILE_PREFAB("Popups/BigRewardPopup", BigRewardPopup);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json BigRewardPopup::Describe() const {
+    return {{"adds", adds},
+            {"credited", credited_},
+            {"have", txtHave_->text},
+            {"add", txtAdd_->text},
+            {"need", txtNeed_->text},
+            {"bar", imgPro_->fillAmount},
+            {"bar2", imgPro2_->fillAmount}};
+}
 
 }  // namespace economy

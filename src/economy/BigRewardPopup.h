@@ -5,13 +5,15 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Tween.h"
 #include "ui/Popup.h"
 
 namespace economy {
 
 class BigRewardPopup : public ui::Popup {
-public:
+  public:
     BigRewardPopup();
     void Start() override;
     void OnShow(float add);
@@ -20,7 +22,10 @@ public:
     float adds = 0;
     bool Credited() const { return credited_; }
 
-private:
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
     std::shared_ptr<eng::Label> txtHave_, txtAdd_, txtNeed_;
     std::shared_ptr<eng::ImageFill> imgPro_, imgPro2_;
     std::shared_ptr<eng::Button> btnClose_, btnGet_;

@@ -10,8 +10,8 @@
 
 namespace economy {
 
-std::shared_ptr<eng::Sprite> AddPanel(eng::Node& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
-                                      eng::Color color, eng::Shape shape) {
+std::shared_ptr<eng::Sprite> AddPanel(eng::Node& parent, const std::string& name, eng::Vec2 pos,
+                                      eng::Vec2 size, eng::Color color, eng::Shape shape) {
     auto s = parent.Create<eng::Sprite>(name, shape, size, color);
     s->position = pos;
     return s;
@@ -44,7 +44,9 @@ std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string
     return b;
 }
 
-std::string PercentText(float ratio) { return fmt::format("{:.0f}%", ratio * 100.f); }
+std::string PercentText(float ratio) {
+    return fmt::format("{:.0f}%", ratio * 100.f);
+}
 
 WithdrawProgress ProgressFor(int coins) {
     WithdrawProgress p;
@@ -70,7 +72,9 @@ WithdrawProgress ProgressFor(int coins) {
     return p;
 }
 
-ClassicScreenLink& ClassicScreenLink::Instance() { return core::World::Current().Get<ClassicScreenLink>(); }
+ClassicScreenLink& ClassicScreenLink::Instance() {
+    return core::World::Current().Get<ClassicScreenLink>();
+}
 
 bool ClassicScreenLink::OnClassicScreen() const {
     auto s = screen.lock();

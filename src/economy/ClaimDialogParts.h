@@ -18,8 +18,9 @@ class Popup;
 namespace economy {
 
 // ---- widgets ----
-std::shared_ptr<eng::Sprite> AddPanel(eng::Node& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
-                                      eng::Color color, eng::Shape shape = eng::Shape::RoundRect);
+std::shared_ptr<eng::Sprite> AddPanel(eng::Node& parent, const std::string& name, eng::Vec2 pos,
+                                      eng::Vec2 size, eng::Color color,
+                                      eng::Shape shape = eng::Shape::RoundRect);
 std::shared_ptr<eng::Label> AddLabel(eng::Node& parent, const std::string& name, const std::string& text,
                                      eng::Vec2 pos, float fontSize, eng::Color color = eng::Color::White(),
                                      float width = 0);
@@ -30,9 +31,9 @@ std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string
 
 // ---- withdrawal progress ----
 struct WithdrawProgress {
-    float tier = 100;   // k: yuan of the first tier with withdrawals left today (100 when none)
-    float yuan = 0;     // a: the coin balance in yuan
-    float ratio = 0;    // p = a / k
+    float tier = 100;  // k: yuan of the first tier with withdrawals left today (100 when none)
+    float yuan = 0;    // a: the coin balance in yuan
+    float ratio = 0;   // p = a / k
     std::string title;
     std::string percent;
     std::string remain;

@@ -22,19 +22,29 @@ struct Picture {
 };
 Picture PictureOf(RedType t) {
     switch (t) {
-        case RedType::level: return {eng::Shape::Star, kGold};
-        case RedType::paopao: return {eng::Shape::Circle, eng::Color::Hex(0xffe08a)};
-        case RedType::box: return {eng::Shape::RoundRect, eng::Color::Hex(0xffb640)};
-        case RedType::task: return {eng::Shape::Diamond, eng::Color::Hex(0xffd86b)};
-        case RedType::sigin: return {eng::Shape::Heart, eng::Color::Hex(0xffc1a0)};
-        case RedType::storage: return {eng::Shape::Hexagon, eng::Color::Hex(0xf7d36a)};
-        case RedType::awakan: return {eng::Shape::Triangle, eng::Color::Hex(0xfff07a)};
-        case RedType::advancedBox: return {eng::Shape::Rect, eng::Color::Hex(0xffa126)};
+        case RedType::level:
+            return {eng::Shape::Star, kGold};
+        case RedType::paopao:
+            return {eng::Shape::Circle, eng::Color::Hex(0xffe08a)};
+        case RedType::box:
+            return {eng::Shape::RoundRect, eng::Color::Hex(0xffb640)};
+        case RedType::task:
+            return {eng::Shape::Diamond, eng::Color::Hex(0xffd86b)};
+        case RedType::sigin:
+            return {eng::Shape::Heart, eng::Color::Hex(0xffc1a0)};
+        case RedType::storage:
+            return {eng::Shape::Hexagon, eng::Color::Hex(0xf7d36a)};
+        case RedType::awakan:
+            return {eng::Shape::Triangle, eng::Color::Hex(0xfff07a)};
+        case RedType::advancedBox:
+            return {eng::Shape::Rect, eng::Color::Hex(0xffa126)};
     }
     return {eng::Shape::Star, kGold};
 }
 
-eng::Engine& Eng() { return core::World::Current().Engine(); }
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
 
 }  // namespace
 
@@ -47,8 +57,9 @@ OpenRedPopup4::OpenRedPopup4() {
     starGroup_ = Create<eng::Node>("StarGroup");
     starGroup_->position = {0, 520};
     for (int i = 0; i < 3; ++i) {
-        stars_[i] = AddPanel(*starGroup_, "star" + std::to_string(i + 1), {float(i - 1) * 160.f, i == 1 ? 20.f : 0.f},
-                             {120, 120}, kGold, eng::Shape::Star);
+        stars_[i] =
+            AddPanel(*starGroup_, "star" + std::to_string(i + 1), {float(i - 1) * 160.f, i == 1 ? 20.f : 0.f},
+                     {120, 120}, kGold, eng::Shape::Star);
         stars_[i]->scale = {0, 0};
     }
     starGroup_->SetActive(false);
@@ -63,13 +74,15 @@ OpenRedPopup4::OpenRedPopup4() {
         t->bold = true;
     }
     videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
-    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation = -90;
+    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
+        -90;
 
     txtTitle_ = AddLabel(*this, "txtTitle", "", {0, -250}, 40, eng::Color::White(), 780);
     bar_ = Create<eng::ImageFill>("imgPro", eng::Vec2{620, 40}, kGold);
     bar_->position = {0, -330};
     txtPercent_ = AddLabel(*this, "txtPro", "", {0, -330}, 30, kDarkRed, 200);
-    readyMark_ = AddPanel(*this, "imgCan", {350, -330}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
+    readyMark_ =
+        AddPanel(*this, "imgCan", {350, -330}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
     readyMark_->SetActive(false);
     txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -410}, 34, eng::Color::Hex(0xffe9b0), 780);
 
@@ -98,7 +111,8 @@ int OpenRedPopup4::StarsFor(int levelScore) {
     return 1;
 }
 
-void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, Action onOpen, Action onClose) {
+void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, Action onOpen,
+                           Action onClose) {
     redType = type;
     adid = adidIn;
     videoReward = reward;
@@ -213,5 +227,26 @@ void OpenRedPopup4::OnWD() {
 }
 
 REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json OpenRedPopup4::Describe() const {
+    int starsUp = 0;
+    for (auto& s : stars_) starsUp += s->scale.x >= 0.999f ? 1 : 0;
+    return {{"redType", int(redType)},
+            {"adid", adid},
+            {"videoReward", videoReward},
+            {"stars", starGroup_->ActiveSelf() ? nums : 0},
+            {"starsShown", starsUp},
+            {"closeShown", btnClose_->ActiveInHierarchy()},
+            {"videoIcon", videoIcon_->ActiveInHierarchy()},
+            {"withdrawEnabled", btnWD_->interactable},
+            {"title", txtTitle_->text},
+            {"percent", txtPercent_->text},
+            {"remain", txtRemain_->text},
+            {"ready", readyMark_->ActiveSelf()}};
+}
 
 }  // namespace economy

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "economy/RedType.h"
@@ -14,7 +16,7 @@
 namespace economy {
 
 class OpenRedPopup4 : public ui::Popup {
-public:
+  public:
     using Action = std::function<void()>;
 
     OpenRedPopup4();
@@ -37,7 +39,10 @@ public:
     int nums = 0;   // stars of a level envelope
     int socre = 0;  // the level score the stars came from
 
-private:
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
     eng::Task ShowStars(int count);
     eng::Task CloseTimer();
     void Leave();

@@ -16,7 +16,9 @@ constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
 constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
 constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
 
-eng::Engine& Eng() { return core::World::Current().Engine(); }
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ RedTwoPopup::RedTwoPopup() {
     imgPro2_->position = {0, -60};
     imgPro2_->background = eng::Color::Clear();
     txtPercent_ = AddLabel(*this, "txtPro", "", {0, -60}, 30, kDarkRed, 200);
-    readyMark_ = AddPanel(*this, "imgCan", {350, -60}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
+    readyMark_ =
+        AddPanel(*this, "imgCan", {350, -60}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
     readyMark_->SetActive(false);
     txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -140}, 34, eng::Color::Hex(0xffe9b0), 780);
 
@@ -66,7 +69,8 @@ void RedTwoPopup::Start() {
     ui::Popup::Start();
 }
 
-void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Action onClose, Action onDouble) {
+void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Action onClose,
+                         Action onDouble) {
     if (credited_) return;  // configured once: a second call must not pay again
     adid_ = adid;
     closeCallback_ = std::move(onClose);
@@ -113,12 +117,15 @@ eng::Task RedTwoPopup::SecondBar(float p0) {
     txtTitle_->text = after.title;
     std::weak_ptr<eng::ImageFill> bar = imgPro2_;
     std::weak_ptr<eng::Label> pct = txtPercent_;
-    Eng().tweens.Value(p0, after.ratio, 1.0,
-                       [bar, pct](float v) {
-                           if (auto b = bar.lock()) b->fillAmount = v;
-                           if (auto t = pct.lock()) t->text = PercentText(v);
-                       },
-                       imgPro2_)
+    Eng()
+        .tweens
+        .Value(
+            p0, after.ratio, 1.0,
+            [bar, pct](float v) {
+                if (auto b = bar.lock()) b->fillAmount = v;
+                if (auto t = pct.lock()) t->text = PercentText(v);
+            },
+            imgPro2_)
         ->SetEase(eng::Ease::Linear);
 }
 
@@ -147,5 +154,24 @@ void RedTwoPopup::OnWD() {
 }
 
 REDTILE_PREFAB("Popups/RedTwoPopup", RedTwoPopup);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json RedTwoPopup::Describe() const {
+    return {{"reward", reward},
+            {"shown", txtReward_->text},
+            {"credited", credited_},
+            {"closeShown", btnClose_->ActiveInHierarchy()},
+            {"withdrawEnabled", btnWD_->interactable},
+            {"doubleShown", btnDouble_->ActiveInHierarchy()},
+            {"title", txtTitle_->text},
+            {"percent", txtPercent_->text},
+            {"remain", txtRemain_->text},
+            {"bar", imgPro_->fillAmount},
+            {"bar2", imgPro2_->fillAmount},
+            {"ready", readyMark_->ActiveSelf()}};
+}
 
 }  // namespace economy

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ui/Popup.h"
@@ -13,7 +15,7 @@
 namespace economy {
 
 class RedTwoPopup : public ui::Popup {
-public:
+  public:
     using Action = std::function<void()>;
 
     RedTwoPopup();
@@ -31,7 +33,10 @@ public:
     // True once this dialog has credited its reward.
     bool Credited() const { return credited_; }
 
-private:
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
     eng::Task CloseTimer();
     eng::Task SecondBar(float p0);
     void Leave();

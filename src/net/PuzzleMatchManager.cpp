@@ -20,26 +20,31 @@ namespace {
 
 // Lives inside every registered scene so the manager sees the back key in the frame it goes down.
 class ManagerHook : public eng::Node {
-public:
+  public:
     ManagerHook() : eng::Node("PuzzleMatchManagerHook") {}
     void Update(double) override {
         auto& engine = core::World::Current().Engine();
         auto& manager = PuzzleMatchManager::instance();
         auto* parent = dynamic_cast<ui::BaseScene*>(Parent());
-        if (parent && parent == engine.CurrentScene() && manager.scene() != parent) manager.RegisterScene(*parent);
+        if (parent && parent == engine.CurrentScene() && manager.scene() != parent)
+            manager.RegisterScene(*parent);
         if (engine.input.BackPressed()) manager.OnBackKey();
     }
 };
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 
 const std::vector<std::string> PuzzleMatchManager::intIds = {
-    "win_hb_half",    "win_qt_half",  "win_qt_int",   "win_qt_video",  "cash_hb_half",   "bubble_hb_half",
-    "box_hb_half",    "tx_half",      "lottery_half", "dailybox_half", "zgjl_close_half"};
+    "win_hb_half", "win_qt_half", "win_qt_int",   "win_qt_video",  "cash_hb_half",   "bubble_hb_half",
+    "box_hb_half", "tx_half",     "lottery_half", "dailybox_half", "zgjl_close_half"};
 
-PuzzleMatchManager& PuzzleMatchManager::instance() { return core::World::Current().Get<PuzzleMatchManager>(); }
+PuzzleMatchManager& PuzzleMatchManager::instance() {
+    return core::World::Current().Get<PuzzleMatchManager>();
+}
 
 PuzzleMatchManager::PuzzleMatchManager() {
     SetFirstRunDefaults();
@@ -59,9 +64,10 @@ PuzzleMatchManager::~PuzzleMatchManager() {
 
 void PuzzleMatchManager::SetFirstRunDefaults() {
     auto& prefs = core::World::Current().Prefs();
-    auto config = board::GameConfiguration::Load();
-    if (!prefs.HasKey("num_lives")) prefs.SetInt("num_lives", config.maxLives);
-    if (!prefs.HasKey("num_coins")) prefs.SetInt("num_coins", config.initialCoins);
+    if (auto config = board::GameConfiguration::Load("game_configuration")) {
+        if (!prefs.HasKey("num_lives")) prefs.SetInt("num_lives", config->maxLives);
+        if (!prefs.HasKey("num_coins")) prefs.SetInt("num_coins", config->initialCoins);
+    }
     // Sound effects start off on a first run; music and notifications start on.
     if (!prefs.HasKey("sound_enabled")) prefs.SetInt("sound_enabled", 0);
     if (!prefs.HasKey("music_enabled")) prefs.SetInt("music_enabled", 1);
@@ -82,7 +88,9 @@ void PuzzleMatchManager::RegisterScene(ui::BaseScene& s) {
     if (!s.Find("PuzzleMatchManagerHook")) s.AddChild(MakeSceneHook());
 }
 
-std::shared_ptr<eng::Node> PuzzleMatchManager::MakeSceneHook() { return std::make_shared<ManagerHook>(); }
+std::shared_ptr<eng::Node> PuzzleMatchManager::MakeSceneHook() {
+    return std::make_shared<ManagerHook>();
+}
 
 ui::BaseScene* PuzzleMatchManager::scene() const {
     auto s = scene_.lock();
@@ -101,12 +109,14 @@ eng::Task PuzzleMatchManager::GetIntInfo() {
     for (walkIndex_ = 0; walkIndex_ < intIds.size(); ++walkIndex_) {
         // The host answers into one shared slot, so an answer belongs to whichever key the walk
         // stands at when it arrives; the 0.15 s spacing keeps the requests apart.
-        host::AdControl::Instance().GetAdIntExtraParams(intIds[walkIndex_], [this](const std::string& answer) {
-            if (!walking_ || walkIndex_ >= intIds.size()) return;  // the walk is over: ignored
-            const std::string& key = intIds[walkIndex_];
-            RecordIntAnswer(key, answer);
-            currTimes[key] = 0;
-        });
+        host::AdControl::Instance().GetAdIntExtraParams(intIds[walkIndex_],
+                                                        [this](const std::string& answer) {
+                                                            if (!walking_ || walkIndex_ >= intIds.size())
+                                                                return;  // the walk is over: ignored
+                                                            const std::string& key = intIds[walkIndex_];
+                                                            RecordIntAnswer(key, answer);
+                                                            currTimes[key] = 0;
+                                                        });
         co_await eng::Wait(0.15);
     }
     walking_ = false;
@@ -131,9 +141,8 @@ bool PuzzleMatchManager::HaveIntAd(const std::string& key, int /*level*/) {
         int count = ++currTimes[key];
         return interval->second != 0 && count % interval->second == 0;
     }
-    host::AdControl::Instance().GetAdIntExtraParams(key, [this, key](const std::string& answer) {
-        RecordIntAnswer(key, answer);
-    });
+    host::AdControl::Instance().GetAdIntExtraParams(
+        key, [this, key](const std::string& answer) { RecordIntAnswer(key, answer); });
     return false;
 }
 

@@ -22,7 +22,7 @@ class BaseScene;
 namespace net {
 
 class PuzzleMatchManager : public eng::SequenceOwner {
-public:
+  public:
     PuzzleMatchManager();
     ~PuzzleMatchManager() override;
 
@@ -61,7 +61,7 @@ public:
     void OnApplicationPause(bool paused);
     void OfferAwakenRed();
 
-private:
+  private:
     eng::Task PlayTimeReport();
     eng::Task GetIntInfo();
     eng::Task ClearVedioingLater();
