@@ -264,3 +264,19 @@ TEST(ServerTuning, HostAnswersSetTheFiguresAndTheVideoCounts) {
     EXPECT_EQ(info.AllVideo(), 200);
     EXPECT_EQ(info.TodayVideo(), 200);
 }
+
+TEST(GameConfig, TheScoreTableLoadsWithTheWorkbook) {
+    {
+        TestWorld w;
+        auto rows = economy::LoadScoreConfig();
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(*rows, ConfigMgr::Instance().scoreConfigs);
+        EXPECT_FALSE(rows->empty());
+    }
+    WorkbookDir book;
+    book.RawSheet("ScoreConfig", R"([{"id":1,"addScore":5}])");
+    TestWorld w(EconomyOptions(&book));
+    EXPECT_FALSE(economy::LoadScoreConfig());
+    EXPECT_TRUE(ConfigMgr::Instance().scoreConfigs.empty());
+    EXPECT_TRUE(Logged(eng::log::TakeCaptured(), eng::LogLevel::Error, "column 'deductScore' is missing"));
+}
