@@ -16,6 +16,7 @@
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
+#include "board/PropType.h"
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
@@ -26,6 +27,8 @@ namespace board {
 
 class ColorTile;
 class GameUi;
+class ObjectPool;
+class PropPopup;
 class TileEntity;
 
 // The player's running score, carried from level to level.
@@ -118,6 +121,45 @@ class GameScene : public ui::BaseScene {
     void UpTiles();
     void FallDown();
 
+    // ---- hints and props (GameSceneProps.cpp) ----
+    std::vector<std::vector<TileEntity*>> listGroups;  // groups found by the last hint search
+    PropType propType = PropType::Boom;
+    TileEntity* choiceTile = nullptr;     // the prop's confirmed target
+    std::vector<TileEntity*> listChoice;  // the tiles the prop will act on (highlighted)
+    std::weak_ptr<PropPopup> propPopup;   // the open prop panel
+    bool isReset = false;                 // the reshuffle offer was shown in this level
+
+    // Every group on the board, walking the cells in index order.
+    std::vector<std::vector<TileEntity*>> FindGroups() const;
+    void HighlightRandomMatch();
+    // The reshuffle part of the periodic check: offers "Popups/ResetStarPopup" once a level.
+    void CheckResetOffer();
+    // The score below which the reshuffle is offered: the level's goal.
+    int32_t ResetOfferThreshold() const;
+    void OnProp(PropType type);
+    void ChoiceBoomProp(TileEntity* tile);
+    void ChoiceColorProp(TileEntity* tile, int index);
+    void GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
+    void DestoryBoomTiles();
+    void OnChangeColor(int type);
+    TileEntity* ChangeTile(TileEntity* tileobj, int type);
+    void OnResetProp();
+    void ResetStar();
+    void EndProp();
+
+    // ---- red-envelope tiles (GameSceneRed.cpp) ----
+    void CheckReplaceRed();
+    int GetRedIndex1();  // a Block1 or Block3 cell; -1 when the board has none
+    int GetRedIndex2();  // a Block2 or Block4 cell; -1 when the board has none
+    void CreateRedTile(int index);
+    void CreateRedTile2(int index);
+    // Coin flights to the HUD's counters when rewards are credited.
+    void RedAnim2();
+    eng::Task PigAnim();
+    void ShowPigAnim2();
+    eng::Task PosAnim(int id, eng::Vec2 pos);
+    void ShowPos(int id, float x, float y, float z);
+
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
     struct FiredTrigger {
@@ -135,11 +177,9 @@ class GameScene : public ui::BaseScene {
     int32_t goldScore = 0;              // the running total that wins this level
     int32_t rewardScore = 2000;         // the remaining-tile bonus before deductions
     int32_t closeLevels = 0;            // won levels whose envelope was closed unopened
-    bool isReset = false;               // the reshuffle offer was shown in this level
     util::DateTime starTime;            // server time at the level start
     std::string levelPath;              // the level file of the running level
     int32_t lastResidue = 0;            // tiles left at the last end of level
-    int32_t shownReward = 0;            // the bonus the last count-off ended on (at least 0)
     std::shared_ptr<GameUi> gameUi;
     // A level ended: (level number, won, level score, running total).
     eng::Event<int32_t, bool, int32_t, int32_t> onLevelEnd;
@@ -159,7 +199,7 @@ class GameScene : public ui::BaseScene {
     // The target score of level L for a configuration and the stored difficulty addition.
     static int TargetScore(const GameConfiguration& config, int L, int addScore);
 
-    void HighlightRandomMatch();
+    // The periodic check: the end of the level when no group is left, else the reshuffle offer.
     void UpdateHint();
     bool AnyGroupLeft();
     eng::Task EndGameAsync();
@@ -167,13 +207,12 @@ class GameScene : public ui::BaseScene {
     void OpenLosePopup(bool hideRevive);
     void ReStartGame();
     void ResurgenceGame();
-    void ResetStar();
     eng::Task OpenWinPopupAsync();
     void OpenWinPopup();
 
   protected:
     // The tap on a board object while a prop is being applied.
-    virtual void OnPropTarget(TileEntity& /*tile*/) {}
+    virtual void OnPropTarget(TileEntity& tile);
     // One tutorial step after a tap.
     virtual void AdvanceGuide() {}
     // After input: the idle-hint and end-check timers.
@@ -186,13 +225,21 @@ class GameScene : public ui::BaseScene {
     void LevelTimers(double dt);
     eng::Task OpenGoalsAfter(double seconds);
     eng::Task ResetStarAfter(double seconds);
-    eng::Task ResetStarAsync();
     int DeductFor(size_t i) const;
     int SecondsSinceStart() const;
     void AddEndBonus(int reward);
     void OpenLevelResult(std::function<void()> onClose);
     void AfterWinClaim();
     void OnWinEnvelopeClosed();
+
+    // Puts the HUD's prop corner on the canvas (once).
+    void SetUpProps();
+    TileEntity* FirstOccupied() const;
+    void HideChoice();
+    eng::Task ResetStarAsync();
+    int DrawRedCell(BlockType a, BlockType b, const char* kind);
+    eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
+
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);

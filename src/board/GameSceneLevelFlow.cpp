@@ -69,9 +69,8 @@ void GameScene::StartLevelFlow() {
     link.levelScore = [this] { return levelScore; };
     link.showRedMove = [this] { gameUi->ShowRedMove(); };
     link.moveToStar = [this](int n) { gameUi->MoveToStar(n); };
-    // The flights of the red-envelope tiles come with those tiles; a payout here only redraws.
-    link.redAnim2 = [this] { gameUi->UpdateProp(); };
-    link.showPigAnim2 = [this] { gameUi->UpdateProp(); };
+    link.redAnim2 = [this] { RedAnim2(); };
+    link.showPigAnim2 = [this] { ShowPigAnim2(); };
 
     NextLevel();
 }
@@ -172,6 +171,7 @@ void GameScene::PrepareLevel() {
         gameUi->UpdateRed();
         gameUi->SetGoals(goldScore, gameState.score);
     }
+    CheckReplaceRed();
     auto all = std::to_string(Info().Alllevel());
     Count().CountOnPeoples("level_inp", all);
     Count().CountOnNumber("level_inu", all);
@@ -241,35 +241,14 @@ bool GameScene::AnyGroupLeft() {
     return false;
 }
 
-void GameScene::HighlightRandomMatch() {
-    if (suggestedMatch) return;
-    suggestedMatchBlocks.clear();
-    std::vector<std::vector<TileEntity*>> groups;
-    std::vector<uint8_t> seen(tileEntities.size(), 0);
-    for (size_t i = 0; i < tileEntities.size(); ++i) {
-        auto* t = tileEntities[i];
-        if (!t || seen[i] || !dynamic_cast<ColorTile*>(t)) continue;
-        std::vector<TileEntity*> g;
-        GetMatches(t, g);
-        for (auto* m : g)
-            if (int k = IndexOf(m); k >= 0) seen[k] = 1;
-        if (!g.empty()) groups.push_back(std::move(g));
-    }
-    // One group alone is left to the player to find.
-    if (groups.size() < 2) return;
-    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
-    suggestedMatchBlocks = groups.front();
-    for (auto* t : suggestedMatchBlocks) t->SetTrigger("SuggestedMatch");
-    suggestedMatch = true;
-}
-
 void GameScene::UpdateHint() {
     if (!AnyGroupLeft()) {
         gameFinished = true;
         StartSequence(EndGameAsync(), "EndGameAsync");
+    } else {
+        CheckResetOffer();
     }
-    // The reshuffle offer belongs to the props, and the daily tasks' refresh to the daily
-    // tasks; both join here once they exist.
+    // The daily tasks' refresh joins here once the daily tasks exist.
 }
 
 // ---- end of level ---------------------------------------------------------------------------
@@ -329,7 +308,6 @@ eng::Task GameScene::EndGameAsync() {
         }
         if (reward > 0) AddEndBonus(reward);
     }
-    shownReward = std::max(reward, 0);
 
     if (gameState.score < goldScore) {
         info.SetRecord(L, info.GameScore());
@@ -419,46 +397,6 @@ void GameScene::ResurgenceGame() {
 eng::Task GameScene::ResetStarAfter(double seconds) {
     co_await eng::Wait(seconds);
     ResetStar();
-}
-
-void GameScene::ResetStar() {
-    StartSequence(ResetStarAsync(), "ResetStarAsync");
-}
-
-eng::Task GameScene::ResetStarAsync() {
-    gameMoveinge = true;
-    auto& tweens = Eng().tweens;
-    std::vector<TileEntity*> tiles;
-    std::vector<int> cells;
-    for (int i = 0; i < int(tileEntities.size()); ++i) {
-        auto* t = tileEntities[i];
-        if (!t) continue;
-        t->MoveTo(levelLocation, 0.5, eng::Ease::Linear);
-        tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 270, 0.5)
-            ->SetEase(eng::Ease::Linear);
-        tiles.push_back(t);
-        cells.push_back(i);
-    }
-    // Each position swaps with one drawn from all but the last place.
-    std::vector<int> shuffled = cells;
-    for (size_t p = 0; p < shuffled.size() && shuffled.size() >= 2; ++p) {
-        int q = Eng().random.RangeInclusive(0, int(shuffled.size()) - 2);
-        if (q != int(p)) std::swap(shuffled[p], shuffled[q]);
-    }
-    for (size_t k = 0; k < tiles.size(); ++k) tileEntities[shuffled[k]] = tiles[k];
-    co_await eng::Wait(0.5);
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            auto* t = tileEntities[x + y * width];
-            if (!t) continue;
-            t->MoveTo(tilePositions[x + y * width], 0.5, eng::Ease::Linear);
-            tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 0, 0.5)
-                ->SetEase(eng::Ease::Linear);
-            t->order = x * 10 + y;
-        }
-    }
-    co_await eng::Wait(0.5);
-    gameMoveinge = false;
 }
 
 // ---- win payout -----------------------------------------------------------------------------
