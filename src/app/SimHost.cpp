@@ -83,9 +83,10 @@ REDTILE_SIM_SETUP("sim-host", [](SimContext& ctx) {
 
 REDTILE_SIM_COMMAND(
     "host",
-    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"}} scripts the host's answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement)",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement)",
     [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
+        h.scripted = true;
         auto valid = [](const std::string& m) {
             return m == "complete" || m == "close" || m == "fail" || m == "none";
         };

@@ -1,7 +1,8 @@
-// The host application as `redtile sim` plays it: every call is recorded, rewarded videos
-// answer as the script says (complete with a revenue figure, close early, fail, or never),
-// interstitials close at once, and each placement's interstitial schedule answers with the text
-// the script gave it. Answers arrive as callback messages on the next frame, as on a phone.
+// The host application as `redtile sim` plays it once a script asks for it ("host"): every
+// call is recorded, rewarded videos answer as the script says (complete with a revenue figure,
+// close early, fail, or never), interstitials close at once, and each placement's interstitial
+// schedule answers with the text the script gave it. Answers arrive as callback messages on
+// the next frame, as on a phone. Until then the runner plays off-device.
 #pragma once
 
 #include <map>
@@ -14,7 +15,9 @@ namespace app {
 
 class SimHost : public host::HostActivity {
   public:
-    bool Connected() const override { return true; }
+    // Off-device (the bridges' simulated answers) until the first "host" command.
+    bool scripted = false;
+    bool Connected() const override { return scripted; }
     std::string Call(const std::string& method, const host::HostArgs& args) override;
 
     // "complete", "close", "fail" or "none"; the next videos answer this way.

@@ -159,17 +159,17 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Bottom row: stored red envelopes and the star box.
     btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
-    btnHaveRed->position = {-420, 120};
+    btnHaveRed->position = {-455, 150};
     AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
     auto badge =
         AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::Circle);
     txtHaveRed = AddLabel(*badge, "txtHaveRed", "0", {0, 0}, 32, kRed, 54);
     btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
-    btnStarBox->position = {420, 120};
+    btnStarBox->position = {-315, 150};
     AddPanel(*btnStarBox, "box", {0, 10}, {64, 64}, kGold, eng::Shape::Star);
-    imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{160, 18}, kGold);
-    imgStarlightPro->position = {420, 40};
-    txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {420, 0}, 30, eng::Color::White(), 220);
+    imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
+    imgStarlightPro->position = {-315, 78};
+    txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
 
     // Stars that fly from a level envelope to the star box.
     for (int i = 0; i < 3; ++i) {

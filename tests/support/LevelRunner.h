@@ -14,7 +14,11 @@ namespace testing_support {
 
 class LevelRunner {
   public:
-    explicit LevelRunner(uint64_t seed = 1) : world(TestOptions(seed)), ctx{world} { app::SetupSim(ctx); }
+    // With the scripted host: every host call is recorded and answered as the test says.
+    explicit LevelRunner(uint64_t seed = 1) : world(TestOptions(seed)), ctx{world} {
+        app::SetupSim(ctx);
+        Run({{"cmd", "host"}});
+    }
 
     // Runs one command; a command the runner refuses fails the test.
     nlohmann::json Run(const nlohmann::json& cmd) {
