@@ -65,7 +65,7 @@ CONFIG = {
          "coinIcon": "VeryLarge"},
     ],
     "startCreate": 2,
-    "createInvterval": 3,
+    "createInvterval": 2,
     "initNum": 1,
     "probability": 30,
     "maxRedMeanwhile": 2,

@@ -1,6 +1,7 @@
 #include "board/GamePools.h"
 
 #include "board/ColorTile.h"
+#include "board/FlyRed.h"
 #include "board/Level.h"
 #include "board/ParticleBurst.h"
 #include "board/TileLook.h"
@@ -66,8 +67,8 @@ GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::Trigger
                           BurstTemplate(LookOf(BlockType::Block6).body, 8, 0.9f, 0.22f), kBurstsPerColor,
                           p.effects),
       BoomPool("BoomPool", BurstTemplate(eng::Color::Hex(0xff9a2e), 14, 2.2f, 0.45f), 2, p.effects),
-      RedPool("RedPool", IconTemplate("Red", eng::Shape::RoundRect, eng::Color::Hex(0xd9302c)), 4, p.icons),
-      PigPool("PigPool", IconTemplate("Pig", eng::Shape::Circle, eng::Color::Hex(0xff8fb1)), 4, p.icons),
+      RedPool("RedPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(false)); }, 4, p.icons),
+      PigPool("PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4, p.icons),
       RmbPool("RmbPool", IconTemplate("Rmb", eng::Shape::Circle, eng::Color::Hex(0xffc233)), 4, p.icons),
       random_(random) {}
 

@@ -73,6 +73,7 @@ bool GameScene::LoadSceneData() {
 void GameScene::Start() {
     ui::BaseScene::Start();
     EnsurePools();
+    SetUpProps();
     if (!LoadSceneData()) {
         eng::log::Error(
             "GameScene: the configuration or the score table did not load; the board stays empty");
@@ -156,6 +157,9 @@ void GameScene::ResetLevelData() {
     gameStarted = false;
     gameFinished = false;
     levelScore = 0;
+    // A prop being chosen and the reshuffle offer belong to the level that ends here.
+    isReset = false;
+    EndProp();
     EnsurePools();
     gamePools->ResetAll();
     scoreTextPool->Reset();

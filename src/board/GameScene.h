@@ -15,6 +15,7 @@
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
+#include "board/PropType.h"
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
@@ -23,6 +24,8 @@
 namespace board {
 
 class ColorTile;
+class ObjectPool;
+class PropPopup;
 class TileEntity;
 
 // The player's running score, carried from level to level.
@@ -115,6 +118,45 @@ class GameScene : public ui::BaseScene {
     void UpTiles();
     void FallDown();
 
+    // ---- hints and props (GameSceneProps.cpp) ----
+    std::vector<std::vector<TileEntity*>> listGroups;  // groups found by the last hint search
+    PropType propType = PropType::Boom;
+    TileEntity* choiceTile = nullptr;     // the prop's confirmed target
+    std::vector<TileEntity*> listChoice;  // the tiles the prop will act on (highlighted)
+    std::weak_ptr<PropPopup> propPopup;   // the open prop panel
+    bool isReset = false;                 // the reshuffle offer was shown in this level
+
+    // Every group on the board, walking the cells in index order.
+    std::vector<std::vector<TileEntity*>> FindGroups() const;
+    void HighlightRandomMatch();
+    // The reshuffle part of the periodic check: offers "Popups/ResetStarPopup" once a level.
+    void CheckResetOffer();
+    // The score below which the reshuffle is offered: the level's goal.
+    int32_t ResetOfferThreshold() const;
+    void OnProp(PropType type);
+    void ChoiceBoomProp(TileEntity* tile);
+    void ChoiceColorProp(TileEntity* tile, int index);
+    void GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
+    void DestoryBoomTiles();
+    void OnChangeColor(int type);
+    TileEntity* ChangeTile(TileEntity* tileobj, int type);
+    void OnResetProp();
+    void ResetStar();
+    void EndProp();
+
+    // ---- red-envelope tiles (GameSceneRed.cpp) ----
+    void CheckReplaceRed();
+    int GetRedIndex1();  // a Block1 or Block3 cell; -1 when the board has none
+    int GetRedIndex2();  // a Block2 or Block4 cell; -1 when the board has none
+    void CreateRedTile(int index);
+    void CreateRedTile2(int index);
+    // Coin flights to the HUD's counters when rewards are credited.
+    void RedAnim2();
+    eng::Task PigAnim();
+    void ShowPigAnim2();
+    eng::Task PosAnim(int id, eng::Vec2 pos);
+    void ShowPos(int id, float x, float y, float z);
+
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
     struct FiredTrigger {
@@ -129,7 +171,7 @@ class GameScene : public ui::BaseScene {
 
   protected:
     // The tap on a board object while a prop is being applied.
-    virtual void OnPropTarget(TileEntity& /*tile*/) {}
+    virtual void OnPropTarget(TileEntity& tile);
     // One tutorial step after a tap.
     virtual void AdvanceGuide() {}
     // After input: the idle-hint and end-check timers.
@@ -138,6 +180,14 @@ class GameScene : public ui::BaseScene {
     virtual void ShowRecordEntry() {}
 
   private:
+    // Puts the HUD's prop corner on the canvas (once).
+    void SetUpProps();
+    TileEntity* FirstOccupied() const;
+    void HideChoice();
+    eng::Task ResetStarAsync();
+    int DrawRedCell(BlockType a, BlockType b, const char* kind);
+    eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
+
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);

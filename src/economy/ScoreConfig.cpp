@@ -2,15 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include <set>
-#include <string>
-
 #include "core/World.h"
+#include "economy/ConfigMgr.h"
 #include "engine/Log.h"
 
 namespace economy {
 
+void ScoreConfig::Read(RowReader& r) {
+    id = r.Int("id");
+    addScore = r.Int("addScore");
+    deductScore = r.Int("deductScore");
+}
+
 std::optional<std::vector<ScoreConfig>> LoadScoreConfig(std::string_view path) {
+    if (path == "GameConfig/ScoreConfig" || path == "GameConfig/ScoreConfig.json") {
+        // The workbook's own copy: loaded (and reported when broken) once, like every sheet.
+        auto& sheet = ConfigMgr::Instance().Sheet<ScoreConfig>();
+        if (!sheet.Error().empty()) return std::nullopt;
+        return sheet.Rows();
+    }
     auto text = core::World::Current().Engine().resources.LoadText(path);
     if (!text) {
         eng::log::Error("{}: sheet not found", path);
@@ -25,38 +35,12 @@ std::optional<std::vector<ScoreConfig>> ParseScoreConfig(std::string_view text, 
         eng::log::Error("{}: not JSON text", file);
         return std::nullopt;
     }
-    if (!j.is_array()) {
-        eng::log::Error("{}: field '(sheet)': expected a list of rows", file);
+    auto sheet = GameConfigSheet<ScoreConfig>::FromJson(j, std::string(file));
+    if (!sheet.Error().empty()) {
+        eng::log::Error("{}: {}", file, sheet.Error());
         return std::nullopt;
     }
-    std::vector<ScoreConfig> rows;
-    std::set<int32_t> ids;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const auto& e = j[i];
-        std::string at = "[" + std::to_string(i) + "]";
-        if (!e.is_object()) {
-            eng::log::Error("{}: field '{}': expected a row object", file, at);
-            return std::nullopt;
-        }
-        ScoreConfig row;
-        for (auto [key, out] : {std::pair{"id", &row.id}, std::pair{"addScore", &row.addScore},
-                                std::pair{"deductScore", &row.deductScore}}) {
-            auto it = e.find(key);
-            if (it == e.end()) continue;
-            if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN ||
-                it->get<int64_t>() > INT32_MAX) {
-                eng::log::Error("{}: field '{}.{}': expected a 32-bit integer", file, at, key);
-                return std::nullopt;
-            }
-            *out = it->get<int32_t>();
-        }
-        if (!ids.insert(row.id).second) {
-            eng::log::Error("{}: field '{}.id': key {} appears twice", file, at, row.id);
-            return std::nullopt;
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return sheet.Rows();
 }
 
 }  // namespace economy
