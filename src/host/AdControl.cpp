@@ -1,43 +1,149 @@
-// Off-device answers only, until the host bridge lands.
 #include "host/AdControl.h"
 
+#include <mutex>
+
+#include "app/Options.h"
 #include "core/World.h"
-#include "economy/ConfigMgr.h"
+#include "host/HostActivity.h"
+#include "host/UMCheck.h"
 #include "player/MyGameInfo.h"
 
+REDTILE_OPTION("project-id", "ID", "10001",
+               "project id the game reports off-device (sent with the configuration request)");
+
 namespace host {
+namespace {
+AndroidControl& Bridge() {
+    return AndroidControl::Instance();
+}
+void SetVedioing(bool on) {
+    player::MyGameInfo::instance().isVedioing = on;
+}
+// What the off-device dynamic figures answer: ecpm, lifetime value, videos, rate.
+constexpr const char* kOffDeviceDynamicInfo = "100:10:200:1";
+}  // namespace
 
-AdControl& AdControl::Instance() { return core::World::Current().Get<AdControl>(); }
+AdControl& AdControl::Instance() {
+    static std::mutex creation;
+    std::lock_guard lock(creation);
+    return core::World::Current().Get<AdControl>();
+}
 
-void AdControl::ShowRwAd(const std::string&, Done complete, Done, Done) {
-    auto& info = player::MyGameInfo::instance();
-    info.isVedioing = false;
-    info.SetVideoExp(info.VideoExp() + 50);
-    economy::ConfigMgr::Instance().UpdateUserValueTT("10");
-    if (complete) complete();
-    info.isVedioing = true;
+bool AdControl::OnDevice() {
+    return HostActivity::Instance().Connected();
 }
-void AdControl::ShowIntAd(const std::string&, Done success, Done) {
-    if (success) success();
-    player::MyGameInfo::instance().isVedioing = true;
+
+void AdControl::ShowRwAd(const std::string& placement, Done complete, Done close, Done fail) {
+    if (!OnDevice()) {
+        auto& b = Bridge();
+        b.AdCompleteCallback = std::move(complete);
+        b.AdCloseCallback = std::move(close);
+        b.AdErrorCallback = std::move(fail);
+        b.RunRewardedCompletion("10");
+    } else {
+        Bridge().ShowRwAd(placement, std::move(complete), std::move(close), std::move(fail));
+    }
+    // After the request, even off-device where the completion already cleared it: the
+    // simulated video leaves the flag set, as a real one does until it closes.
+    SetVedioing(true);
 }
-void AdControl::ShowBanner() {}
-void AdControl::HideBanner() {}
-void AdControl::ShowMessageAd(const std::string&, int, int, Done, Done, Done) {}
-void AdControl::HideMessageAd() {}
-void AdControl::GetAdIntExtraParams(const std::string&, Answer) {}
-void AdControl::GetAndroidID(Answer) {}
-void AdControl::GetLevelID(Answer) {}
-void AdControl::GetAdIntDynamicParams(Answer a) {
-    if (a) a("100:10:200:1");
+
+void AdControl::ShowIntAd(const std::string& placement, Done success, Done fail) {
+    if (!OnDevice()) {
+        if (success) success();
+    } else {
+        Bridge().ShowIntAd(placement, std::move(success), std::move(fail));
+    }
+    SetVedioing(true);
 }
-void AdControl::GetAdIntDynamicParams2(Answer a) {
-    if (a) a("100:10:200:1");
+
+void AdControl::ShowBanner() {
+    if (!OnDevice()) return;
+    Bridge().Call("showBanner");
+    Bridge().Call("hideMessageAd");
 }
-std::string AdControl::GetAppid() { return core::World::Current().Options().Setting("project-id", "10001"); }
-std::string AdControl::GetABFlag() { return "B"; }
-void AdControl::MySendEvent(const std::string&, int, int) {}
-void AdControl::RYGameTime(int64_t) {}
-void AdControl::SubmitEvent1To5(int) {}
+
+void AdControl::HideBanner() {
+    if (OnDevice()) Bridge().Call("hideBanner");
+}
+
+void AdControl::ShowMessageAd(const std::string& placement, int x, int y, Done, Done, Done) {
+    // The host keeps no callbacks for message ads; the callers' ones are dropped on purpose.
+    if (!OnDevice()) return;
+    Bridge().CallWithPlacement("showMessageAd", placement, {int32_t(x), int32_t(y)});
+    Bridge().Call("hideBanner");
+}
+
+void AdControl::HideMessageAd() {
+    if (OnDevice()) Bridge().Call("hideMessageAd");
+}
+
+void AdControl::ShowProtocol() {
+    if (OnDevice()) Bridge().Call("showProtocol");
+}
+
+void AdControl::ShowUser() {
+    if (OnDevice()) Bridge().Call("showUser");
+}
+
+void AdControl::GetAdIntExtraParams(const std::string& placement, Answer answer) {
+    if (OnDevice()) Bridge().GetAdIntExtraParams(placement, std::move(answer));
+}
+
+void AdControl::GetAndroidID(Answer answer) {
+    if (OnDevice()) Bridge().GetAndroidID(std::move(answer));
+}
+
+void AdControl::GetLevelID(Answer answer) {
+    if (OnDevice()) Bridge().GetLevelID(std::move(answer));
+}
+
+void AdControl::GetAdIntDynamicParams(Answer answer) {
+    if (!OnDevice()) {
+        if (answer) answer(kOffDeviceDynamicInfo);
+        return;
+    }
+    Bridge().GetAdIntDynamicParams(std::move(answer));
+}
+
+void AdControl::GetAdIntDynamicParams2(Answer answer) {
+    if (!OnDevice()) {
+        if (answer) answer(kOffDeviceDynamicInfo);
+        return;
+    }
+    Bridge().GetAdIntDynamicParams2(std::move(answer));
+}
+
+std::string AdControl::GetAppid() {
+    if (!OnDevice()) return core::World::Current().Options().Setting("project-id", "10001");
+    return Bridge().Call("GetAppid");
+}
+
+std::string AdControl::GetABFlag() {
+    if (!OnDevice()) return "B";
+    return Bridge().Call("GetABFlag");
+}
+
+void AdControl::MySendEvent(const std::string& level, int kind, int seconds) {
+    if (OnDevice()) Bridge().Call("myOnEvent", {level, int32_t(kind), int32_t(seconds)});
+}
+
+void AdControl::RYGameTime(int64_t milliseconds) {
+    if (OnDevice()) Bridge().Call("ryGameTime", {milliseconds});
+}
+
+void AdControl::SubmitEvent1To5(int n) {
+    if (OnDevice()) Bridge().Call("submitEvent1To5", {int32_t(n)});
+}
+
+void AdControl::SendEvent(const std::string& key) {
+    if (OnDevice()) Bridge().Call("umengOnEvent", {key});
+    UMCheck::Instance().SaveUmeng(key);
+}
+
+void AdControl::SendEvent(const std::string& key, const std::string& label) {
+    if (OnDevice()) Bridge().Call("umengOnEvent", {key, label});
+    UMCheck::Instance().SaveUmeng(key, label);
+}
 
 }  // namespace host

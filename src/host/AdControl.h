@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "host/AndroidControl.h"
+
 namespace host {
 
 class AdControl {
-public:
+  public:
     using Done = std::function<void()>;
     using Answer = std::function<void(const std::string&)>;
 
@@ -33,6 +35,16 @@ public:
     void MySendEvent(const std::string& level, int kind, int seconds);
     void RYGameTime(int64_t milliseconds);
     void SubmitEvent1To5(int n);
+
+    // The host's agreement page and user page.
+    void ShowProtocol();
+    void ShowUser();
+    // One analytics event to the host, then into the local tally. Only UmengDisMgr calls these.
+    void SendEvent(const std::string& key);
+    void SendEvent(const std::string& key, const std::string& label);
+
+    // False off-device, where every operation gives its simulated answer.
+    static bool OnDevice();
 };
 
 }  // namespace host

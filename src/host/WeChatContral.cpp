@@ -4,6 +4,8 @@
 
 namespace host {
 
-WeChatContral& WeChatContral::Instance() { return core::World::Current().Get<WeChatContral>(); }
+WeChatContral& WeChatContral::Instance() {
+    return core::World::Current().Get<WeChatContral>();
+}
 
 }  // namespace host

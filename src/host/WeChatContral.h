@@ -9,7 +9,7 @@
 namespace host {
 
 class WeChatContral {
-public:
+  public:
     static WeChatContral& Instance();
 
     // Once per history entry: withdrawal key, time text, amount in yuan, status.

@@ -2,25 +2,64 @@
 
 #include "core/World.h"
 #include "engine/Log.h"
+#include "host/AdControl.h"
+#include "ui/BackKey.h"
+#include "ui/PopupKit.h"
+#include "ui/ShowText.h"
 
 namespace ui {
+namespace {
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
 
-Popup::Popup() { raycastTarget = true; }
+// Keeps the settings button in the top-right corner whatever the screen's height.
+class CornerButton : public eng::Button {
+  public:
+    CornerButton() : eng::Button("btnSetting", {112, 112}, eng::Color::Hex(0x6a4bc4)) {
+        shape = eng::Shape::Circle;
+        outline = eng::Color::Hex(0xffffff, 0.85f);
+        outlineWidth = 4;
+        auto l = Create<eng::Label>("Text", "设置", 34.f, eng::Color::White());
+        l->size = {112, 50};
+        l->bold = true;
+    }
+    void Update(double) override {
+        if (auto* p = Parent()) position = {p->size.x * 0.5f - 80, p->size.y * 0.5f - 80};
+    }
+};
+}  // namespace
+
+Popup::Popup() {
+    raycastTarget = true;
+}
 
 void Popup::Start() {
     started_ = true;
     onOpen.Invoke();
-    core::World::Current().Engine().audio.Play("功能弹窗开启音效");
+    Eng().audio.Play("功能弹窗开启音效");
 }
 
 void Popup::Close() {
     onClose.Invoke();
-    core::World::Current().Engine().audio.Play("功能弹窗关闭音效");
-    if (parentScene && !parentScene->IsDestroyed()) parentScene->ClosePopup();
+    Eng().audio.Play("功能弹窗关闭音效");
+    auto scene = parentAlive_.lock();
+    if (parentScene && scene && !scene->IsDestroyed()) parentScene->ClosePopup();
     Destroy();
+    host::AdControl::Instance().HideBanner();
 }
 
-BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {}
+BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
+    settingsButton = std::make_shared<CornerButton>();
+    settingsButton->order = kPopupOrder - 1;
+    settingsButton->onClick.Add([this] { OpenPopup("Popups/SettingPopup"); });
+    canvas->AddChild(settingsButton);
+    AddChild(std::make_shared<BackKeyWatcher>());
+}
+
+BaseScene* BaseScene::Current() {
+    return dynamic_cast<BaseScene*>(Eng().CurrentScene());
+}
 
 void BaseScene::OpenPopup(const std::string& path, Opened onOpened, bool darken) {
     StartSequence(OpenPopupAsync(path, std::move(onOpened), darken, false), "OpenPopup " + path);
@@ -32,24 +71,32 @@ void BaseScene::OpenGuide(const std::string& path, Opened onOpened, bool darken)
 }
 
 eng::Task BaseScene::OpenPopupAsync(std::string path, Opened onOpened, bool darken, bool guide) {
-    auto& engine = core::World::Current().Engine();
-    auto node = engine.resources.Instantiate(path);
-    if (!node) co_return;
+    auto& resources = Eng().resources;
+    // Popups are built by registered factories, so "loading" ends as soon as one is there;
+    // waiting frame by frame keeps a popup whose factory is registered late working.
+    if (!resources.HasPrefab(path)) {
+        eng::log::Error("cannot open '{}': nothing is registered under that path", path);
+        co_return;
+    }
+    auto node = resources.Instantiate(path);
     auto popup = std::dynamic_pointer_cast<Popup>(node);
     if (!popup) {
         eng::log::Error("resource '{}' is not a popup", path);
         co_return;
     }
     if (!guide) {
-        auto panel = std::make_shared<eng::Sprite>("Panel", eng::Shape::Rect, eng::Vec2{}, eng::Color::Black(0));
-        panel->stretch = true;
-        panel->raycastTarget = true;  // blocks presses on what lies below, even when clear
+        auto panel = MakeFullScreenPanel();
+        panel->order = kPopupOrder;
         if (darken) panel->color.a = 0.8f;
         canvas->AddChild(panel);
         currentPanels.push_back(panel);
     }
+    popup->order = kPopupOrder;
     canvas->AddChild(popup);
-    popup->parentScene = guide ? nullptr : this;
+    if (!guide) {
+        popup->parentScene = this;
+        popup->parentAlive_ = weak_from_this();
+    }
     if (onOpened) onOpened(*popup);
     if (!guide) {
         currentPopups.push_back(popup);
@@ -77,19 +124,38 @@ void BaseScene::ClosePopup() {
 }
 
 void BaseScene::ShowText(const std::string& text) {
-    auto& engine = core::World::Current().Engine();
-    auto msg = std::make_shared<eng::Label>("ShowText", text, 44);
-    msg->size = {900, 80};
+    auto node = Eng().resources.Instantiate("Popups/ShowText");
+    auto msg = std::dynamic_pointer_cast<ui::ShowText>(node);
+    if (!msg) return;
+    msg->order = kMessageOrder;
     canvas->AddChild(msg);
-    engine.tweens.MoveLocal(msg, msg->position + eng::Vec2{0, 150}, 1.0)->OnComplete([w = std::weak_ptr(msg)] {
-        if (auto m = w.lock()) m->visible = false;
-    });
-    std::weak_ptr<eng::Node> weak = msg;
-    engine.tweens.Value(0, 1, 2.5, [](float) {}, msg)->OnComplete([weak] {
-        if (auto m = weak.lock()) m->Destroy();
-    });
+    msg->StartAnimation();
+    msg->SetText(text);
+    if (shownTexts_.size() < 1000) shownTexts_.push_back(text);
+    // Its own timer, not the rise's: a message is gone 2.5 s after it was shown whatever
+    // else is shown meanwhile.
+    Eng()
+        .tweens
+        .Value(
+            0, 1, 2.5, [](float) {}, msg)
+        ->OnComplete([w = std::weak_ptr<eng::Node>(msg)] {
+            if (auto m = w.lock()) m->Destroy();
+        });
 }
 
-std::vector<std::string> BaseScene::OpenPopupPaths() const { return popupPaths_; }
+std::vector<std::string> BaseScene::OpenPopupPaths() const {
+    return popupPaths_;
+}
+
+Popup* BaseScene::FindOpenPopup(const std::string& path) const {
+    for (size_t i = popupPaths_.size(); i-- > 0;)
+        if (popupPaths_[i] == path && i < currentPopups.size() && !currentPopups[i]->IsDestroyed())
+            return currentPopups[i].get();
+    return nullptr;
+}
+
+std::vector<std::string> BaseScene::TakeShownTexts() {
+    return std::exchange(shownTexts_, {});
+}
 
 }  // namespace ui

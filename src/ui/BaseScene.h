@@ -1,6 +1,7 @@
 // A screen of the game (loading, classic, swap, versus). It keeps the stack of open popups,
 // each above a full-screen panel that blocks what lies below and can darken it, and shows
-// short messages that rise and vanish.
+// short messages that rise and vanish. Every scene carries the settings button in its top
+// corner and opens the exit popup on the back key.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,11 @@
 namespace ui {
 
 class BaseScene : public eng::Scene {
-public:
+  public:
     explicit BaseScene(std::string name = {});
+
+    // The current scene of the engine when it is a BaseScene, or null.
+    static BaseScene* Current();
 
     std::vector<std::shared_ptr<Popup>> currentPopups;  // top is back()
     std::vector<eng::NodePtr> currentPanels;            // one per popup, same order
@@ -37,14 +41,27 @@ public:
     }
     // The open popups' resource paths, bottom first.
     std::vector<std::string> OpenPopupPaths() const;
+    // The open popup whose resource path is `path`, topmost first; null when none is.
+    Popup* FindOpenPopup(const std::string& path) const;
+    // Messages shown since the previous call (the runner's state).
+    std::vector<std::string> TakeShownTexts();
 
-protected:
+    // The settings button in the top corner; a scene with its own may hide it.
+    std::shared_ptr<eng::Button> settingsButton;
+
+    // Drawing orders on the canvas: popups and their panels above the scene's own UI, scene
+    // messages above everything.
+    static constexpr int kPopupOrder = 1000;
+    static constexpr int kMessageOrder = 2000;
+
+  protected:
     virtual void OnOpenPopup() {}
     virtual void OnClosePopup() {}
 
-private:
+  private:
     eng::Task OpenPopupAsync(std::string path, Opened onOpened, bool darken, bool guide);
     std::vector<std::string> popupPaths_;
+    std::vector<std::string> shownTexts_;
 };
 
 }  // namespace ui

@@ -1,0 +1,11 @@
+#include "ui/Transition.h"
+
+#include "core/World.h"
+
+namespace ui {
+
+void Transition::LoadLevel(const std::string& scene, float, eng::Color) {
+    core::World::Current().Engine().LoadScene(scene);
+}
+
+}  // namespace ui

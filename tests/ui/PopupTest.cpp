@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "engine/Resources.h"
+#include "host/AdControl.h"
+#include "support/HostWorld.h"
+#include "ui/BaseScene.h"
+#include "ui/Popup.h"
+
+using testing_support::HostWorld;
+
+namespace {
+class TestPopupA : public ui::Popup {
+  public:
+    TestPopupA() {
+        size = {400, 400};
+        auto b = Create<eng::Button>("btnClose", eng::Vec2{200, 100});
+        b->position = {0, -100};
+    }
+    void Start() override {
+        FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
+        Popup::Start();
+    }
+};
+REDTILE_PREFAB("Popups/TestPopupA", TestPopupA);
+REDTILE_PREFAB("Popups/TestPopupB", TestPopupA);
+
+struct Fixture {
+    HostWorld w;
+    std::shared_ptr<ui::BaseScene> scene = std::make_shared<ui::BaseScene>("Test");
+    Fixture() {
+        w.Engine().SetScene(scene);
+        w.Engine().ApplyPendingChanges();
+    }
+    void Press(eng::Vec2 canvasPoint) {
+        auto p = scene->canvas->CanvasToScreen(canvasPoint);
+        w.Engine().input.PointerDown(p);
+        w.Engine().Step(1.0 / 60);
+        w.Engine().input.PointerUp(p);
+        w.Engine().Step(1.0 / 60);
+    }
+};
+}  // namespace
+
+TEST(Popups, ClosingTheTopRemovesOnlyItsPanelAndHidesTheBanner) {
+    Fixture f;
+    f.scene->OpenPopup("Popups/TestPopupA", {}, true);
+    f.scene->OpenPopup("Popups/TestPopupB", {}, false);
+    f.w.Advance(0.1);
+    ASSERT_EQ(f.scene->currentPopups.size(), 2u);
+    ASSERT_EQ(f.scene->currentPanels.size(), 2u);
+    EXPECT_EQ(f.scene->OpenPopupPaths(),
+              (std::vector<std::string>{"Popups/TestPopupA", "Popups/TestPopupB"}));
+    auto bottomPanel = f.scene->currentPanels[0];
+    auto topPanel = f.scene->currentPanels[1];
+    EXPECT_FLOAT_EQ(bottomPanel->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(topPanel->color.a, 0.f);
+    f.w.Host().ClearCalls();
+
+    f.Press({0, -100});  // the top popup's close button
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
+    EXPECT_TRUE(topPanel->IsDestroyed());
+    EXPECT_FALSE(bottomPanel->IsDestroyed());
+    EXPECT_EQ(f.w.Host().CallsOf("hideBanner").size(), 1u) << "every close hides the banner";
+
+    f.scene->CloseCurrentPopup();
+    f.scene->CloseCurrentPopup();  // empty stack: nothing happens
+    EXPECT_TRUE(f.scene->currentPopups.empty());
+    EXPECT_TRUE(f.scene->currentPanels.empty());
+}
+
+TEST(Popups, TransparentPanelStillBlocksWhatLiesBelow) {
+    Fixture f;
+    int below = 0;
+    auto under = f.scene->canvas->Create<eng::Button>("under", eng::Vec2{200, 200});
+    under->position = {0, 600};
+    under->onClick.Add([&] { ++below; });
+    f.Press({0, 600});
+    ASSERT_EQ(below, 1);
+
+    f.scene->OpenPopup("Popups/TestPopupA", {}, false);
+    f.w.Advance(0.1);
+    f.Press({0, 600});
+    EXPECT_EQ(below, 1) << "the clear panel caught the press";
+    EXPECT_FALSE(f.scene->currentPopups.empty()) << "so the board takes no taps either";
+}
+
+TEST(Popups, SceneMessagesRiseAndAreGoneAfterTwoAndAHalfSeconds) {
+    Fixture f;
+    f.scene->ShowText("登陆成功");
+    auto* first = f.scene->canvas->Find("ShowText");
+    ASSERT_NE(first, nullptr);
+    float y0 = first->position.y;
+    f.w.Advance(1.0);
+    f.scene->ShowText("登陆失败");
+    EXPECT_NEAR(first->position.y - y0, 150.f, 1.f);
+    EXPECT_FALSE(first->visible);
+    f.w.Advance(1.55);
+    int alive = 0;
+    for (auto& c : f.scene->canvas->Children())
+        if (c->name == "ShowText") ++alive;
+    EXPECT_EQ(alive, 1) << "the first is gone 2.5 s after it was shown, the second still shows";
+    EXPECT_EQ(f.scene->TakeShownTexts(), (std::vector<std::string>{"登陆成功", "登陆失败"}));
+}
+
+TEST(Popups, ClosingAfterTheSceneWasLeftOnlyDestroysThePopup) {
+    Fixture f;
+    std::shared_ptr<ui::Popup> kept;
+    f.scene->OpenPopup("Popups/TestPopupA", [&](ui::Popup& p) {
+        kept = std::static_pointer_cast<ui::Popup>(p.shared_from_this());
+    });
+    f.w.Advance(0.1);
+    ASSERT_TRUE(kept);
+    f.w.Engine().SetScene(std::make_shared<ui::BaseScene>("Next"));
+    f.w.Advance(0.1);
+    f.scene.reset();
+    kept->Close();
+    EXPECT_TRUE(kept->IsDestroyed());
+}
