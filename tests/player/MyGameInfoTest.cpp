@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/ConfigMgr.h"
+#include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "platform/PrefsStore.h"
@@ -386,4 +387,43 @@ TEST(MyGameInfo, ValuesSurviveARestart) {
     EXPECT_EQ(info.ABFlag(), "A");
     ASSERT_EQ(info.GetRecord().size(), 1u);
     EXPECT_EQ(info.GetRecord()[0].score, 1234);
+}
+
+TEST(MyGameInfo, NewUserLadderReportsEachAchievedUntakenTaskOfTheUnlockedDays) {
+    WorkbookDir book;
+    auto day = [](int id, float cash, float level, float video, float tasks) {
+        return nlohmann::json{{"Id", id},
+                              {"cashTask", {cash, 1.0}},
+                              {"levelTask", {level, 1.0}},
+                              {"videoTask", {video, 1.0}},
+                              {"dayTask", {tasks, 1.0}},
+                              {"expTask", {0, 0}}};
+    };
+    book.Sheet("NewMenConfig", nlohmann::json::array({day(1, 0.5f, 2, 3, 1), day(2, 100, 5, 30, 2)}));
+    TestWorld w(EconomyOptions(&book));
+    auto& info = MyGameInfo::instance();
+    auto& umeng = host::UmengDisMgr::Instance();
+    w.Prefs().SetInt("Alllevel", 5);
+    w.Prefs().SetInt("AllVideo", 3);
+    w.Prefs().SetInt("TodayHaveGetTasks", 2);
+    economy::RedWithdrawData::Instance().redData.rmb = 0.5f;
+    info.GetNewTask(0, "videoTask");  // taken: not reported
+    info.currPropDay = 2;
+    umeng.TakeSent();
+
+    info.UpdateNewWD();
+    auto sent = umeng.TakeSent();
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_通关2关"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "1_是_视频3次"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_领取1次任务奖励"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_现金红包0.5元"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "2_是_通关5关"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "2_是_领取2次任务奖励"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "2_是_视频30次"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "2_是_现金红包100元"));
+    EXPECT_FALSE(Sent(sent, "new_all", ""));
+
+    info.currPropDay = 3;  // past the last day of the ladder
+    info.UpdateNewWD();
+    EXPECT_TRUE(Sent(umeng.TakeSent(), "new_all", ""));
 }
