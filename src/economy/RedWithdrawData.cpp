@@ -20,11 +20,6 @@ platform::RecordStore& Records() {
     return core::World::Current().Records();
 }
 
-// Coins of a yuan amount: yuan x 10000 in 32-bit floating point, truncated.
-int util::YuanToCoins(float yuan) {
-    return static_cast<int>(yuan * 10000.f);
-}
-
 // The stored day is behind today when any of year, month or day of month is lower.
 bool NewDayBegun(const util::DateTime& stored, const util::DateTime& now) {
     return stored.Year() < now.Year() || stored.Month() < now.Month() || stored.Day() < now.Day();
