@@ -427,3 +427,34 @@ TEST(MyGameInfo, NewUserLadderReportsEachAchievedUntakenTaskOfTheUnlockedDays) {
     info.UpdateNewWD();
     EXPECT_TRUE(Sent(umeng.TakeSent(), "new_all", ""));
 }
+
+TEST(MyGameInfo, SettersReportTheirAnalytics) {
+    struct Case {
+        const char* what;
+        std::function<void(MyGameInfo&)> act;
+        const char* key;
+        const char* label;
+    };
+    const std::vector<Case> cases{
+        {"a new day of play",
+         [](auto& m) {
+             m.SetSiginTimes(3);
+             m.SetOnlineDataTime(util::DateTime::FromCivil(2026, 1, 2));
+         },
+         "achieve_daily", "3"},
+        {"a star box arrives", [](auto& m) { m.SetCanOpenStarBoxs(1); }, "star_box_arrive", ""},
+        {"new-user balance 20", [](auto& m) { m.SetNewManRmb(20.f); }, "level_fresher", "20"},
+        {"new-user balance 59.9", [](auto& m) { m.SetNewManRmb(59.9f); }, "level_fresher", "40"},
+        {"new-user balance 60", [](auto& m) { m.SetNewManRmb(60.f); }, "level_fresher", "60"},
+        {"new-user balance 127.9", [](auto& m) { m.SetNewManRmb(127.9f); }, "level_fresher", "100"},
+        {"new-user balance 128", [](auto& m) { m.SetNewManRmb(128.f); }, "level_fresher", "128"},
+        {"new-user balance 88.8", [](auto& m) { m.SetNewManRmb(88.8f); }, "level_fresher", "80"},
+    };
+    for (auto& c : cases) {
+        TestWorld w;
+        auto& umeng = host::UmengDisMgr::Instance();
+        umeng.TakeSent();
+        c.act(MyGameInfo::instance());
+        EXPECT_TRUE(Sent(umeng.TakeSent(), c.key, c.label)) << c.what;
+    }
+}
