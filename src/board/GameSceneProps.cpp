@@ -62,8 +62,8 @@ void GameScene::HighlightRandomMatch() {
 // ---- reshuffle offer ---------------------------------------------------------------------------
 
 int32_t GameScene::ResetOfferThreshold() const {
-    // PENDING(level flow): the level's goal score lands with the level start.
-    return std::numeric_limits<int32_t>::max();
+    // The classic level has no per-level table row: its target is the threshold.
+    return goldScore;
 }
 
 void GameScene::CheckResetOffer() {
