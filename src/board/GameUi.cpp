@@ -147,7 +147,9 @@ GameUi::GameUi() : eng::Node("GameUi") {
     imgPro->position = {0, -370};
     imgPro->fillAmount = 0;
     for (int i = 0; i < 3; ++i) {
-        float x = -380.f + 760.f * std::min(1.f, float(kStarAt[i]) / kBarFull);
+        // The last star sits at the end of the bar, clear of the second.
+        float at = i == 2 ? kBarFull : float(kStarAt[i]);
+        float x = -380.f + 760.f * std::min(1.f, at / kBarFull);
         imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {70, 70}, kStarOff,
                               eng::Shape::Star);
     }
