@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/GameScene.h"
+#include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/OpenRedPopup4.h"
@@ -345,6 +347,9 @@ void GameUi::UpdateRed() {
 }
 
 void GameUi::UpdateProp() {
+    // The three prop counts live with the prop buttons.
+    if (auto* scene = dynamic_cast<GameScene*>(ui::BaseScene::Current()))
+        if (auto* bar = PropBar::Of(*scene)) bar->UpdateProp();
     auto& info = player::MyGameInfo::instance();
     if (info.CanOpenStarBoxs() != 0) {
         txtxXingxing->text = "点击打开";
