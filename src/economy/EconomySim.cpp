@@ -1,0 +1,67 @@
+// Runner commands of the balance: the wallet, the reward formula now, and one rewarded video
+// completed with a given revenue figure.
+#include "app/Sim.h"
+#include "core/World.h"
+#include "economy/ConfigMgr.h"
+#include "economy/JsonFloat.h"
+#include "economy/RedWithdrawData.h"
+#include "player/MyGameInfo.h"
+
+namespace economy {
+namespace {
+
+nlohmann::json Wallet(app::SimContext&, const nlohmann::json&) {
+    auto& data = RedWithdrawData::Instance();
+    nlohmann::json tiers = nlohmann::json::array();
+    for (auto& [value, times] : data.redDayData.todayWDs)
+        tiers.push_back({{"value", JsonFloat(value)}, {"times", times}});
+    nlohmann::json records = nlohmann::json::array();
+    for (auto& r : data.redData.records)
+        records.push_back({{"key", r.key}, {"time", r.time}, {"rmb", JsonFloat(r.rmb)}, {"state", r.state}});
+    return {{"redIcon", data.redData.redIcon},
+            {"rmb", JsonFloat(data.redData.rmb)},
+            {"rmbTimes", data.redData.rmbTimes},
+            {"withdrawRmb", JsonFloat(data.redData.withdrawRmb)},
+            {"todayWDs", tiers},
+            {"records", records}};
+}
+
+nlohmann::json Reward(app::SimContext&, const nlohmann::json&) {
+    return {{"reward", RedWithdrawData::Instance().GetVideoReward()}};
+}
+
+nlohmann::json Video(app::SimContext&, const nlohmann::json& cmd) {
+    std::string figure = "10";
+    if (auto it = cmd.find("ecpm"); it != cmd.end()) {
+        if (it->is_string())
+            figure = it->get<std::string>();
+        else if (it->is_number())
+            figure = it->dump();
+        else
+            throw app::SimError("field 'ecpm' must be the revenue figure as text, e.g. \"150\"");
+    }
+    // What the ad bridge does when the host reports a completed rewarded video: experience,
+    // then the server tuning of this video's revenue figure and the host's dynamic figures.
+    auto& info = player::MyGameInfo::instance();
+    info.SetVideoExp(info.VideoExp() + 50);
+    ConfigMgr::Instance().UpdateUserValueTT(figure);
+    auto& config = ConfigMgr::Instance();
+    return {{"VideoExp", info.VideoExp()},     {"AllVideo", info.AllVideo()},
+            {"TodayVideo", info.TodayVideo()}, {"coefficientValue", JsonFloat(config.coefficientValue)},
+            {"maxValue", config.maxValue},     {"ecpm", JsonFloat(config.ecpm)}};
+}
+
+}  // namespace
+}  // namespace economy
+
+REDTILE_SIM_COMMAND(
+    "wallet",
+    R"({"cmd":"wallet"} answers the balances redIcon, rmb, rmbTimes, withdrawRmb, the day's remaining withdrawals todayWDs (tier order) and the withdrawal records)",
+    economy::Wallet);
+REDTILE_SIM_COMMAND("reward",
+                    R"({"cmd":"reward"} answers "reward": the coins of one rewarded red envelope now)",
+                    economy::Reward);
+REDTILE_SIM_COMMAND(
+    "video",
+    R"({"cmd":"video","ecpm":"150"} completes one rewarded video with that revenue figure, as the host reports it; answers the counters and the tuning in use)",
+    economy::Video);

@@ -1,0 +1,258 @@
+#include "economy/RedWithdrawData.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "core/World.h"
+#include "economy/ConfigMgr.h"
+#include "engine/Log.h"
+#include "host/UmengDisMgr.h"
+#include "host/WeChatContral.h"
+#include "net/GameClock2.h"
+#include "platform/RecordStore.h"
+#include "player/MyGameInfo.h"
+
+namespace economy {
+namespace {
+
+platform::RecordStore& Records() {
+    return core::World::Current().Records();
+}
+
+// Coins of a yuan amount: yuan x 10000 in 32-bit floating point, truncated.
+int CoinsOf(float yuan) {
+    return static_cast<int>(yuan * 10000.f);
+}
+
+// The stored day is behind today when any of year, month or day of month is lower.
+bool NewDayBegun(const util::DateTime& stored, const util::DateTime& now) {
+    return stored.Year() < now.Year() || stored.Month() < now.Month() || stored.Day() < now.Day();
+}
+
+const char* CashLabel(float balance) {
+    if (balance >= 100 && balance < 120) return "100";
+    if (balance >= 120 && balance < 150) return "120";
+    if (balance >= 150 && balance < 180) return "150";
+    if (balance >= 180 && balance < 200) return "180";
+    return "200";
+}
+
+}  // namespace
+
+RedWithdrawData& RedWithdrawData::Instance() {
+    return core::World::Current().Get<RedWithdrawData>();
+}
+
+RedWithdrawData::RedWithdrawData() {
+    InitData();
+}
+
+RedWithdrawData::~RedWithdrawData() {
+    // The WeChat service was created before this object, so it is still alive here.
+    if (auto* wechat = core::World::Current().Find<host::WeChatContral>()) {
+        wechat->OnAddWithdraw.Remove(addListener_);
+        wechat->OnClear.Remove(clearListener_);
+    }
+}
+
+void RedWithdrawData::InitData() {
+    auto now = net::GameClock2::GameClock().NowTime();
+    auto& config = ConfigMgr::Instance();
+    shareRedSchdule_ = config.GetCongigLsit<ShareRedSchdule>();
+    bigSection_ = config.GetCongigLsit<BigSection>();
+
+    if (auto stored = Records().Load(kRedDataKey)) {
+        if (auto d = RedData::FromJson(*stored)) {
+            redData = std::move(*d);
+        } else {
+            // Keep the damaged record aside rather than overwrite the only copy of a balance.
+            Records().Save(std::string(kRedDataKey) + ".damaged", *stored);
+            eng::log::Error("the balance record {} is damaged; kept as {}.damaged and started afresh",
+                            kRedDataKey, kRedDataKey);
+        }
+    }
+
+    auto storedDay = Records().Load(kRedDayDataKey);
+    std::optional<RedDayData> day = storedDay ? RedDayData::FromJson(*storedDay) : std::nullopt;
+    if (storedDay && !day)
+        eng::log::Warn("the day record {} is damaged; the quota starts afresh", kRedDayDataKey);
+    if (!day) {
+        redDayData = {};
+        redDayData.lastLoginTime = now;
+        RefillQuota();
+    } else {
+        redDayData = std::move(*day);
+        if (NewDayBegun(redDayData.lastLoginTime, now)) {
+            redDayData.lastLoginTime = now;
+            RefillQuota();
+        }
+    }
+    SaveData();
+    SaveDayData();
+
+    if (redData.redIcon != 0) sequences_.StartSequence(RefreshRevenueAfter(1.0), "revenue refresh at start");
+
+    auto& wechat = host::WeChatContral::Instance();
+    addListener_ = wechat.OnAddWithdraw.Add([this](const std::string& key, const std::string& time, float rmb,
+                                                   int state) { AddWDRecord(key, time, rmb, state); });
+    clearListener_ = wechat.OnClear.Add([this] { ClearRecord(); });
+}
+
+void RedWithdrawData::RefillQuota() {
+    redDayData.todayWDs.clear();
+    for (auto& row : shareRedSchdule_) redDayData.todayWDs.emplace_back(row.Value, row.Times);
+}
+
+eng::Task RedWithdrawData::RefreshRevenueAfter(double seconds) {
+    co_await eng::Wait(seconds);
+    ConfigMgr::Instance().UpdateUserValueTT("10");
+}
+
+int RedWithdrawData::GetVideoReward() {
+    auto& info = player::MyGameInfo::instance();
+    if (info.isNew() == 0) return 1888;
+
+    auto& config = ConfigMgr::Instance();
+    const float e = config.ecpm;
+    const float s = config.coefficientValue;
+    const int M = config.maxValue;
+
+    auto& ecpmRows = config.GetCongigLsit<ECPMConfig>();
+    auto& videoRows = config.GetCongigLsit<VideoDampingConfig>();
+    auto& withdrawRows = config.GetCongigLsit<WithDrawDampingConfig>();
+    // Paying a guessed amount would be worse than paying nothing: a broken sheet pays 0.
+    if (ecpmRows.empty() || videoRows.empty() || withdrawRows.empty()) {
+        eng::log::Error(
+            "reward formula: ECPMConfig, VideoDampingConfig or WithDrawDampingConfig has no rows; pays 0");
+        return 0;
+    }
+
+    const ECPMConfig* revenue = &ecpmRows.front();
+    for (auto it = ecpmRows.rbegin(); it != ecpmRows.rend(); ++it) {
+        if (static_cast<float>(it->ecpm) <= e) {
+            revenue = &*it;
+            break;
+        }
+    }
+    const float c =
+        info.ABFlag().find('B') != std::string::npos ? revenue->coefficient2 : revenue->coefficient;
+
+    // Both damping sheets address the chosen row again by its id (1-based position).
+    const int todayVideos = info.TodayVideo();
+    const VideoDampingConfig* video = &videoRows.front();
+    for (auto it = videoRows.rbegin(); it != videoRows.rend(); ++it) {
+        if (it->allVideos <= todayVideos) {
+            if (it->id < 1 || size_t(it->id) > videoRows.size()) {
+                eng::log::Error("reward formula: VideoDampingConfig id {} is outside the sheet; pays 0",
+                                it->id);
+                return 0;
+            }
+            video = &videoRows[size_t(it->id - 1)];
+            break;
+        }
+    }
+    const float v = video->coefficient;
+
+    const int t = redData.redIcon + CoinsOf(redData.withdrawRmb);
+    const WithDrawDampingConfig* withdraw = &withdrawRows.front();
+    for (auto it = withdrawRows.rbegin(); it != withdrawRows.rend(); ++it) {
+        if (it->HbMin <= t) {
+            if (it->id < 1 || size_t(it->id) > withdrawRows.size()) {
+                eng::log::Error("reward formula: WithDrawDampingConfig id {} is outside the sheet; pays 0",
+                                it->id);
+                return 0;
+            }
+            withdraw = &withdrawRows[size_t(it->id - 1)];
+            break;
+        }
+    }
+    const float w = withdraw->GetNum;
+
+    eng::log::Info("ecpm:{},奖励系数:{},视频系数:{},红包卷系数:{},服务器系数:{}", e, c, v, w, s);
+
+    // 32-bit floating point, in this order, as the amounts were tuned.
+    float x = e * c;
+    x = x * v;
+    x = x * w;
+    x = s * x;
+    if (x > static_cast<float>(M)) x = static_cast<float>(M);
+    if (!std::isfinite(x)) {
+        eng::log::Error(
+            "reward formula: the amount is not a number (ecpm {}, coefficients {}, {}, {}, {}); pays 0", e, c,
+            v, w, s);
+        return 0;
+    }
+    if (x <= static_cast<float>(INT32_MIN)) return INT32_MIN;
+    return static_cast<int>(x);
+}
+
+void RedWithdrawData::UpdateRedIcon(int add) {
+    redData.redIcon += add;
+    SaveData();
+    eng::Pulse(GameRedIconUpdate);
+    eng::log::Info("红包币+：{}", add);
+}
+
+void RedWithdrawData::UpdateRmb(float add) {
+    redData.rmb += add;
+    redData.rmbTimes += 1;
+    SaveData();
+    eng::Pulse(GameRmbUpdate);
+    host::UmengDisMgr::Instance().CountOnPeoples("level_cash", CashLabel(redData.rmb));
+    player::MyGameInfo::instance().UpdateNewWD();
+}
+
+const BigSection* RedWithdrawData::GetRmbConfig() const {
+    if (bigSection_.empty()) {
+        eng::log::Warn("BigSection has no rows: no cash red envelope can be configured");
+        return nullptr;
+    }
+    for (auto& row : bigSection_)
+        if (redData.rmbTimes < row.CoinNum) return &row;
+    return &bigSection_.back();
+}
+
+const ShareRedSchdule* RedWithdrawData::GetWDConfig(float rmb) const {
+    for (auto& row : shareRedSchdule_)
+        if (row.Value == rmb) return &row;
+    return nullptr;
+}
+
+void RedWithdrawData::OnRedIconWD(const std::string& key, float rmb, int state) {
+    UpdateRedIcon(-CoinsOf(rmb));
+    if (int* remaining = redDayData.Remaining(rmb)) *remaining -= 1;
+    OnWithdraw(key, rmb, state);
+}
+
+void RedWithdrawData::OnWithdraw(const std::string& key, float rmb, int state) {
+    auto deviceNow = util::DateTime::FromUnixMsLocal(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::system_clock::now().time_since_epoch())
+                                                         .count());
+    AddWDRecord(key, deviceNow.ToText(), rmb, state);
+    SaveDayData();
+}
+
+void RedWithdrawData::AddWDRecord(const std::string& key, const std::string& time, float rmb, int state) {
+    RecordsData record{key, time, rmb, state};
+    for (auto& r : redData.records)
+        if (r == record) return;
+    redData.records.push_back(std::move(record));
+    redData.withdrawRmb += rmb;
+    SaveData();
+}
+
+void RedWithdrawData::ClearRecord() {
+    redData.records.clear();
+    SaveData();
+}
+
+void RedWithdrawData::SaveData() {
+    Records().Save(kRedDataKey, redData.ToJson());
+    eng::Pulse(PanelNeedUpdate);
+}
+
+void RedWithdrawData::SaveDayData() {
+    Records().Save(kRedDayDataKey, redDayData.ToJson());
+}
+
+}  // namespace economy
