@@ -104,10 +104,17 @@ eng::Task GameClockOnTimeStamp::RetryLater() {
     RequestServerTime();
 }
 
+void GameClockOnTimeStamp::SetNow(int64_t unixMs) {
+    pinned_ = true;
+    nowMs_.store(unixMs);
+    PublishedTimeStamp = NowTimeStamp();
+    if (gameTicks_) StartTicking();
+}
+
 void GameClockOnTimeStamp::StartTicking() {
     if (tickerStarts_ > 0) return;  // one ticker for the whole run, however many answers
     ++tickerStarts_;
-    nowMs_.store(TimeExtension::ToMilliseconds(ServerDateTime.Get()));
+    if (!pinned_) nowMs_.store(TimeExtension::ToMilliseconds(ServerDateTime.Get()));
     PublishedTimeStamp = NowTimeStamp();
     if (gameTicks_) {
         StartSequence(TickOnGameTime(), "clock ticks");

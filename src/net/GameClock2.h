@@ -35,8 +35,9 @@ class GameClockOnTimeStamp : public IGameClockOnTimestamp, public eng::SequenceO
     double NowTimeStamp() const override { return static_cast<double>(nowMs_.load()); }
     // NowTimeStamp as a local date-time.
     util::DateTime NowTime() const override { return util::DateTime::FromUnixMsLocal(nowMs_.load()); }
-    // Fixes "now" (the runner's --now, tests); the ticks go on from there.
-    void SetNow(int64_t unixMs) { nowMs_.store(unixMs); }
+    // Fixes "now" (the runner's --now, tests); the ticks go on from there, and a server answer
+    // that arrives later no longer moves it. With game-time ticks it starts the ticking.
+    void SetNow(int64_t unixMs);
 
     // The time the server sent, as local date-time; the zero date-time until then.
     eng::Observable<util::DateTime> ServerDateTime;
@@ -67,6 +68,7 @@ class GameClockOnTimeStamp : public IGameClockOnTimestamp, public eng::SequenceO
     std::atomic<int64_t> nowMs_{0};
     bool initialised_ = false;
     bool gameTicks_ = false;
+    bool pinned_ = false;
     int tickerStarts_ = 0;
     int requests_ = 0;
     eng::ListenerId successListener_ = 0;

@@ -54,7 +54,10 @@ void HttpRequester::Send(platform::HttpRequest request, std::function<void(bool,
 }
 
 eng::Task HttpRequester::Await(std::shared_ptr<Flight> flight, std::function<void(bool, std::string)> done) {
-    co_await eng::WaitUntil([flight] { return flight->done.load(); });
+    // A raw pointer on purpose: GCC 12 may destroy the temporaries of a co_await expression
+    // twice, which a captured shared_ptr does not survive. The frame keeps `flight` alive.
+    Flight* f = flight.get();
+    co_await eng::WaitUntil([f] { return f->done.load(); });
     platform::HttpResponse r;
     {
         std::lock_guard lock(flight->mutex);
