@@ -1,24 +1,211 @@
-// Minimal start-up until the window layer lands: parses nothing, runs headless frames.
 #include "app/App.h"
 
-#include <iostream>
+#include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include "app/CommandLine.h"
+#include "app/PlaceholderScene.h"
 #include "app/Sim.h"
 #include "core/World.h"
+#include "engine/Log.h"
+#include "engine/SdlAudio.h"
+#include "engine/SdlRenderer.h"
+#include "engine/SdlWindow.h"
 
 namespace app {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMaxStep = 0.25;
+// Longer stalls (a machine suspended for a day) are not replayed step by step.
+constexpr double kMaxCatchUp = 600;
+// Even an idle game wakes this often, so real time keeps reaching the game's timers.
+constexpr double kMaxIdleWait = 1.0;
+constexpr unsigned long long kHeadlessFrames = 120;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void NoWindowHint(const std::string& why) {
+    std::cerr << "redtile: cannot open the game window: " << why << "\n"
+              << "  Run it headless instead, e.g.:  redtile --headless --frames 120 --screenshot shot.png\n";
+}
+
+bool WriteScreenshot(core::World& world, const std::string& file) {
+    auto* scene = world.Engine().CurrentScene();
+    if (!scene) {
+        eng::log::Error("screenshot: there is no scene to draw");
+        return false;
+    }
+    if (!eng::SaveScreenshot(*scene, &world.Engine().resources, file)) return false;
+    eng::log::Info("screenshot written to {}", file);
+    return true;
+}
+
+int RunHeadless(core::World& world, unsigned long long frames, const std::string& shot) {
+    auto& engine = world.Engine();
+    for (unsigned long long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(kFrame);
+    if (!shot.empty() && !WriteScreenshot(world, shot)) return 1;
+    return 0;
+}
+
+int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
+    auto& engine = world.Engine();
+    std::string error;
+    auto window = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error);
+    if (!window) {
+        NoWindowHint(error);
+        return 1;
+    }
+    if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
+    engine.SetScreen(window->DrawableSize());
+    StartScene(world, world.Options().Setting("scene", "GameScene"));
+
+    const double inf = std::numeric_limits<double>::infinity();
+    double last = Now();
+    bool redraw = true;
+    unsigned long long stepped = 0;
+    while (true) {
+        // Sleep while nothing animates, until the next timer is due or an event comes.
+        double wait = 0, until = inf;
+        bool minimised = window->Minimised();
+        if (minimised) {
+            wait = 0.1;
+        } else if (!redraw && !engine.NeedsFrame() && !frames) {
+            // (A counted run, --frames N, runs its frames at the full rate instead.)
+            until = engine.SecondsUntilWake();
+            wait = std::min(until, kMaxIdleWait);
+        }
+        double waitStart = Now();
+        auto events = window->Pump(engine, wait);
+        if (events.quit) {
+            engine.Quit();
+            break;
+        }
+        double frameStart = Now();
+        bool changed = redraw || events.redraw || events.input || engine.NeedsFrame() ||
+                       frameStart - waitStart >= until - 0.001;
+        StepRealTime(world, frameStart - last);
+        last = frameStart;
+        ++stepped;
+        if (engine.QuitRequested()) break;
+        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene())
+            window->Present(*engine.CurrentScene());
+        redraw = false;
+        if (frames && stepped >= frames) break;
+        // At most 60 frames a second, whether or not the display's vsync holds us back.
+        double rest = kFrame - (Now() - frameStart);
+        if (rest > 0.002) SDL_Delay(Uint32(rest * 1000));
+    }
+    int rc = 0;
+    if (!shot.empty() && !WriteScreenshot(world, shot)) rc = 1;
+    engine.audio.SetBackend(nullptr);
+    window.reset();
+    return rc;
+}
+
+// SDL's video, unless there is no display: SDL would then fall back to an invisible offscreen
+// window, and the game would run on with nobody seeing it. SDL_VIDEODRIVER still forces any.
+bool OpenVideo() {
+    const bool forced = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!forced && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        NoWindowHint("no display found (DISPLAY is not set)");
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        NoWindowHint(SDL_GetError());
+        return false;
+    }
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!forced && (driver == "offscreen" || driver == "dummy")) {
+        NoWindowHint("no display found");
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+int RunGame(const CommandLine& cl) {
+    const bool headless = cl.Has("headless");
+    unsigned long long frames = 0;
+    ParseCount(cl.Value("frames", "0"), frames);
+    if (headless && !cl.Has("frames")) frames = kHeadlessFrames;
+    const std::string shot = cl.Value("screenshot");
+
+    if (!headless && !OpenVideo()) return 1;
+    int rc = 0;
+    {
+        core::World world(MakeWorldOptions(cl));
+        if (headless) {
+            StartScene(world, cl.Value("scene", "GameScene"));
+            rc = RunHeadless(world, frames, shot);
+        } else {
+            rc = RunWindowed(world, frames, shot);
+        }
+    }
+    if (!headless) SDL_Quit();
+    return rc;
+}
+
+int RunSimMode(const CommandLine& cl) {
+    // Answers on standard output must stay pure JSON lines; the log goes to standard error.
+    eng::log::SetQuiet(true);
+    std::ifstream script;
+    if (cl.Has("script")) {
+        script.open(cl.Value("script"));
+        if (!script) {
+            std::cerr << "redtile sim: cannot read the script " << cl.Value("script") << "\n";
+            return 2;
+        }
+    }
+    core::World world(MakeWorldOptions(cl));
+    StartScene(world, cl.Value("scene", "GameScene"));
+    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout);
+    if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
+    return rc;
+}
+
+}  // namespace
+
+void StartScene(core::World& world, const std::string& name) {
+    auto& engine = world.Engine();
+    if (engine.resources.HasScene(name)) {
+        engine.LoadScene(name);
+    } else {
+        eng::log::Warn("no scene '{}' in this build; showing a placeholder", name);
+        engine.SetScene(std::make_shared<PlaceholderScene>(name));
+    }
+    engine.ApplyPendingChanges();
+}
+
+void StepRealTime(core::World& world, double seconds) {
+    auto& engine = world.Engine();
+    double dt = std::clamp(seconds, 0.0, kMaxCatchUp);
+    while (dt > kMaxStep) {
+        engine.Step(kMaxStep);
+        dt -= kMaxStep;
+    }
+    engine.Step(dt);
+}
 
 int Main(int argc, char** argv) {
-    core::WorldOptions opts;
-    if (argc > 1 && std::string(argv[1]) == "sim") {
-        opts.inMemory = true;
-        opts.seed = 1;
-        core::World world(opts);
-        return RunSim(world, std::cin, std::cout);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cl = ParseCommandLine(args);
+    if (!cl.error.empty()) {
+        std::cerr << cl.error << "\n";
+        return 2;
     }
-    core::World world(opts);
-    world.Engine().Advance(1.0);
-    return 0;
+    if (cl.Has("help")) {
+        std::cout << HelpText(cl.sim);
+        return 0;
+    }
+    return cl.sim ? RunSimMode(cl) : RunGame(cl);
 }
 
 }  // namespace app

@@ -39,6 +39,11 @@ World::World(WorldOptions options) : options_(std::move(options)), previous_(gCu
     db_ = std::make_unique<platform::Database>(dbPath);
     prefs_ = std::make_unique<platform::PrefsStore>(*db_);
     records_ = std::make_unique<platform::RecordStore>(*db_);
+    // Commits are atomic at once; a pause may be the last moment the process lives (the
+    // system may kill a paused game), so that is when they are made power-cut safe.
+    engine_->onApplicationPause.Add([db = db_.get()](bool paused) {
+        if (paused) db->Checkpoint();
+    });
 }
 
 World::~World() {

@@ -123,6 +123,7 @@ void ConfigMgr::LoadWorkbook() {
     dampingConfigs = GetCongigLsit<DampingConfig>();
     overLevelList = GetCongigLsit<OverLevelConfig>();
     levelConfigs = GetCongigLsit<LevelConfig>();
+    scoreConfigs = GetCongigLsit<ScoreConfig>();
     userLevelConfigs = GetCongigLsit<UserLevelConfig>();
     starBoxConfigs = GetCongigLsit<StarBoxConfig>();
 }

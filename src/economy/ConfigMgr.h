@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "economy/GameConfigRows.h"
+#include "economy/ScoreConfig.h"
 #include "economy/ServerConfig.h"
 #include "engine/Observable.h"
 
@@ -106,6 +107,7 @@ using GameConfig_DampingConfig_Sheet = GameConfigSheet<DampingConfig>;
 using GameConfig_RedSchduleSection_Sheet = GameConfigSheet<RedSchduleSection>;
 using GameConfig_RedSchduleTabel_Sheet = GameConfigSheet<RedSchduleTabel>;
 using GameConfig_ShareRedSection_Sheet = GameConfigSheet<ShareRedSection>;
+using GameConfig_ScoreConfig_Sheet = GameConfigSheet<ScoreConfig>;
 
 class ConfigMgr {
   public:
@@ -134,6 +136,7 @@ class ConfigMgr {
 
     // Row lists read directly by their users.
     std::vector<LevelConfig> levelConfigs;
+    std::vector<ScoreConfig> scoreConfigs;
     std::vector<OverLevelConfig> overLevelList;
     std::vector<RedSection> redSections;
     std::vector<RedIconConfig> redIconConfigs;

@@ -5,6 +5,8 @@
 #include "economy/ConfigMgr.h"
 #include "economy/JsonFloat.h"
 #include "economy/RedWithdrawData.h"
+#include "host/AndroidHelper.h"
+#include "host/HostActivity.h"
 #include "player/MyGameInfo.h"
 
 namespace economy {
@@ -40,11 +42,11 @@ nlohmann::json Video(app::SimContext&, const nlohmann::json& cmd) {
         else
             throw app::SimError("field 'ecpm' must be the revenue figure as text, e.g. \"150\"");
     }
-    // What the ad bridge does when the host reports a completed rewarded video: experience,
-    // then the server tuning of this video's revenue figure and the host's dynamic figures.
+    // The host's completion message of a rewarded video, carrying its revenue figure, handed
+    // to the ad bridge's receiver as the frame loop would deliver it. Off the device, the host
+    // figures the bridge then asks for are the simulated ones.
+    host::HostActivity::Dispatch({host::AndroidHelper::kName, "AdCompleteCallback", figure});
     auto& info = player::MyGameInfo::instance();
-    info.SetVideoExp(info.VideoExp() + 50);
-    ConfigMgr::Instance().UpdateUserValueTT(figure);
     auto& config = ConfigMgr::Instance();
     return {{"VideoExp", info.VideoExp()},     {"AllVideo", info.AllVideo()},
             {"TodayVideo", info.TodayVideo()}, {"coefficientValue", JsonFloat(config.coefficientValue)},

@@ -162,6 +162,9 @@ std::vector<std::string> ValidateGameConfig(ConfigMgr& config) {
         if (d.min >= d.max)
             c.Problem("DampingConfig", fmt::format("row {}: min {} is not below max {}", d.id, d.min, d.max));
 
+    // The board checks the score table's values against its bonus; here it must load.
+    c.Rows<ScoreConfig>();
+
     c.Rows<RedSchduleSection>();
     c.Rows<RedSchduleTabel>();
     c.Rows<ShareRedSection>();

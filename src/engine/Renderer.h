@@ -1,10 +1,14 @@
 // Drawing the scene graph. Drawing reads nodes and never changes game state.
 // DrawContext carries the renderer and the transform of the layer being drawn (the board
-// camera for world nodes, the canvas for UI nodes) to each node's Draw().
+// camera for world nodes, the canvas for UI nodes) to each node's Draw(). Nodes turn their
+// shapes into screen-space triangles, pictures and text; a Renderer backend (SdlRenderer)
+// puts those on a window or a surface.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -13,8 +17,26 @@ namespace eng {
 
 class Scene;
 class Node;
+class Label;
 
 class Renderer;
+
+// An affine map from a node's local space to screen pixels: p → origin + ex·p.x + ey·p.y.
+struct Affine {
+    Vec2 origin;
+    Vec2 ex{1, 0};
+    Vec2 ey{0, 1};
+    Vec2 operator()(Vec2 p) const { return origin + ex * p.x + ey * p.y; }
+    // Pixels per local unit along each axis (the node's drawn scale on screen).
+    float ScaleX() const { return ex.Length(); }
+    float ScaleY() const { return ey.Length(); }
+};
+
+struct Vertex {
+    Vec2 pos;  // screen pixels
+    Color color;
+    Vec2 uv;  // texture coordinates, for textured geometry
+};
 
 struct DrawContext {
     Renderer& renderer;
@@ -24,13 +46,28 @@ struct DrawContext {
     Vec2 ToScreen(Vec2 p) const;
     // Pixels per unit of the layer's space.
     float PixelsPerUnit() const;
+    // The node's local space → screen pixels (its whole chain of transforms, then the layer).
+    Affine NodeToScreen(const Node& node) const;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
-    // Draws the whole scene: world layer, then the canvas.
+    // Draws the whole scene: background, world layer, then the canvas.
     virtual void Render(const Scene& scene) = 0;
+
+    // ---- what nodes draw with ----
+    // Untextured triangles in screen pixels (indices into `vertices`, three per triangle).
+    virtual void FillTriangles(std::span<const Vertex> vertices, std::span<const int> indices) = 0;
+    // The picture at an assets path stretched over `local` (a rectangle of the node's space),
+    // tinted. False when the picture cannot be loaded (the caller draws a stand-in).
+    virtual bool DrawImage(std::string_view picture, const Affine& toScreen, Rect local, Color tint) = 0;
+    // A label's text laid out in its rectangle, tinted by `tint` (colour × opacity).
+    virtual void DrawText(const Label& label, const Affine& toScreen, float pixelsPerUnit, Color tint) = 0;
 };
+
+// Walks the scene in drawing order and lets every visible node draw itself through `renderer`
+// (the backend clears the target first). The scene's screen size decides the layout.
+void DrawScene(Renderer& renderer, const Scene& scene);
 
 }  // namespace eng

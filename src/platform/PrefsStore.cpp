@@ -6,52 +6,65 @@
 namespace platform {
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
-}
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue, svalue = excluded.svalue";
+}  // namespace
 
 PrefsStore::PrefsStore(Database& db) : db_(db) {
-    Statement st(db_.Handle(), "SELECT key, kind, ivalue, fvalue, svalue FROM prefs");
+    Statement st(db_, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs");
     while (st.Step() == SQLITE_ROW) {
         std::string key(st.Text(0));
         switch (st.Int(1)) {
-            case kInt: cache_[key] = static_cast<int32_t>(st.Int(2)); break;
-            case kFloat: cache_[key] = static_cast<float>(st.Real(3)); break;
-            default: cache_[key] = std::string(st.Text(4)); break;
+            case kInt:
+                cache_[key] = static_cast<int32_t>(st.Int(2));
+                break;
+            case kFloat:
+                cache_[key] = static_cast<float>(st.Real(3));
+                break;
+            default:
+                cache_[key] = std::string(st.Text(4));
+                break;
         }
     }
 }
 
 PrefsStore::~PrefsStore() = default;
 
+const PrefsStore::Value* PrefsStore::Find(std::string_view key) const {
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
 int32_t PrefsStore::GetInt(std::string_view key, int32_t def) const {
-    auto it = cache_.find(std::string(key));
-    if (it == cache_.end()) return def;
-    if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
-    return def;  // stored under another type: as if absent
+    const Value* v = Find(key);
+    const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : def;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) const {
-    auto it = cache_.find(std::string(key));
-    if (it == cache_.end()) return def;
-    if (auto* v = std::get_if<float>(&it->second)) return *v;
-    return def;
+    const Value* v = Find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : def;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
-    auto it = cache_.find(std::string(key));
-    if (it == cache_.end()) return std::string(def);
-    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-    return std::string(def);
+    const Value* v = Find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(def);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return cache_.count(std::string(key)) > 0; }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
-void PrefsStore::Write(std::string_view key, const Value& v) {
+void PrefsStore::Write(std::string_view key, Value v) {
     // The game sets many keys every level to values they already hold: skip those writes.
-    if (auto it = cache_.find(std::string(key)); it != cache_.end() && it->second == v) return;
-    Statement st(db_.Handle(),
-                 "INSERT INTO prefs (key, kind, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
-                 "fvalue = excluded.fvalue, svalue = excluded.svalue");
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it->second == v) return;
+    Statement st(db_, kUpsert);
     st.Bind(1, key);
     if (auto* i = std::get_if<int32_t>(&v)) {
         st.Bind(2, static_cast<long long>(kInt)).Bind(3, static_cast<long long>(*i)).BindNull(4).BindNull(5);
@@ -60,22 +73,34 @@ void PrefsStore::Write(std::string_view key, const Value& v) {
     } else {
         st.Bind(2, static_cast<long long>(kText)).BindNull(3).BindNull(4).Bind(5, std::get<std::string>(v));
     }
+    // A failed write is logged by Step; the value still reads back for the rest of the run.
     st.Step();
-    cache_[std::string(key)] = v;
+    if (it != cache_.end())
+        it->second = std::move(v);
+    else
+        cache_.emplace(std::string(key), std::move(v));
 }
 
-void PrefsStore::SetInt(std::string_view key, int32_t value) { Write(key, value); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Write(key, value); }
-void PrefsStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+    Write(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, std::string(value));
+}
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    Statement st(db_.Handle(), "DELETE FROM prefs WHERE key = ?1");
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return;
+    Statement st(db_, "DELETE FROM prefs WHERE key = ?1");
     st.Bind(1, key).Step();
-    cache_.erase(std::string(key));
+    cache_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-    Statement st(db_.Handle(), "DELETE FROM prefs");
+    Statement st(db_, "DELETE FROM prefs");
     st.Step();
     cache_.clear();
 }

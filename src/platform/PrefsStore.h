@@ -1,6 +1,8 @@
-// The persistent key-value store of the player record: integer, float and text values under
-// text keys. A read names its default. Truth values are stored as 0 and 1. Every write is its
-// own committed transaction, so a killed process keeps all writes made before it died.
+// The persistent key-value store of the player record: 32-bit integer, float and text values
+// under case-sensitive text keys. A read names its default; truth values are stored as 0 and 1.
+// Reads are served from memory; every write goes to the database at once as its own committed
+// transaction (or as part of an open Database::WriteGroup), so a value written is read back at
+// once, and a killed process keeps every write it made before it died. Owned by the World.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +16,13 @@ namespace platform {
 class Database;
 
 class PrefsStore {
-public:
+  public:
     explicit PrefsStore(Database& db);
     ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
 
+    // A key stored under another type reads as absent (the default).
     int32_t GetInt(std::string_view key, int32_t def = 0) const;
     float GetFloat(std::string_view key, float def = 0) const;
     std::string GetString(std::string_view key, std::string_view def = {}) const;
@@ -29,13 +34,18 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
-    void Write(std::string_view key, const Value& v);
+    void Write(std::string_view key, Value v);
+    const Value* Find(std::string_view key) const;
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
 
     Database& db_;
-    // Reads are served from memory; the database is the durable copy.
-    std::unordered_map<std::string, Value> cache_;
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> cache_;
 };
 
 }  // namespace platform

@@ -9,13 +9,17 @@ namespace platform {
 RecordStore::RecordStore(Database& db) : db_(db) {}
 
 void RecordStore::Save(std::string_view id, const nlohmann::json& record) {
-    Statement st(db_.Handle(),
-                 "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body");
-    st.Bind(1, id).Bind(2, record.dump()).Step();
+    // Text that is not valid UTF-8 (a nickname cut mid-character, say) is saved with the
+    // replacement character instead of failing the whole record.
+    std::string body = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Statement st(
+        db_,
+        "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body");
+    st.Bind(1, id).Bind(2, body).Step();
 }
 
 std::optional<nlohmann::json> RecordStore::Load(std::string_view id) const {
-    Statement st(db_.Handle(), "SELECT body FROM records WHERE id = ?1");
+    Statement st(db_, "SELECT body FROM records WHERE id = ?1");
     st.Bind(1, id);
     if (st.Step() != SQLITE_ROW) return std::nullopt;
     auto parsed = nlohmann::json::parse(st.Text(0), nullptr, false);
@@ -27,13 +31,13 @@ std::optional<nlohmann::json> RecordStore::Load(std::string_view id) const {
 }
 
 bool RecordStore::Has(std::string_view id) const {
-    Statement st(db_.Handle(), "SELECT 1 FROM records WHERE id = ?1");
+    Statement st(db_, "SELECT 1 FROM records WHERE id = ?1");
     st.Bind(1, id);
     return st.Step() == SQLITE_ROW;
 }
 
 void RecordStore::Delete(std::string_view id) {
-    Statement st(db_.Handle(), "DELETE FROM records WHERE id = ?1");
+    Statement st(db_, "DELETE FROM records WHERE id = ?1");
     st.Bind(1, id).Step();
 }
 

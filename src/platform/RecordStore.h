@@ -13,7 +13,7 @@ namespace platform {
 class Database;
 
 class RecordStore {
-public:
+  public:
     explicit RecordStore(Database& db);
 
     void Save(std::string_view id, const nlohmann::json& record);
@@ -22,7 +22,7 @@ public:
     bool Has(std::string_view id) const;
     void Delete(std::string_view id);
 
-private:
+  private:
     Database& db_;
 };
 

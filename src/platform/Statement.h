@@ -1,5 +1,7 @@
-// A prepared SQLite statement with bound parameters, finalized when it goes out of scope.
-// Values reach SQL only as bound parameters, never spliced into the text.
+// A prepared SQLite statement with bound parameters. Values reach SQL only as bound parameters,
+// never spliced into the text. Made from a Database, the statement comes from its cache (prepared
+// once per SQL text, so a write costs microseconds) and is reset and unbound when this handle goes
+// out of scope; made from a raw connection, it is prepared now and finalized at the end.
 #pragma once
 
 #include <sqlite3.h>
@@ -7,11 +9,16 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "platform/Database.h"
 
 namespace platform {
 
 class Statement {
-public:
+  public:
+    Statement(Database& db, const char* sql) : db_(db.Handle()), owner_(&db) {
+        st_ = db.Acquire(sql, cached_);
+        if (!st_) eng::log::Error("database: cannot prepare '{}': {}", sql, sqlite3_errmsg(db_));
+    }
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
             eng::log::Error("database: cannot prepare '{}': {}", sql, sqlite3_errmsg(db));
@@ -19,7 +26,11 @@ public:
         }
     }
     ~Statement() {
-        if (st_) sqlite3_finalize(st_);
+        if (!st_) return;
+        if (cached_)
+            owner_->Release(st_);
+        else
+            sqlite3_finalize(st_);
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -50,15 +61,19 @@ public:
     }
     long long Int(int col) const { return sqlite3_column_int64(st_, col); }
     double Real(int col) const { return sqlite3_column_double(st_, col); }
+    // Valid until the next Step or the end of this handle.
     std::string_view Text(int col) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-        return p ? std::string_view(p, sqlite3_column_bytes(st_, col)) : std::string_view{};
+        return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, col)))
+                 : std::string_view{};
     }
     int Type(int col) const { return sqlite3_column_type(st_, col); }
 
-private:
+  private:
     sqlite3* db_;
+    Database* owner_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
+    bool cached_ = false;
 };
 
 }  // namespace platform

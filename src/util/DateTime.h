@@ -13,7 +13,7 @@
 namespace util {
 
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;  // the minimum date-time ("never")
 
     static DateTime MinValue() { return {}; }
@@ -47,7 +47,8 @@ public:
 
     // "yyyy/MM/dd HH:mm:ss"
     std::string ToText() const;
-    // Parses ToText's format (also with '-' between date parts); nothing when it does not parse.
+    // Parses ToText's format, also with '-' between date parts, unpadded fields or no time (then
+    // midnight); nothing when the text does not parse whole or names no real date.
     static std::optional<DateTime> Parse(std::string_view text);
 
     // Milliseconds since 0001-01-01 00:00:00.
@@ -58,7 +59,7 @@ public:
         return d;
     }
 
-private:
+  private:
     int64_t ms_ = 0;
 };
 

@@ -1,0 +1,189 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "app/Options.h"
+#include "app/Sim.h"
+#include "core/World.h"
+
+namespace app {
+
+// The options of the game itself; subsystems declare theirs next to the code that reads them.
+REDTILE_OPTION("help", "", "", "show this help and exit");
+REDTILE_OPTION("headless", "", "",
+               "run without a window or sound; frames are stepped at 1/60 s without sleeping");
+REDTILE_OPTION("frames", "N", "0", "run N frames, then exit (0: until the window is closed; headless: 120)");
+REDTILE_OPTION("screenshot", "FILE", "", "write a PNG of the last frame (needs no display)");
+REDTILE_OPTION("data-dir", "DIR", core::DefaultDataDir(), "where the player's data is kept");
+REDTILE_OPTION("assets", "DIR", core::DefaultAssetsDir(),
+               "the assets folder (another one for designers and tests)");
+REDTILE_OPTION("seed", "N", "0", "seed of the random source (0: from the clock; sim: 1)");
+REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server");
+REDTILE_OPTION("scene", "NAME", "GameScene", "the scene the game starts in");
+REDTILE_SIM_OPTION("script", "FILE", "", "read the commands from FILE instead of standard input");
+
+namespace {
+
+// The value of a flag that is given. (A named string, not a literal assigned in place: GCC 12
+// warns falsely about the literal assignment in this file.)
+const std::string kOn(1, '1');
+
+// Options that only mean something with a window or a frame count; the runner ignores them.
+bool WindowOnly(const std::string& name) {
+    return name == "headless" || name == "frames" || name == "help";
+}
+
+const OptionSpec* Find(const std::string& name) {
+    for (auto& s : AllOptions())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::vector<const OptionSpec*> Sorted(bool simOnly) {
+    std::vector<const OptionSpec*> out;
+    for (auto& s : AllOptions())
+        if (s.simOnly == simOnly) out.push_back(&s);
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    return out;
+}
+
+void List(std::ostringstream& s, const std::vector<const OptionSpec*>& specs) {
+    for (auto* o : specs) {
+        std::string left = "  --" + o->name + (o->valueName.empty() ? "" : " " + o->valueName);
+        s << left;
+        s << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ');
+        s << o->help;
+        if (o->valueName.empty())
+            s << " (default: off)";
+        else if (!o->defaultValue.empty())
+            s << " (default: " << o->defaultValue << ")";
+        else
+            s << " (default: none)";
+        s << "\n";
+    }
+}
+
+}  // namespace
+
+std::string CommandLine::Value(const std::string& name, const std::string& def) const {
+    auto it = values.find(name);
+    return it == values.end() ? def : it->second;
+}
+
+bool ParseCount(const std::string& text, unsigned long long& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "sim") {
+        cl.sim = true;
+        i = 1;
+    }
+    for (auto& spec : AllOptions())
+        if (!spec.defaultValue.empty() && !spec.valueName.empty()) cl.values[spec.name] = spec.defaultValue;
+    const std::string program = cl.sim ? "redtile sim" : "redtile";
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h") {
+            cl.given.insert("help");
+            cl.values["help"] = kOn;
+            continue;
+        }
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            cl.error = program + ": unexpected argument '" + arg + "' (see " + program + " --help)";
+            return cl;
+        }
+        std::string name = arg.substr(2), value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = Find(name);
+        if (!spec) {
+            cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
+            return cl;
+        }
+        if (spec->simOnly && !cl.sim) {
+            cl.error =
+                "redtile: --" + name + " is an option of the scenario runner (redtile sim --" + name + ")";
+            return cl;
+        }
+        if (spec->valueName.empty()) {
+            if (inlineValue) {
+                cl.error = program + ": --" + name + " takes no value";
+                return cl;
+            }
+            value = kOn;
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                cl.error = program + ": --" + name + " needs a value (" + spec->valueName + ")";
+                return cl;
+            }
+            value = args[++i];
+        }
+        cl.values[name] = value;
+        cl.given.insert(name);
+    }
+    for (const char* number : {"frames", "seed"}) {
+        unsigned long long n = 0;
+        if (cl.Has(number) && !ParseCount(cl.Value(number), n)) {
+            cl.error = program + ": --" + std::string(number) + " needs a whole number, not '" +
+                       cl.Value(number) + "'";
+            return cl;
+        }
+    }
+    return cl;
+}
+
+std::string HelpText(bool sim) {
+    std::ostringstream s;
+    if (sim) {
+        s << "Usage: redtile sim [options]\n\n" << SimHelp() << "\nOptions of the runner:\n";
+        List(s, Sorted(true));
+        std::vector<const OptionSpec*> game;
+        for (auto* o : Sorted(false))
+            if (!WindowOnly(o->name)) game.push_back(o);
+        s << "\nOptions shared with the game (the runner keeps its data in memory unless --data-dir is "
+             "given):\n";
+        List(s, game);
+        return s.str();
+    }
+    s << "redtile: 红包消消乐, a tile puzzle with red envelopes.\n\n"
+         "Usage: redtile [options]\n"
+         "       redtile sim [options]   the scenario runner (JSON lines in and out; see redtile sim "
+         "--help)\n\n"
+         "Options:\n";
+    List(s, Sorted(false));
+    return s.str();
+}
+
+core::WorldOptions MakeWorldOptions(const CommandLine& cl) {
+    core::WorldOptions o;
+    o.settings = cl.values;
+    o.assetsDir = cl.Value("assets");
+    unsigned long long seed = 0;
+    ParseCount(cl.Value("seed", "0"), seed);
+    o.seed = seed;
+    if (cl.sim) {
+        o.headless = true;
+        o.inMemory = !cl.Has("data-dir");
+        if (!cl.Has("seed")) o.seed = 1;
+        o.dataDir = o.inMemory ? std::string() : cl.Value("data-dir");
+        o.settings["seed"] = std::to_string(o.seed);
+        o.settings["headless"] = kOn;
+    } else {
+        o.headless = cl.Has("headless");
+        o.dataDir = cl.Value("data-dir");
+    }
+    return o;
+}
+
+}  // namespace app

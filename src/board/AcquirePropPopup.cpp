@@ -1,0 +1,69 @@
+#include "board/AcquirePropPopup.h"
+
+#include "board/AcquirePopup.h"
+#include "core/World.h"
+#include "engine/Resources.h"
+#include "host/AdControl.h"
+#include "ui/BaseScene.h"
+#include "ui/PopupKit.h"
+
+REDTILE_PREFAB("Popups/AcquirePropPopup", board::AcquirePropPopup);
+
+namespace board {
+
+AcquirePropPopup::AcquirePropPopup() {
+    name = "AcquirePropPopup";
+    ui::AddDialogFrame(*this, {860, 820}, "获得道具");
+    imgProp = Create<eng::Sprite>("imgProp", eng::Shape::Circle, eng::Vec2{200, 200}, Info(type).color);
+    imgProp->position = {0, 150};
+    txtName = ui::AddLabel(*this, "txtName", "", {0, 0}, 52, {700, 70});
+    txtName->bold = true;
+    txtDesc = ui::AddLabel(*this, "txtDesc", "", {0, -100}, 38, {720, 110});
+    btnVideo =
+        ui::AddButton(*this, "btnVideo", "看视频免费领取", {0, -270}, {480, 130}, eng::Color::Hex(0x2fb24c));
+    btnClose = ui::AddButton(*this, "btnClose", "×", {370, 350}, {90, 90}, eng::Color::Hex(0x8a8a9a));
+}
+
+void AcquirePropPopup::Start() {
+    ui::Popup::Start();
+    btnVideo->onClick.Add([this] { OnVideo(); });
+    btnClose->onClick.Add([this] { OnClose(); });
+    host::AdControl::Instance().ShowMessageAd("dj_msg");
+}
+
+void AcquirePropPopup::Open(PropType t) {
+    type = t;
+    const auto& info = Info(t);
+    txtName->text = info.name;
+    txtDesc->text = info.description;
+    imgProp->color = info.color;
+}
+
+void AcquirePropPopup::OnVideo() {
+    if (done_) return;
+    done_ = true;
+    const PropType granted = type;
+    auto* scene = parentScene;
+    std::weak_ptr<eng::Node> sceneAlive = scene ? scene->weak_from_this() : std::weak_ptr<eng::Node>{};
+    host::AdControl::Instance().ShowRwAd(Info(granted).placement, [scene, sceneAlive, granted] {
+        // Off the device the video completes inside the request, before this dialog has
+        // closed; opening the grant at the frame's change point keeps the popup stack in order.
+        core::World::Current().Engine().Defer([scene, sceneAlive, granted] {
+            if (sceneAlive.expired()) return;
+            scene->OpenPopup("Popups/AcquirePopup", [granted](ui::Popup& p) {
+                if (auto* grant = dynamic_cast<AcquirePopup*>(&p)) grant->SetBooster(granted, 1);
+            });
+        });
+    });
+    Close();
+    host::AdControl::Instance().HideMessageAd();
+}
+
+void AcquirePropPopup::OnClose() {
+    if (done_) return;
+    done_ = true;
+    Close();
+    host::AdControl::Instance().HideMessageAd();
+}
+
+}  // namespace board

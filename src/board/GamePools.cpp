@@ -1,0 +1,126 @@
+#include "board/GamePools.h"
+
+#include "board/ColorTile.h"
+#include "board/FlyRed.h"
+#include "board/Level.h"
+#include "board/ParticleBurst.h"
+#include "board/TileLook.h"
+#include "engine/Random.h"
+
+namespace board {
+namespace {
+
+// Enough of each colour for a full board of three colours without growing during play.
+constexpr int kTilesPerColor = 40;
+constexpr int kBurstsPerColor = 12;
+
+ObjectPool::Template TileTemplate(BlockType type, TileEntity::TriggerSink sink) {
+    return [type, sink] {
+        auto t = std::make_shared<ColorTile>(type);
+        t->triggerSink = sink;
+        return std::static_pointer_cast<eng::Node>(t);
+    };
+}
+
+ObjectPool::Template BurstTemplate(eng::Color color, int pieces, float radius, float size) {
+    return [=] {
+        return std::static_pointer_cast<eng::Node>(
+            std::make_shared<ParticleBurst>(color, pieces, radius, size));
+    };
+}
+
+ObjectPool::Template IconTemplate(const char* name, eng::Shape shape, eng::Color color) {
+    return [=] {
+        auto icon = std::make_shared<eng::Sprite>(name, shape, eng::Vec2{72, 72}, color);
+        icon->outline = eng::Color::Hex(0xffd54a);
+        icon->outlineWidth = 4;
+        return std::static_pointer_cast<eng::Node>(icon);
+    };
+}
+
+}  // namespace
+
+GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::TriggerSink sink)
+    : block1Pool("block1Pool", TileTemplate(BlockType::Block1, sink), kTilesPerColor, p.tiles),
+      block2Pool("block2Pool", TileTemplate(BlockType::Block2, sink), kTilesPerColor, p.tiles),
+      block3Pool("block3Pool", TileTemplate(BlockType::Block3, sink), kTilesPerColor, p.tiles),
+      block4Pool("block4Pool", TileTemplate(BlockType::Block4, sink), kTilesPerColor, p.tiles),
+      block5Pool("block5Pool", TileTemplate(BlockType::Block5, sink), kTilesPerColor, p.tiles),
+      block6Pool("block6Pool", TileTemplate(BlockType::Block6, sink), kTilesPerColor, p.tiles),
+      emptyTilePool("emptyTilePool", TileTemplate(BlockType::Empty, sink), 10, p.tiles),
+      block1ParticlesPool("block1ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block1).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      block2ParticlesPool("block2ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block2).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      block3ParticlesPool("block3ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block3).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      block4ParticlesPool("block4ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block4).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      block5ParticlesPool("block5ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block5).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      block6ParticlesPool("block6ParticlesPool",
+                          BurstTemplate(LookOf(BlockType::Block6).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+                          p.effects),
+      BoomPool("BoomPool", BurstTemplate(eng::Color::Hex(0xff9a2e), 14, 2.2f, 0.45f), 2, p.effects),
+      RedPool("RedPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(false)); }, 4, p.icons),
+      PigPool("PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4, p.icons),
+      RmbPool("RmbPool", IconTemplate("Rmb", eng::Shape::Circle, eng::Color::Hex(0xffc233)), 4, p.icons),
+      random_(random) {}
+
+void GamePools::Start() {
+    blockPools = {&block1Pool, &block2Pool, &block3Pool, &block4Pool, &block5Pool, &block6Pool};
+    particlePools_ = {&block1ParticlesPool, &block2ParticlesPool, &block3ParticlesPool,
+                      &block4ParticlesPool, &block5ParticlesPool, &block6ParticlesPool};
+    for (auto* pool : blockPools) pool->Start();
+    for (auto* pool : particlePools_) pool->Start();
+    for (auto* pool : {&emptyTilePool, &BoomPool, &RedPool, &PigPool, &RmbPool}) pool->Start();
+}
+
+void GamePools::ResetAll() {
+    for (auto* pool : blockPools) pool->Reset();
+    for (auto* pool : particlePools_) pool->Reset();
+    for (auto* pool : {&emptyTilePool, &BoomPool, &RedPool, &PigPool, &RmbPool}) pool->Reset();
+}
+
+ColorTile* GamePools::FromColor(int colorIndex) {
+    if (colorIndex < 0 || colorIndex >= static_cast<int>(blockPools.size())) return nullptr;
+    return blockPools[colorIndex]->Get<ColorTile>().get();
+}
+
+ColorTile* GamePools::GetTileEntity(std::vector<ColorBudget>& randomCan, const BlockTile& tile) {
+    if (IsColor(tile.type)) return FromColor(ColorIndex(tile.type));
+    if (tile.type == BlockType::RandomBlock) {
+        if (randomCan.empty()) return nullptr;
+        int r = random_.Range(0, static_cast<int>(randomCan.size()));
+        ColorTile* t = FromColor(randomCan[r].first);
+        // A budget is spent even when it started at zero or below: its colour is placed once.
+        if (--randomCan[r].second <= 0) randomCan.erase(randomCan.begin() + r);
+        return t;
+    }
+    if (tile.type == BlockType::Empty) return emptyTilePool.Get<ColorTile>().get();
+    return nullptr;
+}
+
+ColorTile* GamePools::GetTileEntity2(const std::vector<int32_t>& list) {
+    if (list.empty()) return nullptr;
+    return FromColor(random_.Range(0, static_cast<int>(list.size())));
+}
+
+ColorTile* GamePools::GetTileEntity3(BlockType type) {
+    if (IsColor(type)) return FromColor(ColorIndex(type));
+    if (type == BlockType::RandomBlock) return FromColor(random_.Range(0, 4));
+    return nullptr;
+}
+
+ParticleBurst* GamePools::GetParticles(const TileEntity& tile) {
+    const Block* b = tile.AsBlock();
+    if (!b || !IsColor(b->type)) return nullptr;
+    return particlePools_[ColorIndex(b->type)]->Get<ParticleBurst>().get();
+}
+
+}  // namespace board

@@ -1,0 +1,457 @@
+#include "board/GameScene.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "board/ColorTile.h"
+#include "board/ParticleBurst.h"
+#include "board/ScoreText.h"
+#include "board/TileLook.h"
+#include "core/World.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "player/MyGameInfo.h"
+
+namespace board {
+namespace {
+
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+
+// Points of one tile are capped, whatever the table says.
+constexpr int32_t kMaxTileScore = 100;
+// A long headless run that nobody reads must not grow without bound.
+constexpr size_t kTriggerLimit = 4096;
+
+}  // namespace
+
+REDTILE_SCENE("GameScene", GameScene);
+
+GameScene::GameScene() : ui::BaseScene("GameScene") {
+    boardRoot_ = worldRoot->Create<eng::Node>("Board");
+    tilesRoot_ = boardRoot_->Create<eng::Node>("Tiles");
+    effectsRoot_ = boardRoot_->Create<eng::Node>("Effects");
+    effectsRoot_->order = 100;
+    textCanvas_ = canvas->Create<eng::Node>("TextCanvas");
+    textCanvas_->stretch = true;
+    textCanvas_->order = -10;  // under the HUD and every popup
+    iconCanvas_ = canvas->Create<eng::Node>("IconCanvas");
+    iconCanvas_->stretch = true;
+    iconCanvas_->order = -5;
+}
+
+GameScene::~GameScene() = default;
+
+void GameScene::EnsurePools() {
+    if (gamePools) return;
+    gamePools = std::make_unique<GamePools>(
+        GamePoolParents{tilesRoot_.get(), effectsRoot_.get(), iconCanvas_.get()}, Eng().random,
+        [this](TileEntity& t, const std::string& trig) { RecordTrigger(t, trig); });
+    gamePools->Start();
+    auto text = [] { return std::static_pointer_cast<eng::Node>(std::make_shared<ScoreText>()); };
+    scoreTextPool = std::make_unique<ObjectPool>("scoreTextPool", text, 20, textCanvas_.get());
+    showTextPool = std::make_unique<ObjectPool>("showTextPool", text, 4, textCanvas_.get());
+    scoreTextPool->Start();
+    showTextPool->Start();
+}
+
+// ---- scene -----------------------------------------------------------------------------------
+
+bool GameScene::LoadSceneData() {
+    auto config = GameConfiguration::Load("game_configuration");
+    if (!config) return false;
+    gameConfig = std::move(*config);
+    auto table = economy::LoadScoreConfig();
+    if (!table) return false;
+    listScore = std::move(*table);
+    return true;
+}
+
+void GameScene::Start() {
+    ui::BaseScene::Start();
+    EnsurePools();
+    SetUpProps();
+    if (!LoadSceneData()) {
+        eng::log::Error(
+            "GameScene: the configuration or the score table did not load; the board stays empty");
+        return;
+    }
+    StartLevelFlow();
+}
+
+void GameScene::PlayLevel(Level lvl, std::vector<int32_t> colors) {
+    level = std::move(lvl);
+    colorNums = std::move(colors);
+    randomHave.clear();
+    // A sixth colour gets no budget: RandomBlock cells never draw it.
+    int budgets = std::min<int>(static_cast<int>(colorNums.size()), 5);
+    for (int i = 0; i < budgets; ++i) randomHave.emplace_back(i, colorNums[i] - level.BlockCount(i));
+    ResetLevelData();
+    UpTiles();
+    StartGame();
+}
+
+void GameScene::StartGame() {
+    FallDown();
+    StartSequence(OpenBoardAfter(1.5), "OpenBoard");
+}
+
+eng::Task GameScene::OpenBoardAfter(double seconds) {
+    co_await eng::Wait(seconds);
+    gameStarted = true;
+}
+
+void GameScene::Update(double dt) {
+    ui::BaseScene::Update(dt);
+    if (!gameStarted || gameFinished || gameMoveinge) return;
+    // With a prop, the prop's own panel is the one open popup.
+    size_t popups = currentPopups.size();
+    if (popups >= 2 || (popups == 1 && !isProping)) return;
+    HandleInput();
+    UpdateTimers(dt);
+}
+
+void GameScene::UpdateTimers(double dt) { LevelTimers(dt); }
+
+void GameScene::HandleInput() {
+    auto& input = Eng().input;
+    if (!input.GetMouseButtonDown()) return;
+    accTime = 0;
+    if (suggestedMatch) {
+        for (auto* t : suggestedMatchBlocks)
+            if (t->ActiveInHierarchy()) t->SetTrigger("Reset");
+        suggestedMatch = false;
+    }
+    auto* tile = dynamic_cast<TileEntity*>(HitTest(input.MousePosition(), "Block"));
+    if (!tile) return;
+    if (isProping) {
+        OnPropTarget(*tile);
+        return;
+    }
+    if (!tile->isRemoveing) StartSequence(DestroyBlockAsync(tile), "DestroyBlockAsync");
+    if (isGuide) AdvanceGuide();
+}
+
+// ---- building the board ----------------------------------------------------------------------
+
+TileEntity* GameScene::CreateBlock(const BlockTile& tile) {
+    TileEntity* t = gamePools->GetTileEntity(randomHave, tile);
+    if (t) t->Spawn();
+    return t;
+}
+
+void GameScene::ResetLevelData() {
+    StopAll();
+    gameStarted = false;
+    gameFinished = false;
+    levelScore = 0;
+    // A prop being chosen and the reshuffle offer belong to the level that ends here.
+    isReset = false;
+    EndProp();
+    EnsurePools();
+    gamePools->ResetAll();
+    scoreTextPool->Reset();
+    showTextPool->Reset();
+    tileEntities.clear();
+    tilePositions.clear();
+    // A hint pointing at last level's tiles would fire on recycled objects.
+    suggestedMatch = false;
+    suggestedMatchBlocks.clear();
+
+    const int cells = width * height;
+    if (static_cast<int>(level.tiles.size()) < cells)
+        eng::log::Error("GameScene: the level has {} cells, the board needs {}; the rest stay empty",
+                        level.tiles.size(), cells);
+    blockWidth = blockHeight = kTileSize;
+    std::vector<eng::Vec2> provisional;
+    provisional.reserve(cells);
+    tileEntities.reserve(cells);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            size_t i = x + y * width;
+            TileEntity* t = i < level.tiles.size() ? CreateBlock(level.tiles[i]) : nullptr;
+            if (t) {
+                blockWidth = t->size.x * t->scale.x;
+                blockHeight = t->size.x * t->scale.x;
+                t->order = y + 10;  // lower rows are drawn over higher ones
+            } else if (i < level.tiles.size()) {
+                eng::log::Error("GameScene: no board object for cell ({}, {}) of type {}", x, y,
+                                NameOf(level.tiles[i].type));
+            }
+            provisional.push_back(
+                {(blockWidth + horizontalSpacing) * x, -(blockHeight + verticalSpacing) * y});
+            tileEntities.push_back(t);
+        }
+    }
+    float sx = (blockWidth + horizontalSpacing) * (width - 1);
+    float sy = (blockHeight + verticalSpacing) * (height - 1);
+    for (int i = 0; i < cells; ++i) {
+        eng::Vec2 p{provisional[i].x - sx / 2, provisional[i].y + sy / 2 + levelLocation.y};
+        tilePositions.push_back(p);
+        if (auto* t = tileEntities[i]) {
+            t->position = p;
+            if (auto* c = dynamic_cast<ColorTile*>(t)) c->SetDefule();
+        }
+    }
+    auto screen = Screen();
+    float zoom = gameConfig.GetZoomLevel(screen.width, screen.height);
+    if (zoom <= 0) {
+        eng::log::Warn("GameScene: zoom level {} is not usable; using 1", zoom);
+        zoom = 1;
+    }
+    camera.position = {0, 0};
+    camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.5f;
+}
+
+int GameScene::IndexOf(const TileEntity* tile) const {
+    if (!tile) return -1;
+    auto it = std::find(tileEntities.begin(), tileEntities.end(), tile);
+    return it == tileEntities.end() ? -1 : static_cast<int>(it - tileEntities.begin());
+}
+
+std::vector<int> GameScene::GetTileTypes() const {
+    std::vector<int> types(colorNums.size());
+    for (size_t i = 0; i < types.size(); ++i) types[i] = static_cast<int>(i);
+    return types;
+}
+
+void GameScene::DestroyTileEntity(TileEntity& tile, bool playSound, bool isParticles) {
+    if (isParticles) {
+        if (auto* burst = gamePools->GetParticles(tile)) {
+            burst->SetWorldPosition(tile.WorldPosition());
+            burst->Play();
+        }
+    }
+    if (const Block* block = tile.AsBlock()) {
+        if (playSound) Eng().audio.Play("消除方块");
+        auto& info = player::MyGameInfo::instance();
+        switch (block->type) {
+            case BlockType::Block1:
+                info.SetRemoveTile1(info.RemoveTile1() + 1);
+                break;
+            case BlockType::Block2:
+                info.SetRemoveTile2(info.RemoveTile2() + 1);
+                break;
+            case BlockType::Block3:
+                info.SetRemoveTile3(info.RemoveTile3() + 1);
+                break;
+            case BlockType::Block4:
+                info.SetRemoveTile4(info.RemoveTile4() + 1);
+                break;
+            default:
+                break;
+        }
+    }
+    tile.Explode();
+    if (tile.pool) tile.pool->ReturnObject(tile);
+}
+
+// ---- taps and groups -------------------------------------------------------------------------
+
+void GameScene::GetMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
+    int index = IndexOf(go);
+    const Block* block = go ? go->AsBlock() : nullptr;
+    if (index < 0 || !block) return;
+    // Membership by cell rather than by searching the list keeps a full-board group linear.
+    inGroup_.assign(tileEntities.size(), 0);
+    for (auto* t : matchedTiles)
+        if (int i = IndexOf(t); i >= 0) inGroup_[i] = 1;
+    AddToGroup(index, block->type, matchedTiles);
+}
+
+void GameScene::AddToGroup(int index, BlockType type, std::vector<TileEntity*>& matchedTiles) {
+    const int x = index % width, y = index / width;
+    // Above, below, left, right.
+    const int nx[4] = {x, x, x - 1, x + 1};
+    const int ny[4] = {y - 1, y + 1, y, y};
+    int same[4];
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (!IsValidTileEntity(nx[k], ny[k])) continue;
+        int n = nx[k] + ny[k] * width;
+        const TileEntity* t = tileEntities[n];
+        const Block* b = t ? t->AsBlock() : nullptr;
+        if (b && b->type == type) same[count++] = n;
+    }
+    // A tile joins only with a neighbour of its own kind, so a lone tile yields nothing.
+    if (count == 0) return;
+    if (!inGroup_[index]) {
+        inGroup_[index] = 1;
+        matchedTiles.push_back(tileEntities[index]);
+    }
+    for (int k = 0; k < count; ++k)
+        if (!inGroup_[same[k]]) AddToGroup(same[k], type, matchedTiles);
+}
+
+eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
+    std::vector<TileEntity*> list;
+    list.reserve(100);
+    // A marked tile is removable on its own.
+    if (auto* c = dynamic_cast<ColorTile*>(blockToDestroy); c && (c->isRed2 || c->isRed)) list.push_back(c);
+    GetMatches(blockToDestroy, list);
+    double delay = 0.1;
+    if (list.empty()) {
+        blockToDestroy->SetTrigger("NoMatches");
+        Eng().audio.Play("CubePressError");
+        co_return;
+    }
+    checkTime = 0;
+
+    const int32_t count = static_cast<int32_t>(list.size());
+    auto points = [this](size_t i) {
+        return i < listScore.size() ? std::min(listScore[i].addScore, kMaxTileScore) : 0;
+    };
+    if (list.size() > listScore.size())
+        eng::log::Warn("GameScene: the score table has {} rows, a group of {} scores 0 beyond them",
+                       listScore.size(), list.size());
+    int32_t sum = 0;
+    for (size_t i = 0; i < list.size(); ++i) sum += points(i);
+    for (auto* t : list) {
+        t->isRemoveing = true;
+        t->ShowHighlight(true);
+    }
+    AddScore(sum, count);
+
+    int removed = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        TileEntity* tile = list[k];
+        int cell = IndexOf(tile);
+        // Gravity of another removal can bring its claimed tiles into this group; a tile that
+        // removal already took off is not recycled a second time.
+        if (cell < 0) continue;
+        if (auto* c = dynamic_cast<ColorTile*>(tile)) {
+            if (c->isRed) {
+                c->SetDefule();
+                ClickRedTile();
+            }
+            if (c->isRed2) {
+                c->SetDefule();
+                ClickRedTile2();
+            }
+        }
+        eng::Vec2 at = tile->WorldPosition();
+        DestroyTileEntity(*tile, true, true);
+        ShowScoreText(points(k), at.x, at.y);
+        if (++removed > 5) delay = 0.01;
+        tileEntities[cell] = nullptr;
+        co_await eng::Wait(delay);
+    }
+    ShowPraise(count);
+    co_await ApplyGravityAsync();
+}
+
+void GameScene::AddScore(int32_t add, int32_t times) {
+    gameState.score += add;
+    levelScore += add;
+    onScoreAdded.Invoke(add, times);
+}
+
+void GameScene::ShowScoreText(int32_t score, float x, float y) {
+    auto text = scoreTextPool->Get<ScoreText>();
+    eng::Vec2 v = camera.WorldToViewport({x, y});
+    eng::Vec2 area = canvas->size;
+    text->position = {(v.x - 0.5f) * area.x, (v.y - 0.5f) * area.y};
+    text->Play(fmt::format("+{}", score));
+}
+
+void GameScene::ShowPraise(int32_t num) {
+    if (num > 4) onPraise.Invoke(num);
+}
+
+void GameScene::ClickRedTile() {
+    eng::log::Info("GameScene: ClickRedTile (bubble red envelope)");
+}
+
+void GameScene::ClickRedTile2() {
+    eng::log::Info("GameScene: ClickRedTile2 (cash red envelope)");
+}
+
+// ---- gravity ---------------------------------------------------------------------------------
+
+void GameScene::ApplyGravity() {
+    int emptyColumns = 0;  // E
+    for (int x = 0; x < width; ++x) {
+        int emptyCells = 0;
+        int movedOut = 0;  // M: cells this pass emptied by moving a tile of this column left
+        for (int y = height - 1; y >= 0; --y) {
+            const int i = x + y * width;
+            TileEntity* tile = tileEntities[i];
+            if (!tile) {
+                if (++emptyCells == height) ++emptyColumns;
+                continue;
+            }
+            int lowestEmpty = -1;
+            for (int r = height - 1; r >= y; --r)
+                if (!tileEntities[x + r * width]) {
+                    lowestEmpty = r;
+                    break;
+                }
+            const int fall = lowestEmpty >= 0 ? lowestEmpty - (y + movedOut) : 0;
+            const int target = i + fall * width - emptyColumns;
+            if (target == i) continue;
+            tileEntities[target] = tile;
+            tileEntities[i] = nullptr;
+            tile->MoveTo(tilePositions[target], blockFallSpeed, eng::Ease::InQuad);
+            if (emptyColumns > 0) ++movedOut;
+        }
+    }
+}
+
+eng::Task GameScene::ApplyGravityAsync() {
+    co_await eng::EndOfFrame();
+    ApplyGravity();
+}
+
+void GameScene::UpTiles() {
+    if (tileEntities.empty()) return;
+    float y0 = tileEntities[0] ? tileEntities[0]->position.y : tilePositions[0].y;
+    for (auto* t : tileEntities) {
+        if (!t) continue;
+        t->position.y += y0 + 10;
+        t->visible = false;
+        t->opacity = 0;
+    }
+}
+
+void GameScene::FallDown() {
+    StartSequence(FallDownAsync(), "FallDown");
+}
+
+eng::Task GameScene::FallDownAsync() {
+    gameMoveinge = true;
+    double rowDelay = 0;
+    auto& random = Eng().random;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            int d = random.RangeInclusive(0, 4);
+            if (TileEntity* t = At(x, y)) {
+                t->visible = true;
+                t->opacity = 1;
+                t->MoveTo(tilePositions[x + y * width], blockFallSpeed + rowDelay + d / 100.0,
+                          eng::Ease::InQuad);
+            }
+        }
+        rowDelay += 0.05;
+    }
+    co_await eng::Wait(rowDelay);
+    gameMoveinge = false;
+    if (isShowReset) {
+        isShowReset = false;
+        ShowRecordEntry();
+    }
+}
+
+// ---- triggers --------------------------------------------------------------------------------
+
+void GameScene::RecordTrigger(TileEntity& tile, const std::string& trigger) {
+    if (triggers_.size() < kTriggerLimit) triggers_.push_back({IndexOf(&tile), trigger});
+}
+
+std::vector<GameScene::FiredTrigger> GameScene::TakeTriggers() {
+    return std::exchange(triggers_, {});
+}
+
+}  // namespace board

@@ -1,0 +1,259 @@
+// The classic level's scene: the 10 × 10 board, its pools, taps and groups, scoring and
+// gravity. The engine creates it by the name "GameScene"; the scene owns its level record,
+// its configuration copy, the score table and every board object (through its pools).
+//
+// The level flow around the board (level start, end of level, hints and props, the HUD,
+// the tutorial, red-envelope tiles) hooks in through the virtual steps and events below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardEnums.h"
+#include "board/GameConfiguration.h"
+#include "board/GamePools.h"
+#include "board/Level.h"
+#include "board/PropType.h"
+#include "economy/ScoreConfig.h"
+#include "engine/Observable.h"
+#include "engine/Sequence.h"
+#include "ui/BaseScene.h"
+#include "util/DateTime.h"
+
+namespace board {
+
+class ColorTile;
+class GameUi;
+class ObjectPool;
+class PropPopup;
+class TileEntity;
+
+// The player's running score, carried from level to level.
+struct GameState {
+    int32_t score = 0;
+};
+
+class GameScene : public ui::BaseScene {
+  public:
+    GameScene();
+    ~GameScene() override;
+
+    // ---- grid ----
+    int32_t width = 10;
+    int32_t height = 10;
+    std::vector<TileEntity*> tileEntities;  // index x + y × width, row 0 on top; null: empty
+    std::vector<eng::Vec2> tilePositions;   // world centre of each cell
+    float blockWidth = 0;
+    float blockHeight = 0;
+    float horizontalSpacing = 0.06f;
+    float verticalSpacing = 0.06f;
+    eng::Vec2 levelLocation{0, -0.9f};  // y: the board's vertical centre
+    float blockFallSpeed = 0.3f;
+
+    // ---- level ----
+    Level level;
+    GameConfiguration gameConfig;
+    std::vector<economy::ScoreConfig> listScore;
+    std::vector<int32_t> colorNums;
+    std::vector<ColorBudget> randomHave;
+
+    // ---- play ----
+    bool gameStarted = false;
+    bool gameFinished = false;
+    bool gameMoveinge = false;
+    bool isProping = false;
+    bool isGuide = false;
+    bool isShowReset = false;
+    GameState gameState;
+    int32_t levelScore = 0;
+    double accTime = 0;    // idle time since the last press (hints)
+    double checkTime = 0;  // time since the last accepted tap (end check)
+    bool suggestedMatch = false;
+    std::vector<TileEntity*> suggestedMatchBlocks;
+
+    std::unique_ptr<GamePools> gamePools;
+    std::unique_ptr<ObjectPool> scoreTextPool;  // pop-ups where tiles vanish
+    std::unique_ptr<ObjectPool> showTextPool;   // floating "+n" texts
+
+    // The HUD listens: (points of a removal, tiles in it).
+    eng::Event<int32_t, int32_t> onScoreAdded;
+    // A group of more than four tiles was removed (the HUD shows its praise).
+    eng::Event<int32_t> onPraise;
+
+    // ---- scene ----
+    void Start() override;
+    void Update(double dt) override;
+
+    // Loads the configuration and the score table; false (logged) when either is missing.
+    bool LoadSceneData();
+    // Plays a level record with a colour list: builds the board, lifts it and drops it in.
+    void PlayLevel(Level lvl, std::vector<int32_t> colors);
+    // The board part of a level start: stops pending sequences, clears the level flags, builds
+    // the board from `level` and `randomHave`, and sizes the camera.
+    void ResetLevelData();
+    // Drops the tiles in; taps are accepted 1.5 s later.
+    void StartGame();
+
+    // ---- board ----
+    TileEntity* CreateBlock(const BlockTile& tile);
+    int IndexOf(const TileEntity* tile) const;
+    bool IsValidTileEntity(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
+    TileEntity* At(int x, int y) const { return tileEntities[x + y * width]; }
+    std::vector<int> GetTileTypes() const;
+    void DestroyTileEntity(TileEntity& tile, bool playSound, bool isParticles);
+
+    // ---- taps ----
+    void GetMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
+    eng::Task DestroyBlockAsync(TileEntity* blockToDestroy);
+    void AddScore(int32_t add, int32_t times);
+    void ShowScoreText(int32_t score, float x, float y);
+    virtual void ShowPraise(int32_t num);
+    // The red envelopes of marked tiles, opened at the tile's turn in a removal.
+    virtual void ClickRedTile();
+    virtual void ClickRedTile2();
+
+    // ---- gravity ----
+    void ApplyGravity();
+    eng::Task ApplyGravityAsync();
+    void UpTiles();
+    void FallDown();
+
+    // ---- hints and props (GameSceneProps.cpp) ----
+    std::vector<std::vector<TileEntity*>> listGroups;  // groups found by the last hint search
+    PropType propType = PropType::Boom;
+    TileEntity* choiceTile = nullptr;     // the prop's confirmed target
+    std::vector<TileEntity*> listChoice;  // the tiles the prop will act on (highlighted)
+    std::weak_ptr<PropPopup> propPopup;   // the open prop panel
+    bool isReset = false;                 // the reshuffle offer was shown in this level
+
+    // Every group on the board, walking the cells in index order.
+    std::vector<std::vector<TileEntity*>> FindGroups() const;
+    void HighlightRandomMatch();
+    // The reshuffle part of the periodic check: offers "Popups/ResetStarPopup" once a level.
+    void CheckResetOffer();
+    // The score below which the reshuffle is offered: the level's goal.
+    int32_t ResetOfferThreshold() const;
+    void OnProp(PropType type);
+    void ChoiceBoomProp(TileEntity* tile);
+    void ChoiceColorProp(TileEntity* tile, int index);
+    void GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
+    void DestoryBoomTiles();
+    void OnChangeColor(int type);
+    TileEntity* ChangeTile(TileEntity* tileobj, int type);
+    void OnResetProp();
+    void ResetStar();
+    void EndProp();
+
+    // ---- red-envelope tiles (GameSceneRed.cpp) ----
+    void CheckReplaceRed();
+    int GetRedIndex1();  // a Block1 or Block3 cell; -1 when the board has none
+    int GetRedIndex2();  // a Block2 or Block4 cell; -1 when the board has none
+    void CreateRedTile(int index);
+    void CreateRedTile2(int index);
+    // Coin flights to the HUD's counters when rewards are credited.
+    void RedAnim2();
+    eng::Task PigAnim();
+    void ShowPigAnim2();
+    eng::Task PosAnim(int id, eng::Vec2 pos);
+    void ShowPos(int id, float x, float y, float z);
+
+    // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
+    // off the board) and the trigger name, oldest first, since the last call.
+    struct FiredTrigger {
+        int cell;
+        std::string trigger;
+    };
+    std::vector<FiredTrigger> TakeTriggers();
+
+    // Nodes of the scene the board lives in.
+    eng::Node& BoardRoot() const { return *boardRoot_; }
+    eng::Node& TextCanvas() const { return *textCanvas_; }
+
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    std::vector<int32_t> randomRecord;  // level files drawn since the scene started
+    int32_t goldScore = 0;              // the running total that wins this level
+    int32_t rewardScore = 2000;         // the remaining-tile bonus before deductions
+    int32_t closeLevels = 0;            // won levels whose envelope was closed unopened
+    util::DateTime starTime;            // server time at the level start
+    std::string levelPath;              // the level file of the running level
+    int32_t lastResidue = 0;            // tiles left at the last end of level
+    std::shared_ptr<GameUi> gameUi;
+    // A level ended: (level number, won, level score, running total).
+    eng::Event<int32_t, bool, int32_t, int32_t> onLevelEnd;
+
+    // The scene start of the classic level: score, HUD, manager registration, first level.
+    void StartLevelFlow();
+    // The level number in "next_level" (1 when none is stored).
+    int LevelNumber() const;
+    void NextLevel();
+    void SetLevelConfig();
+    // The whole level reset: the board part (ResetLevelData), the goal banner, the HUD, counts.
+    void PrepareLevel();
+    // Called by the goal banner when it is done: the drop-in, then the level-start counts.
+    void OnGoalsShown();
+    void StartFirstGuide();
+    void StartSecondGuide();
+    // The target score of level L for a configuration and the stored difficulty addition.
+    static int TargetScore(const GameConfiguration& config, int L, int addScore);
+
+    // The periodic check: the end of the level when no group is left, else the reshuffle offer.
+    void UpdateHint();
+    bool AnyGroupLeft();
+    eng::Task EndGameAsync();
+    int ProjectedReward(size_t residue) const;
+    void OpenLosePopup(bool hideRevive);
+    void ReStartGame();
+    void ResurgenceGame();
+    eng::Task OpenWinPopupAsync();
+    void OpenWinPopup();
+
+  protected:
+    // The tap on a board object while a prop is being applied.
+    virtual void OnPropTarget(TileEntity& tile);
+    // One tutorial step after a tap.
+    virtual void AdvanceGuide() {}
+    // After input: the idle-hint and end-check timers.
+    virtual void UpdateTimers(double dt);
+    // The drop-in has landed with a record-dialog entry pending.
+    virtual void ShowRecordEntry() {}
+
+  private:
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    void LevelTimers(double dt);
+    eng::Task OpenGoalsAfter(double seconds);
+    eng::Task ResetStarAfter(double seconds);
+    int DeductFor(size_t i) const;
+    int SecondsSinceStart() const;
+    void AddEndBonus(int reward);
+    void OpenLevelResult(std::function<void()> onClose);
+    void AfterWinClaim();
+    void OnWinEnvelopeClosed();
+
+    // Puts the HUD's prop corner on the canvas (once).
+    void SetUpProps();
+    TileEntity* FirstOccupied() const;
+    void HideChoice();
+    eng::Task ResetStarAsync();
+    int DrawRedCell(BlockType a, BlockType b, const char* kind);
+    eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
+
+    void EnsurePools();
+    void HandleInput();
+    void RecordTrigger(TileEntity& tile, const std::string& trigger);
+    void AddToGroup(int index, BlockType type, std::vector<TileEntity*>& matchedTiles);
+    eng::Task FallDownAsync();
+    eng::Task OpenBoardAfter(double seconds);
+
+    std::shared_ptr<eng::Node> boardRoot_;
+    std::shared_ptr<eng::Node> tilesRoot_;
+    std::shared_ptr<eng::Node> effectsRoot_;
+    std::shared_ptr<eng::Node> textCanvas_;
+    std::shared_ptr<eng::Node> iconCanvas_;
+    std::vector<FiredTrigger> triggers_;
+    std::vector<uint8_t> inGroup_;  // scratch of GetMatches: cell already in the group
+};
+
+}  // namespace board

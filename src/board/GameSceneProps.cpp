@@ -1,0 +1,325 @@
+// GameScene: the idle hint, the reshuffle offer and the three props (Boom, Color, Reset).
+// The board, taps and gravity are in GameScene.cpp; these steps only read and rearrange its
+// grid and hand removed tiles back through DestroyTileEntity, as a tap does.
+#include <algorithm>
+#include <limits>
+
+#include "board/ColorTile.h"
+#include "board/GameScene.h"
+#include "board/ParticleBurst.h"
+#include "board/PropBar.h"
+#include "board/PropPopup.h"
+#include "core/World.h"
+#include "engine/Log.h"
+#include "host/UmengDisMgr.h"
+#include "player/MyGameInfo.h"
+
+namespace board {
+namespace {
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+const std::string& LevelAndTurn() {
+    return player::MyGameInfo::instance().levelAndTurn;
+}
+constexpr int kResetOfferMaxTiles = 25;
+}  // namespace
+
+// ---- idle hint ---------------------------------------------------------------------------------
+
+std::vector<std::vector<TileEntity*>> GameScene::FindGroups() const {
+    std::vector<std::vector<TileEntity*>> groups;
+    std::vector<uint8_t> seen(tileEntities.size(), 0);
+    auto* self = const_cast<GameScene*>(this);  // GetMatches only reads the grid
+    for (size_t i = 0; i < tileEntities.size(); ++i) {
+        auto* tile = dynamic_cast<ColorTile*>(tileEntities[i]);
+        if (!tile || seen[i]) continue;
+        std::vector<TileEntity*> group;
+        self->GetMatches(tile, group);
+        if (group.empty()) continue;
+        for (auto* t : group)
+            if (int at = IndexOf(t); at >= 0) seen[at] = 1;
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void GameScene::HighlightRandomMatch() {
+    if (suggestedMatch) return;
+    suggestedMatchBlocks.clear();
+    listGroups = FindGroups();
+    // With a single group left there is nothing to choose between, so no hint.
+    if (listGroups.size() >= 2) {
+        std::stable_sort(listGroups.begin(), listGroups.end(),
+                         [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        suggestedMatchBlocks = listGroups.front();
+    }
+    if (suggestedMatchBlocks.empty()) return;
+    for (auto* t : suggestedMatchBlocks) t->SetTrigger("SuggestedMatch");
+    suggestedMatch = true;
+}
+
+// ---- reshuffle offer ---------------------------------------------------------------------------
+
+int32_t GameScene::ResetOfferThreshold() const {
+    // The classic level has no per-level table row: its target is the threshold.
+    return goldScore;
+}
+
+void GameScene::CheckResetOffer() {
+    if (isReset || gameFinished) return;
+    if (player::MyGameInfo::instance().PropResetss() < 1) return;
+    int left = 0;
+    for (auto* t : tileEntities)
+        if (t) ++left;
+    if (left > kResetOfferMaxTiles) return;
+    if (gameState.score >= ResetOfferThreshold()) return;
+    if (FindGroups().empty()) return;
+    isReset = true;
+    OpenPopup("Popups/ResetStarPopup");
+}
+
+// ---- props -------------------------------------------------------------------------------------
+
+void GameScene::SetUpProps() {
+    if (!PropBar::Of(*this)) canvas->AddChild(std::make_shared<PropBar>(*this));
+}
+
+TileEntity* GameScene::FirstOccupied() const {
+    for (auto* t : tileEntities)
+        if (t && !t->isRemoveing) return t;
+    return nullptr;
+}
+
+void GameScene::OnProp(PropType type) {
+    if (isProping || gameFinished) return;
+    propType = type;
+    isProping = true;
+    if (type == PropType::Reset) {
+        OnResetProp();
+        return;
+    }
+    OpenPopup(
+        "Popups/PropPopup",
+        [this, type](ui::Popup& p) {
+            auto* panel = dynamic_cast<PropPopup*>(&p);
+            if (!panel) return;
+            propPopup = std::static_pointer_cast<PropPopup>(panel->shared_from_this());
+            // The panel's full-screen blocker would swallow the taps that choose the target;
+            // the prop panel is opened "without darkening" precisely to let the board show
+            // through, so it lets them through as well.
+            if (!currentPanels.empty() && currentPanels.back()) currentPanels.back()->raycastTarget = false;
+            panel->OnOpen(type);
+            auto* first = FirstOccupied();
+            if (!first) return;
+            if (type == PropType::Boom) {
+                ChoiceBoomProp(first);  // choiceTile stays unset: the first tap only selects
+            } else {
+                ChoiceColorProp(first, IndexOf(first));
+                choiceTile = first;
+            }
+        },
+        false);
+}
+
+void GameScene::OnPropTarget(TileEntity& tile) {
+    // A tile already claimed by a running removal is about to vanish; it cannot be a target.
+    if (tile.isRemoveing || IndexOf(&tile) < 0) return;
+    switch (propType) {
+        case PropType::Color:
+            choiceTile = &tile;
+            ChoiceColorProp(&tile, IndexOf(&tile));
+            break;
+        case PropType::Reset:
+            break;
+        case PropType::Boom:
+            if (choiceTile == &tile) {
+                const eng::Vec2 at = tile.WorldPosition();
+                DestoryBoomTiles();
+                if (auto boom = gamePools->BoomPool.Get<ParticleBurst>()) {
+                    boom->SetWorldPosition(at);
+                    boom->Play();
+                }
+            } else {
+                choiceTile = &tile;
+                ChoiceBoomProp(&tile);
+            }
+            break;
+    }
+}
+
+void GameScene::HideChoice() {
+    for (auto* t : listChoice)
+        if (t) t->ShowHighlight(false);
+    listChoice.clear();
+}
+
+void GameScene::GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
+    const int index = IndexOf(go);
+    if (index < 0) return;
+    const int x = index % width;
+    const int y = index / width;
+    static constexpr int kAround[8][2] = {{-1, -1}, {1, -1}, {0, -1}, {0, 1},
+                                          {-1, 1},  {1, 1},  {-1, 0}, {1, 0}};
+    for (const auto& d : kAround) {
+        const int nx = x + d[0];
+        const int ny = y + d[1];
+        if (!IsValidTileEntity(nx, ny)) continue;
+        if (auto* t = At(nx, ny); t && !t->isRemoveing) matchedTiles.push_back(t);
+    }
+}
+
+void GameScene::ChoiceBoomProp(TileEntity* tile) {
+    HideChoice();
+    if (auto panel = propPopup.lock()) panel->ChoiceBoomTile(*tile);
+    listChoice = {tile};
+    GetBoomMatches(tile, listChoice);
+    for (auto* t : listChoice) {
+        t->ShowHighlight(true);
+        t->SetTrigger("Falling");
+    }
+}
+
+void GameScene::DestoryBoomTiles() {
+    auto& info = player::MyGameInfo::instance();
+    info.SetPropBooms(info.PropBooms() - 1);
+    host::UmengDisMgr::Instance().CountOnNumber("dj_fszd_use", LevelAndTurn());
+
+    // The block is taken around the confirmed tile as the board stands now: tiles may have
+    // fallen since it was chosen.
+    if (choiceTile && IndexOf(choiceTile) >= 0) {
+        listChoice = {choiceTile};
+        GetBoomMatches(choiceTile, listChoice);
+    }
+    std::vector<TileEntity*> removed = listChoice;
+    int32_t sum = 0;
+    for (size_t i = 0; i < removed.size(); ++i) {
+        auto* t = removed[i];
+        t->ShowHighlight(true);
+        t->isRemoveing = true;
+        // Unlike a tap, a Boom's points are not capped at 100 per tile.
+        if (i < listScore.size()) sum += listScore[i].addScore;
+        if (int cell = IndexOf(t); cell >= 0) tileEntities[cell] = nullptr;
+    }
+    AddScore(sum, static_cast<int32_t>(removed.size()));
+    EndProp();
+
+    for (size_t i = 0; i < removed.size(); ++i) {
+        auto* t = removed[i];
+        if (auto* c = dynamic_cast<ColorTile*>(t)) {
+            // Both marks are read before either is cleared: a tile can carry both.
+            const bool bubble = c->isRed;
+            const bool cash = c->isRed2;
+            if (bubble || cash) c->SetDefule();
+            if (bubble) ClickRedTile();
+            if (cash) ClickRedTile2();
+        }
+        const eng::Vec2 at = t->WorldPosition();
+        DestroyTileEntity(*t, true, true);
+        ShowScoreText(i < listScore.size() ? listScore[i].addScore : 0, at.x, at.y);
+    }
+    StartSequence(ApplyGravityAsync(), "BoomGravity");
+}
+
+void GameScene::ChoiceColorProp(TileEntity* tile, int index) {
+    HideChoice();
+    if (auto panel = propPopup.lock()) panel->ChoiceColorTile(*tile, index % width);
+    listChoice = {tile};
+    tile->ShowHighlight(true);
+    tile->SetTrigger("Falling");
+}
+
+TileEntity* GameScene::ChangeTile(TileEntity* tileobj, int type) {
+    const int cell = IndexOf(tileobj);
+    if (cell < 0) return nullptr;
+    ColorTile* fresh = gamePools->GetTileEntity3(static_cast<BlockType>(type));
+    if (!fresh) return nullptr;
+    fresh->Spawn();
+    // A recoloured tile carries no mark: a mark of the old tile is dropped unopened, and a
+    // pooled tile must not bring back a mark from an earlier level.
+    fresh->SetDefule();
+    fresh->position = tileobj->position;
+    fresh->order = tileobj->order;
+    tileEntities[cell] = fresh;
+    tileobj->ShowHighlight(false);
+    if (auto* old = dynamic_cast<ColorTile*>(tileobj)) old->SetDefule();
+    if (tileobj->pool) tileobj->pool->ReturnObject(*tileobj);
+    return fresh;
+}
+
+void GameScene::OnChangeColor(int type) {
+    if (!isProping || propType != PropType::Color || !choiceTile) return;
+    // The tile's own colour is never offered; a stray press of it changes nothing.
+    if (const Block* b = choiceTile->AsBlock(); b && static_cast<int>(b->type) == type) return;
+    // The chosen tile is no longer on the board (taken by a removal): choose again.
+    if (IndexOf(choiceTile) < 0) return;
+    TileEntity* fresh = ChangeTile(choiceTile, type);
+    if (!fresh) return;
+    listChoice.clear();
+    fresh->SetTrigger("Falling");
+    auto& info = player::MyGameInfo::instance();
+    info.SetPropColors(info.PropColors() - 1);
+    EndProp();
+    host::UmengDisMgr::Instance().CountOnNumber("dj_xxhs_use", LevelAndTurn());
+}
+
+void GameScene::OnResetProp() {
+    ResetStar();
+    auto& info = player::MyGameInfo::instance();
+    info.SetPropResetss(info.PropResetss() - 1);
+    EndProp();
+    host::UmengDisMgr::Instance().CountOnNumber("dj_xxcz_use", LevelAndTurn());
+}
+
+void GameScene::ResetStar() {
+    StartSequence(ResetStarAsync(), "ResetStar");
+}
+
+eng::Task GameScene::ResetStarAsync() {
+    gameMoveinge = true;
+    auto& tweens = Eng().tweens;
+    std::vector<TileEntity*> tiles;
+    std::vector<int> cells;
+    for (size_t i = 0; i < tileEntities.size(); ++i) {
+        auto* t = tileEntities[i];
+        if (!t) continue;
+        t->MoveTo(levelLocation, 0.5, eng::Ease::Linear);
+        tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 270, 0.5)
+            ->SetEase(eng::Ease::Linear);
+        tiles.push_back(t);
+        cells.push_back(static_cast<int>(i));
+    }
+    const int count = static_cast<int>(cells.size());
+    auto& random = Eng().random;
+    for (int p = 0; p < count; ++p) {
+        int q = random.Range(0, count - 1);  // 0 .. count − 2
+        if (p != q) std::swap(cells[p], cells[q]);
+    }
+    for (int k = 0; k < count; ++k) tileEntities[cells[k]] = tiles[k];
+
+    co_await eng::Wait(0.5);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const int cell = x + y * width;
+            auto* t = tileEntities[cell];
+            if (!t) continue;
+            t->MoveTo(tilePositions[cell], 0.5, eng::Ease::Linear);
+            tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 0, 0.5)
+                ->SetEase(eng::Ease::Linear);
+            t->order = x * 10 + y;
+        }
+    }
+    co_await eng::Wait(0.5);
+    gameMoveinge = false;
+}
+
+void GameScene::EndProp() {
+    isProping = false;
+    if (auto panel = propPopup.lock(); panel && !panel->IsDestroyed()) panel->Close();
+    propPopup.reset();
+    HideChoice();
+    if (auto* bar = PropBar::Of(*this)) bar->UpdateProp();
+    choiceTile = nullptr;
+}
+
+}  // namespace board

@@ -1,0 +1,61 @@
+#include "board/ParticleBurst.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/World.h"
+
+namespace board {
+
+ParticleBurst::ParticleBurst(eng::Color color, int pieces, float radius, float pieceSize)
+    : eng::Node("Burst"), radius_(radius) {
+    order = 50;
+    for (int i = 0; i < pieces; ++i) {
+        auto piece = Create<eng::Sprite>("Piece", i % 2 ? eng::Shape::Diamond : eng::Shape::Circle,
+                                         eng::Vec2{pieceSize, pieceSize}, color);
+        piece->rotation = float(i) * 360.f / float(pieces);
+    }
+}
+
+void ParticleBurst::Play() {
+    auto& engine = core::World::Current().Engine();
+    auto self = shared_from_this();
+    const auto& kids = Children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        auto& piece = kids[i];
+        float angle = 2.f * std::numbers::pi_v<float> * (float(i) + engine.random.Range(0.f, 0.6f)) /
+                      float(kids.size());
+        float dist = radius_ * engine.random.Range(0.7f, 1.1f);
+        piece->position = {0, 0};
+        piece->scale = {1, 1};
+        piece->opacity = 1;
+        engine.tweens.MoveLocal(piece, {std::cos(angle) * dist, std::sin(angle) * dist}, kSeconds)
+            ->SetEase(eng::Ease::OutQuad);
+        engine.tweens.Value(
+            1.f, 0.f, kSeconds,
+            [p = piece.get()](float v) {
+                p->opacity = v;
+                p->scale = {0.4f + 0.6f * v, 0.4f + 0.6f * v};
+            },
+            piece);
+    }
+    // Home when the pieces have faded; a burst reset with its pool meanwhile is left alone.
+    engine.tweens
+        .Value(
+            0.f, 1.f, kSeconds, [](float) {}, self)
+        ->OnComplete([w = weak_from_this()] {
+            auto n = w.lock();
+            if (!n) return;
+            auto* b = static_cast<ParticleBurst*>(n.get());
+            if (b->pool) b->pool->ReturnObject(*b);
+        });
+}
+
+void ParticleBurst::OnDisable() {
+    // A burst taken back early (a level reset) must not be sent home again by its old tweens.
+    auto& tweens = core::World::Current().Engine().tweens;
+    tweens.KillAll(this);
+    for (auto& piece : Children()) tweens.KillAll(piece.get());
+}
+
+}  // namespace board

@@ -1,0 +1,24 @@
+// A burst of small pieces flying out from where a tile was destroyed, in the tile's colour
+// (also the Boom prop's explosion, larger). Taken from a pool by the scene; goes back to it
+// when the burst is over.
+#pragma once
+
+#include "board/ObjectPool.h"
+#include "engine/Node.h"
+
+namespace board {
+
+class ParticleBurst : public eng::Node, public Pooled {
+  public:
+    ParticleBurst(eng::Color color, int pieces, float radius, float pieceSize);
+    // Plays once from the node's position; the node returns to its pool afterwards.
+    void Play();
+    void OnDisable() override;
+
+    static constexpr double kSeconds = 0.45;
+
+  private:
+    float radius_;
+};
+
+}  // namespace board

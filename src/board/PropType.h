@@ -1,0 +1,29 @@
+// The three board props and the facts about them that several screens show: the name and
+// the colour of the prop's picture. Counts live in the player record (PropBooms, PropColors,
+// PropResetss); the scene applies the props (GameScene::OnProp).
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+
+namespace board {
+
+enum class PropType { Boom = 0, Reset = 1, Color = 2 };
+
+struct PropInfo {
+    const char* name;         // shown on the earn dialogs
+    const char* description;  // the earn dialog's one line
+    const char* placement;    // the rewarded video that earns one
+    eng::Color color;         // the drawn picture's colour
+};
+
+const PropInfo& Info(PropType type);
+// "Boom", "Reset", "Color" (the runner's names).
+const char* PropKey(PropType type);
+
+// The player's count of the prop, and adding to it (negative to spend).
+int PropCount(PropType type);
+void AddProp(PropType type, int delta);
+
+}  // namespace board

@@ -1,0 +1,91 @@
+// The scenario runner's prop commands and state: "prop" presses the HUD's prop buttons
+// through the real input path, and "state" reports the prop counts, prop mode and the hint.
+#include <nlohmann/json.hpp>
+
+#include "app/Sim.h"
+#include "board/GameScene.h"
+#include "board/PropBar.h"
+#include "board/PropPopup.h"
+#include "core/World.h"
+#include "player/MyGameInfo.h"
+
+namespace board {
+namespace {
+
+using nlohmann::json;
+
+GameScene* Scene(app::SimContext& ctx) {
+    return dynamic_cast<GameScene*>(ctx.world.Engine().CurrentScene());
+}
+
+// A press and a release on a canvas node, a frame apart, as a finger would.
+bool Press(app::SimContext& ctx, GameScene& scene, const eng::Node& node) {
+    if (!node.ActiveInHierarchy()) return false;
+    auto& engine = ctx.world.Engine();
+    const eng::Vec2 at =
+        scene.canvas->CanvasToScreen(scene.canvas->InverseTransformPoint(node.WorldPosition()));
+    const bool reaches = scene.HitTestUI(at) == &node;
+    engine.input.PointerDown(at);
+    engine.Step(ctx.frameSeconds);
+    engine.input.PointerUp(at);
+    engine.Step(ctx.frameSeconds);
+    return reaches;
+}
+
+json Prop(app::SimContext& ctx, const json& cmd) {
+    const std::string type = app::SimString(cmd, "type");
+    auto* scene = Scene(ctx);
+    if (!scene) throw app::SimError("no classic level: send 'boot' or 'board' first");
+    auto* bar = PropBar::Of(*scene);
+    if (!bar) throw app::SimError("the level screen has no prop buttons");
+    eng::Button* button = nullptr;
+    if (type == "Boom")
+        button = bar->btnBoom.get();
+    else if (type == "Color")
+        button = bar->btnColor.get();
+    else if (type == "Reset")
+        button = bar->btnReset.get();
+    else
+        throw app::SimError("field 'type' must be Boom, Color or Reset");
+    json pressed = json::array();
+    // The prop buttons sit in the prop panel; a player opens it first.
+    if (!bar->PanelOpen()) {
+        if (!Press(ctx, *scene, *bar->btnProp))
+            return {{"ok", false}, {"error", "the prop panel button cannot be pressed now"}};
+        pressed.push_back("btnProp");
+    }
+    if (!Press(ctx, *scene, *button))
+        return {{"ok", false}, {"error", "the prop button cannot be pressed now"}};
+    pressed.push_back(button->name);
+    return {{"pressed", pressed}, {"isProping", scene->isProping}, {"popups", scene->OpenPopupPaths()}};
+}
+
+void State(app::SimContext& ctx, json& state) {
+    auto& info = player::MyGameInfo::instance();
+    state["props"] = {
+        {"Boom", info.PropBooms()}, {"Color", info.PropColors()}, {"Reset", info.PropResetss()}};
+    auto* scene = Scene(ctx);
+    if (!scene) return;
+    json hint = json::array();
+    if (scene->suggestedMatch)
+        for (auto* t : scene->suggestedMatchBlocks) hint.push_back(scene->IndexOf(t));
+    state["hint"] = scene->suggestedMatch;
+    state["hintCells"] = hint;
+    state["isProping"] = scene->isProping;
+    if (scene->isProping) state["propType"] = PropKey(scene->propType);
+    json choice = json::array();
+    for (auto* t : scene->listChoice) choice.push_back(scene->IndexOf(t));
+    state["propChoice"] = choice;
+    if (auto panel = scene->propPopup.lock()) state["propColors"] = panel->OfferedColors();
+    if (auto* bar = PropBar::Of(*scene)) state["propPanelOpen"] = bar->PanelOpen();
+}
+
+}  // namespace
+
+REDTILE_SIM_COMMAND("prop",
+                    R"({"cmd":"prop","type":"Boom"|"Color"|"Reset"} presses the level screen's prop button )"
+                    R"((opening the prop panel first when it is closed) through the real input path)",
+                    Prop);
+REDTILE_SIM_STATE("props", State);
+
+}  // namespace board

@@ -1,0 +1,31 @@
+#include "board/ScoreText.h"
+
+#include "core/World.h"
+
+namespace board {
+
+ScoreText::ScoreText() : eng::Label("ScoreText", "", 44, eng::Color::Hex(0xffe66b)) {
+    bold = true;
+    order = 10;
+}
+
+void ScoreText::Play(const std::string& t) {
+    text = t;
+    color.a = 1;
+    auto& tweens = core::World::Current().Engine().tweens;
+    auto self = shared_from_this();
+    tweens.MoveLocal(self, position + eng::Vec2{0, 90}, kSeconds)->SetEase(eng::Ease::OutQuad);
+    tweens.Fade(self, 0.f, kSeconds)->SetEase(eng::Ease::InQuad).OnComplete([w = weak_from_this()] {
+        auto n = w.lock();
+        if (!n) return;
+        auto* s = static_cast<ScoreText*>(n.get());
+        if (s->pool) s->pool->ReturnObject(*s);
+    });
+}
+
+void ScoreText::OnDisable() {
+    // A pop-up taken back early (a level reset) must not be sent home again by its old tweens.
+    core::World::Current().Engine().tweens.KillAll(this);
+}
+
+}  // namespace board

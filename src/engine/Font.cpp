@@ -1,0 +1,131 @@
+#include "engine/Font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+
+// Sizes in use at once: a screen uses a handful; scale tweens do not change the size (the
+// glyphs are scaled as geometry), so this bounds only odd layouts.
+constexpr size_t kOpenFontLimit = 24;
+
+bool FamilyMatches(FcPattern* font, const char* family) {
+    FcChar8* got = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &got) == FcResultMatch; ++i)
+        if (got && FcStrCmpIgnoreCase(got, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    return false;
+}
+
+bool CoversChinese(FcPattern* font) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch || !langs) return false;
+    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
+}
+
+FontFile FileOf(FcPattern* font) {
+    FontFile f;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
+        f.path = reinterpret_cast<char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+    return f;
+}
+
+FontFile Lookup() {
+    if (!FcInit()) return {};
+    FontFile found;
+    // The preferred family, but only when fontconfig really has it (it always answers a match).
+    for (const char* family :
+         {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC"}) {
+        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pat, &res);
+        if (match && res == FcResultMatch && FamilyMatches(match, family) && CoversChinese(match))
+            found = FileOf(match);
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pat);
+        if (!found.path.empty()) return found;
+    }
+    // Any scalable font that covers Chinese.
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn:scalable=true"));
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_LANG, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+        for (int i = 0; i < set->nfont && found.path.empty(); ++i) {
+            FontFile f = FileOf(set->fonts[i]);
+            if (!f.path.empty()) found = f;
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return found;
+}
+
+}  // namespace
+
+const FontFile& FindCjkFont() {
+    static FontFile file;
+    static std::once_flag once;
+    std::call_once(once, [] { file = Lookup(); });
+    return file;
+}
+
+FontLibrary::FontLibrary() {
+    if (TTF_Init() != 0) {
+        log::Error("text is off: SDL_ttf does not start ({})", TTF_GetError());
+        return;
+    }
+    ttfInit_ = true;
+    const FontFile& f = FindCjkFont();
+    if (f.path.empty()) {
+        log::Error("text is off: no font with Chinese coverage found (install fonts-wqy-microhei)");
+        return;
+    }
+    // Open one size now so a broken file shows up once, here, not on every label.
+    if (TTF_Font* probe = TTF_OpenFontIndex(f.path.c_str(), 24, f.index)) {
+        TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+        open_.push_front({24, false, probe});
+        ok_ = true;
+    } else {
+        log::Error("text is off: cannot open the font {} ({})", f.path, TTF_GetError());
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& e : open_) TTF_CloseFont(e.font);
+    open_.clear();
+    if (ttfInit_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
+    if (!ok_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->size == pixelSize && it->bold == bold) {
+            if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
+            return open_.front().font;
+        }
+    }
+    const FontFile& f = FindCjkFont();
+    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    if (!font) return nullptr;
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    open_.push_front({pixelSize, bold, font});
+    while (open_.size() > kOpenFontLimit) {
+        TTF_CloseFont(open_.back().font);
+        open_.pop_back();
+    }
+    return font;
+}
+
+}  // namespace eng

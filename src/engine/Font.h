@@ -1,0 +1,47 @@
+// The game's typeface: a font that covers Chinese, found through fontconfig ("WenQuanYi Micro
+// Hei" first, then any font with Chinese coverage), opened by SDL_ttf at each pixel size the
+// labels are drawn at. Each SDL renderer owns one; without a usable font it logs one error and
+// every lookup answers null, so the game runs on without text instead of failing.
+#pragma once
+
+#include <list>
+#include <string>
+#include <utility>
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // face inside a collection (.ttc)
+};
+
+// The font file to use, looked up once per process; empty path when there is none.
+const FontFile& FindCjkFont();
+
+class FontLibrary {
+  public:
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool Ok() const { return ok_; }
+    // The font at a pixel size (clamped to 4..512), bold synthesised when asked; null without
+    // a font. Kept open for the next frames; the least recently used sizes are closed.
+    TTF_Font* Get(int pixelSize, bool bold);
+
+  private:
+    struct Entry {
+        int size;
+        bool bold;
+        TTF_Font* font;
+    };
+    bool ok_ = false;
+    bool ttfInit_ = false;
+    std::list<Entry> open_;  // most recently used first
+};
+
+}  // namespace eng

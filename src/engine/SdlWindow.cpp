@@ -1,0 +1,167 @@
+#include "engine/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height,
+                                           const Resources* resources, std::string* error) {
+    // Mouse and touch each report once: no synthesised duplicates either way.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 270, 480);
+    w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->sdl_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(w->sdl_, &info) == 0) {
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        log::Info("window {}x{} drawn with {}{}", width, height, info.name ? info.name : "?",
+                  w->vsync_ ? " (vsync)" : "");
+    }
+    w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, resources);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();  // its textures belong to the SDL renderer
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+ScreenSize SdlWindow::DrawableSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+bool SdlWindow::Minimised() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+Vec2 SdlWindow::ToPixels(int x, int y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    ScreenSize d = DrawableSize();
+    float kx = ww > 0 ? float(d.width) / float(ww) : 1.f, ky = wh > 0 ? float(d.height) / float(wh) : 1.f;
+    return {float(x) * kx, float(y) * ky};
+}
+
+void SdlWindow::Present(const Scene& scene) {
+    renderer_->Render(scene);
+    SDL_RenderPresent(sdl_);
+}
+
+SdlWindow::Events SdlWindow::Pump(Engine& engine, double waitSeconds) {
+    Events out;
+    SDL_Event e;
+    if (waitSeconds > 0) {
+        int ms = int(std::ceil(std::min(waitSeconds, 3600.0) * 1000.0));
+        if (SDL_WaitEventTimeout(&e, ms)) Handle(e, engine, out);
+    }
+    while (SDL_PollEvent(&e)) Handle(e, engine, out);
+    return out;
+}
+
+void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {
+    Input& in = engine.input;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            in.PointerDown(ToPixels(e.button.x, e.button.y));
+            out.input = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            in.PointerUp(ToPixels(e.button.x, e.button.y));
+            out.input = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.PointerMove(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // The first finger down is the pointer; others are ignored until it lifts.
+            if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = e.tfinger.fingerId;
+            if (e.tfinger.fingerId != finger_) break;
+            ScreenSize d = DrawableSize();
+            Vec2 p{e.tfinger.x * float(d.width), e.tfinger.y * float(d.height)};
+            if (e.type == SDL_FINGERDOWN) {
+                in.PointerDown(p);
+                out.input = true;
+            } else if (e.type == SDL_FINGERUP) {
+                in.PointerUp(p);
+                finger_ = -1;
+                out.input = true;
+            } else {
+                in.PointerMove(p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                in.BackKey();
+                out.input = true;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            in.SetPaused(true);
+            out.input = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            in.SetPaused(false);
+            out.input = out.redraw = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    in.SetPaused(true);
+                    out.input = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    in.SetPaused(false);
+                    out.input = out.redraw = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    engine.SetScreen(DrawableSize());
+                    out.redraw = true;
+                    break;
+                }
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    out.redraw = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace eng

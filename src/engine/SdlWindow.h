@@ -1,0 +1,60 @@
+// The game window: a resizable, high-DPI aware SDL window with its renderer, and the
+// translation of SDL's events into the engine's input (pointer, back key, pause and resume,
+// resize, close). The app's frame loop owns one; the engine never sees SDL.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/SdlRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace eng {
+
+class Engine;
+class Resources;
+
+class SdlWindow {
+  public:
+    // Opens the window (SDL video must be initialised). Null, with `error` set, on failure.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
+                                           const Resources* resources, std::string* error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // What the events of one pump asked for.
+    struct Events {
+        bool quit = false;    // the window was closed
+        bool redraw = false;  // exposed or resized: the picture must be drawn again
+        bool input = false;   // a press, release, key or pause change reached the engine
+    };
+    // Hands every pending event to the engine; first waits up to `waitSeconds` for one when
+    // that is above zero (the idle game sleeps here).
+    Events Pump(Engine& engine, double waitSeconds);
+
+    // The size of the picture in pixels (larger than the window on high-DPI screens).
+    ScreenSize DrawableSize() const;
+    bool Minimised() const;
+    // Draws the scene and shows it.
+    void Present(const Scene& scene);
+    SdlRenderer& Renderer() { return *renderer_; }
+    bool VSync() const { return vsync_; }
+
+  private:
+    SdlWindow() = default;
+    void Handle(const SDL_Event& e, Engine& engine, Events& out);
+    Vec2 ToPixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool vsync_ = false;
+    long long finger_ = -1;  // the touch that acts as the pointer
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/Block.h"
+#include "board/ColorTile.h"
+#include "engine/Log.h"
+#include "platform/PrefsStore.h"
+#include "support/PropsBoard.h"
+
+namespace {
+
+struct Marks {
+    std::vector<int> bubble, cash;
+};
+
+}  // namespace
+
+class RedTiles : public testing_support::PropsBoard {
+  protected:
+    Marks Read() const {
+        Marks m;
+        for (size_t i = 0; i < scene->tileEntities.size(); ++i) {
+            auto* c = dynamic_cast<board::ColorTile*>(scene->tileEntities[i]);
+            if (!c) continue;
+            if (c->isRed) m.bubble.push_back(static_cast<int>(i));
+            if (c->isRed2) m.cash.push_back(static_cast<int>(i));
+        }
+        return m;
+    }
+    void ClearMarks() {
+        for (auto* t : scene->tileEntities)
+            if (auto* c = dynamic_cast<board::ColorTile*>(t)) c->SetDefule();
+    }
+    int ColorAt(int cell) const { return static_cast<int>(scene->tileEntities[cell]->AsBlock()->type); }
+};
+
+TEST_F(RedTiles, IntervalFiveFromLevelThreeMarksOnlyMultiplesOfFive) {
+    Build(Stripes());
+    scene->gameConfig.startCreate = 3;
+    scene->gameConfig.createInvterval = 5;
+    scene->gameConfig.initNum = 2;
+    std::vector<int> marked;
+    for (int level = 1; level <= 16; ++level) {
+        ClearMarks();
+        world.Prefs().SetInt("next_level", level);
+        scene->CheckReplaceRed();
+        auto m = Read();
+        if (m.bubble.empty() && m.cash.empty()) continue;
+        marked.push_back(level);
+        // Two pairs: at most two of each, fewer only when an adjusted cell repeats a mark.
+        EXPECT_GE(m.bubble.size(), 1u);
+        EXPECT_LE(m.bubble.size(), 2u);
+        EXPECT_GE(m.cash.size(), 1u);
+        EXPECT_LE(m.cash.size(), 2u);
+    }
+    EXPECT_EQ(marked, (std::vector<int>{5, 10, 15}));
+}
+
+TEST_F(RedTiles, ShippedConfigurationPutsACashMarkOnLevelTwo) {
+    Build(Stripes());
+    for (int level : {2, 3, 4}) {
+        ClearMarks();
+        world.Prefs().SetInt("next_level", level);
+        scene->CheckReplaceRed();
+        auto m = Read();
+        EXPECT_EQ(!m.cash.empty(), level != 3) << level;
+    }
+}
+
+TEST_F(RedTiles, MarksSitOnTheirColoursAndABoardWithoutThemGetsNone) {
+    Build(Stripes());
+    scene->gameConfig.startCreate = 1;
+    scene->gameConfig.createInvterval = -1;
+    scene->gameConfig.initNum = 1;
+    for (int run = 0; run < 20; ++run) {
+        ClearMarks();
+        scene->CheckReplaceRed();
+        auto m = Read();
+        ASSERT_EQ(m.bubble.size(), 1u);
+        ASSERT_EQ(m.cash.size(), 1u);
+        EXPECT_TRUE(ColorAt(m.bubble[0]) == 0 || ColorAt(m.bubble[0]) == 2);
+        // A cash cell that repeated the bubble cell moved one lower and may be any colour.
+        if (m.cash[0] != m.bubble[0] - 1) {
+            EXPECT_TRUE(ColorAt(m.cash[0]) == 1 || ColorAt(m.cash[0]) == 3);
+        }
+    }
+
+    // Only the first and third colours: the cash mark has nowhere to go, and nothing hangs.
+    Build(std::vector<std::string>(10, "1133113311"));
+    scene->gameConfig.startCreate = 1;
+    scene->gameConfig.createInvterval = -1;
+    scene->gameConfig.initNum = 2;
+    eng::log::ClearCaptured();
+    scene->CheckReplaceRed();
+    auto m = Read();
+    EXPECT_TRUE(m.cash.empty());
+    EXPECT_FALSE(m.bubble.empty());
+    bool warned = false;
+    for (auto& e : eng::log::TakeCaptured()) warned |= e.level == eng::LogLevel::Warning;
+    EXPECT_TRUE(warned);
+}

@@ -1,0 +1,268 @@
+// What the renderer puts on screen, read back pixel by pixel from the software renderer the
+// screenshots use: shapes where the nodes are, the scene graph's order, activity and opacity,
+// Chinese text in its colours, wrapping inside the label's width, and a PNG of the right size.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/Scene.h"
+#include "engine/SdlRenderer.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+constexpr uint32_t kBackground = 0x102030;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb RgbOf(uint32_t argb) {
+    return {int((argb >> 16) & 0xff), int((argb >> 8) & 0xff), int(argb & 0xff)};
+}
+bool Near(uint32_t argb, uint32_t rgb, int tolerance = 3) {
+    Rgb a = RgbOf(argb), b = RgbOf(rgb);
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// A 540×960 scene whose canvas has the reference width 540, so canvas units are pixels with
+// the origin at the screen's centre and y up.
+std::shared_ptr<eng::Scene> MakeScene() {
+    auto scene = std::make_shared<eng::Scene>("Test");
+    scene->canvas->referenceResolution = {540, 960};
+    scene->SetScreen({540, 960});
+    scene->background = Color::Hex(kBackground);
+    return scene;
+}
+// Canvas point → pixel.
+int Px(float x) {
+    return int(270 + x);
+}
+int Py(float y) {
+    return int(480 - y);
+}
+
+eng::Snapshot Render(const eng::Scene& scene) {
+    auto shot = eng::RenderSnapshot(scene, nullptr);
+    EXPECT_TRUE(shot.has_value());
+    return shot ? *shot : eng::Snapshot{};
+}
+
+struct Box {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
+};
+// The pixels in [x0,x1)×[y0,y1) that are not the background.
+Box Drawn(const eng::Snapshot& s, int x0, int y0, int x1, int y1) {
+    Box b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!Near(s.At(x, y), kBackground, 8)) {
+                b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+                ++b.count;
+            }
+    return b;
+}
+
+TEST(Drawing, HonoursTheSceneGraph) {
+    struct Case {
+        const char* name;
+        std::function<void(eng::Scene&)> build;
+        Vec2 probe;         // canvas point looked at
+        uint32_t expected;  // its colour
+    };
+    auto sprite = [](eng::Node& parent, eng::Shape shape, Vec2 at, float side, uint32_t rgb) {
+        auto s = parent.Create<eng::Sprite>("S", shape, Vec2{side, side}, Color::Hex(rgb));
+        s->position = at;
+        return s;
+    };
+    const Case cases[] = {
+        {"a sprite fills its rectangle",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Rect, {100, 50}, 80, 0xff0000);
+         },
+         {135, 85},
+         0xff0000},
+        {"nothing outside it",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Rect, {100, 50}, 80, 0xff0000);
+         },
+         {145, 50},
+         kBackground},
+        {"a circle leaves its corners empty",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Circle, {0, 0}, 100, 0x00ff00);
+         },
+         {45, 45},
+         kBackground},
+        {"rotation turns the picture",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 100, 0x00ff00)->rotation = 45;
+         },
+         {0, 68},
+         0x00ff00},
+        {"scale comes from the parents",
+         [&](eng::Scene& s) {
+             auto holder = s.canvas->Create<eng::Node>("Holder");
+             holder->scale = {2, 2};
+             sprite(*holder, eng::Shape::Rect, {20, 0}, 40, 0x0000ff);
+         },
+         {75, 0},
+         0x0000ff},
+        {"opacity multiplies down the tree",
+         [&](eng::Scene& s) {
+             auto holder = s.canvas->Create<eng::Node>("Holder");
+             holder->opacity = 0.5f;
+             sprite(*holder, eng::Shape::Rect, {0, 0}, 40, 0xffffff)->color.a = 0.5f;
+         },
+         // a quarter of white over the background
+         {0, 0},
+         0x4c5764},
+        {"an inactive parent hides its children",
+         [&](eng::Scene& s) {
+             auto holder = s.canvas->Create<eng::Node>("Holder");
+             sprite(*holder, eng::Shape::Rect, {0, 0}, 40, 0xffffff);
+             holder->SetActive(false);
+         },
+         {0, 0},
+         kBackground},
+        {"an invisible node is not drawn",
+         [&](eng::Scene& s) {
+             auto back = sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 100, 0xffffff);
+             back->visible = false;
+             sprite(*back, eng::Shape::Rect, {30, 0}, 20, 0xff0000);
+         },
+         {-30, 0},
+         kBackground},
+        {"but its children are",
+         [&](eng::Scene& s) {
+             auto back = sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 100, 0xffffff);
+             back->visible = false;
+             sprite(*back, eng::Shape::Rect, {30, 0}, 20, 0xff0000);
+         },
+         {30, 0},
+         0xff0000},
+        {"higher order draws in front",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 60, 0xff0000)->order = 2;
+             sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 60, 0x00ff00)->order = 1;
+         },
+         {0, 0},
+         0xff0000},
+        {"the canvas draws over the world",
+         [&](eng::Scene& s) {
+             sprite(*s.canvas, eng::Shape::Rect, {0, 0}, 60, 0xff0000);
+             sprite(*s.worldRoot, eng::Shape::Rect, {0, 0}, 2, 0x00ff00);
+         },
+         {0, 0},
+         0xff0000},
+        {"the world goes through the camera",
+         [&](eng::Scene& s) {
+             s.camera.position = {10, 0};
+             s.camera.orthographicSize = 5;  // 96 pixels per unit
+             sprite(*s.worldRoot, eng::Shape::Rect, {11, 1}, 0.5f, 0x00ff00);
+         },
+         {96, 96},
+         0x00ff00},
+        {"a progress bar fills from the left",
+         [&](eng::Scene& s) {
+             auto bar = s.canvas->Create<eng::ImageFill>("Bar", Vec2{200, 40}, Color::Hex(0xffff00));
+             bar->shape = eng::Shape::Rect;
+             bar->background = Color::Hex(0x000000);
+             bar->fillAmount = 0.25f;
+         },
+         {-60, 0},
+         0xffff00},
+        {"and shows its background beyond the fill",
+         [&](eng::Scene& s) {
+             auto bar = s.canvas->Create<eng::ImageFill>("Bar", Vec2{200, 40}, Color::Hex(0xffff00));
+             bar->shape = eng::Shape::Rect;
+             bar->background = Color::Hex(0x000000);
+             bar->fillAmount = 0.25f;
+         },
+         {-40, 0},
+         0x000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = MakeScene();
+        c.build(*scene);
+        auto shot = Render(*scene);
+        ASSERT_EQ(shot.width, 540);
+        uint32_t got = shot.At(Px(c.probe.x), Py(c.probe.y));
+        EXPECT_TRUE(Near(got, c.expected))
+            << std::hex << "got 0x" << (got & 0xffffff) << ", expected 0x" << c.expected;
+    }
+}
+
+TEST(Drawing, ChineseTextInItsColoursInsideTheLabel) {
+    auto scene = MakeScene();
+    auto label =
+        scene->canvas->Create<eng::Label>("L", "点击领取<color=#00ff00>现金</color>红包", 40, Color::White());
+    label->position = {0, 200};
+    auto shot = Render(*scene);
+
+    Box all = Drawn(shot, 0, 0, 540, 960);
+    ASSERT_GT(all.count, 300) << "the text drew nothing; is a Chinese font installed (fonts-wqy-microhei)?";
+    // Centred on the label's position, one line high, eight characters wide.
+    EXPECT_NEAR((all.minX + all.maxX) / 2.0, Px(0), 6);
+    EXPECT_NEAR((all.minY + all.maxY) / 2.0, Py(200), 8);
+    EXPECT_GT(all.maxX - all.minX, 8 * 40 * 0.8);
+    EXPECT_LT(all.maxY - all.minY, 60);
+    int green = 0, white = 0;
+    for (int y = all.minY; y <= all.maxY; ++y)
+        for (int x = all.minX; x <= all.maxX; ++x) {
+            green += Near(shot.At(x, y), 0x00ff00, 10);
+            white += Near(shot.At(x, y), 0xffffff, 10);
+        }
+    EXPECT_GT(green, 40) << "the <color> run is not green";
+    EXPECT_GT(white, 80) << "the rest is not in the label's colour";
+}
+
+TEST(Drawing, TextWrapsWithinTheLabelWidth) {
+    auto scene = MakeScene();
+    auto label = scene->canvas->Create<eng::Label>(
+        "L", "明日登陆即可直接领取红包，每天登陆都有惊喜等着你 keep playing every day", 32, Color::White());
+    label->size = {240, 0};
+    label->align = eng::TextAlign::Left;
+    auto shot = Render(*scene);
+
+    Box b = Drawn(shot, 0, 0, 540, 960);
+    ASSERT_GT(b.count, 300);
+    EXPECT_GE(b.minX, Px(-120) - 1);
+    EXPECT_LE(b.maxX, Px(120) + 1);
+    EXPECT_LE(b.minX, Px(-120) + 4) << "left aligned text starts at the label's left edge";
+    EXPECT_GT(b.maxY - b.minY, 3 * 32) << "the text should take several lines";
+}
+
+TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
+    auto scene = MakeScene();
+    scene->SetScreen({300, 500});
+    auto s = scene->canvas->Create<eng::Sprite>("S", eng::Shape::Rect, Vec2{50, 50}, Color::Hex(0xff8000));
+    s->position = {-100, 100};  // the canvas is 540 units wide on a 300-pixel screen
+    auto file =
+        std::filesystem::temp_directory_path() / ("redtile_shot_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(eng::SaveScreenshot(*scene, nullptr, file.string()));
+
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(argb, nullptr);
+    EXPECT_EQ(argb->w, 300);
+    EXPECT_EQ(argb->h, 500);
+    auto at = [&](int x, int y) { return static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x]; };
+    const float k = 300.f / 540.f;
+    EXPECT_TRUE(Near(at(int(150 - 100 * k), int(250 - 100 * k)), 0xff8000));
+    EXPECT_TRUE(Near(at(10, 10), kBackground));
+    SDL_FreeSurface(argb);
+    std::filesystem::remove(file);
+}
+
+}  // namespace

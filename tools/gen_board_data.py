@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Makes the classic board's shipped data from a seed:
+
+  assets/game_configuration.json   the tuning record
+  assets/Levels/-1/0.json          the very first level a player sees
+  assets/Levels/{n}.json           every level file of every difficulty range
+  assets/GameConfig/ScoreConfig.json  the score table (100 rows)
+
+Run from the repository root:  python3 tools/gen_board_data.py [--seed N]
+The output is committed with the tool; the same seed gives the same files. The board tests
+validate every level against its difficulty's colour list (test_board, LevelData*).
+
+How the levels are made. A level of difficulty d uses the colour list C = difficultyColorList[d-1]
+(entry i: tiles of colour i wanted on a new board). Some cells hold fixed colours, the rest are
+RandomBlock cells whose colours are drawn from the budgets C[i] - block(i+1) at level start.
+Fixed counts are chosen so the budgets are never negative and add up exactly to the number of
+RandomBlock cells; a sixth colour has no budget, so all of its tiles are fixed. Difficulty-1
+levels carry fixed tiles of each of the first three colours (the level start permutes them).
+
+The score table is quadratic: a group of n tiles scores 5 n^2 (row i adds 5 (2i + 1)), and k
+tiles left at the end cost 20 k^2 (row i deducts 20 (2i + 1)) against the bonus of 2000, so a
+count-off leaves no bonus exactly when ten or more tiles are left.
+"""
+
+import argparse
+import json
+import os
+import random
+
+SIDE = 10
+CELLS = SIDE * SIDE
+COLOR_NAMES = ["Block1", "Block2", "Block3", "Block4", "Block5", "Block6"]
+
+CONFIG = {
+    "maxLives": 5,
+    "timeToNextLife": 1200,
+    "livesRefillCost": 100,
+    "initialCoins": 100,
+    "numExtraMoves": 5,
+    "extraMovesCost": 50,
+    "numExtraTime": 15,
+    "extraTimeCost": 50,
+    "defaultTileScore": 10,
+    "tileScoreOverrides": [{"$type": "BlockScore", "type": name, "score": 10} for name in COLOR_NAMES],
+    "boosterNeededMatches": {"HorizontalBomb": 5, "VerticalBomb": 5, "Dynamite": 6, "ColorBomb": 7},
+    "ingameBoosterAmount": {"HorizontalBomb": 1, "VerticalBomb": 1, "Dynamite": 1, "ColorBomb": 1},
+    "ingameBoosterCost": {"HorizontalBomb": 100, "VerticalBomb": 100, "Dynamite": 100, "ColorBomb": 100},
+    # The board fills the screen width times this factor: a little margin on each side.
+    "defaultZoomLevel": 1.2,
+    "defaultCanvasScalingMatch": 0.5,
+    "resolutionOverrides": [
+        {"name": "tablet 3:4", "width": 1536, "height": 2048, "zoomLevel": 1.25, "canvasScalingMatch": 1.0},
+        {"name": "tablet 3:4 small", "width": 768, "height": 1024, "zoomLevel": 1.25, "canvasScalingMatch": 1.0},
+    ],
+    "adsGameIdIos": "",
+    "adsGameIdAndroid": "",
+    "adsTestMode": False,
+    "rewardedAdCoins": 20,
+    "iapItems": [
+        {"storeId": "coins_small", "numCoins": 500, "discount": 0, "mostPopular": False, "bestValue": False,
+         "coinIcon": "Small"},
+        {"storeId": "coins_medium", "numCoins": 1200, "discount": 10, "mostPopular": True, "bestValue": False,
+         "coinIcon": "MediumLarge"},
+        {"storeId": "coins_large", "numCoins": 3000, "discount": 20, "mostPopular": False, "bestValue": True,
+         "coinIcon": "VeryLarge"},
+    ],
+    "startCreate": 2,
+    "createInvterval": 2,
+    "initNum": 1,
+    "probability": 30,
+    "maxRedMeanwhile": 2,
+    "upper": 3,
+    "star1": 1000,
+    "star2": 1500,
+    "star3": 2200,
+    "difficultyLevel1": 1,
+    "difficultyLevel2": 2,
+    "difficultyLevel3": 3,
+    "difficultyLevel4": 4,
+    "difficultyLevel5": 5,
+    "difficultyLevel6": 6,
+    # Difficulty d draws level files from element d-1 plus 1 to element d.
+    "difficultyLevels": [0, 20, 40, 60, 80, 100, 120],
+    "difficultyStr1": "简单",
+    "difficultyStr2": "普通",
+    "difficultyStr3": "困难",
+    "difficultyStr4": "专家",
+    "difficultyStr5": "大师",
+    "difficultyColorList": [
+        [34, 33, 33],
+        [25, 25, 25, 25],
+        [28, 24, 24, 24],
+        [20, 20, 20, 20, 20],
+        [22, 20, 20, 19, 19],
+        [17, 17, 17, 17, 16, 16],
+    ],
+    "scoreAdd4": 100,
+    "scoreAdd5": 200,
+    "scoreAdd6": 300,
+}
+
+
+def tile(type_name):
+    return {"$type": "BlockTile", "blockerType": "None", "type": type_name}
+
+
+def clusters(rng, cells_free, count):
+    """`count` cells taken from cells_free in small touching clumps (groups to find)."""
+    chosen = []
+    while len(chosen) < count:
+        start = rng.choice(sorted(cells_free))
+        clump = [start]
+        size = min(count - len(chosen), rng.randint(2, 4))
+        while len(clump) < size:
+            x, y = clump[-1] % SIDE, clump[-1] // SIDE
+            options = [nx + ny * SIDE for nx, ny in ((x, y - 1), (x, y + 1), (x - 1, y), (x + 1, y))
+                       if 0 <= nx < SIDE and 0 <= ny < SIDE and nx + ny * SIDE in cells_free
+                       and nx + ny * SIDE not in clump]
+            if not options:
+                break
+            clump.append(rng.choice(options))
+        for c in clump:
+            cells_free.discard(c)
+        chosen.extend(clump)
+    return chosen
+
+
+def make_level(rng, number, colors, difficulty):
+    n = len(colors)
+    fixed = [0] * n
+    for i in range(min(n, 5)):
+        low = 1 if (difficulty == 1 or rng.random() < 0.7) else 0
+        fixed[i] = rng.randint(low, max(low, colors[i] // 4))
+    if n == 6:
+        fixed[5] = colors[5]  # no budget for a sixth colour: every one of its tiles is fixed
+    types = ["RandomBlock"] * CELLS
+    free = set(range(CELLS))
+    for i in range(n):
+        for c in clusters(rng, free, fixed[i]):
+            types[c] = COLOR_NAMES[i]
+    level = {
+        "id": number,
+        "width": SIDE,
+        "height": SIDE,
+        "tiles": [tile(t) for t in types],
+        "limitType": "Moves",
+        "limit": 30,
+        "penalty": 0,
+        "goals": [{"$type": "ReachScoreGoal", "score": CONFIG["star1"]}],
+        "availableColors": [f"ColorBlock{i + 1}" for i in range(n)],
+    }
+    for i in range(6):
+        level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
+    level.update({
+        "awardBoostersWithRemainingMoves": False,
+        "awardedBoosterType": "HorizontalBomb",
+        "collectableChance": 0,
+        "availableBoosters": {"HorizontalBomb": True, "VerticalBomb": True, "Dynamite": True, "ColorBomb": True},
+        "goalType": "Block1",
+    })
+    return level
+
+
+def first_level():
+    """The very first level: three colours in friendly 2 x 2 squares, the rest drawn."""
+    types = ["RandomBlock"] * CELLS
+    squares = [(0, 8, 0), (4, 8, 1), (8, 8, 2), (2, 5, 2), (6, 5, 0), (0, 2, 1), (4, 2, 2), (8, 2, 0),
+               (2, 0, 1)]
+    for x0, y0, color in squares:
+        for dy in range(2):
+            for dx in range(2):
+                types[(x0 + dx) + (y0 + dy) * SIDE] = COLOR_NAMES[color]
+    level = make_level(random.Random(0), 0, CONFIG["difficultyColorList"][0], 1)
+    level["tiles"] = [tile(t) for t in types]
+    for i in range(6):
+        level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
+    return level
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        if isinstance(value, dict) and "tiles" in value:
+            # One cell per line keeps level files readable and their diffs small.
+            f.write("{\n")
+            items = list(value.items())
+            for idx, (k, v) in enumerate(items):
+                comma = "," if idx + 1 < len(items) else ""
+                if k == "tiles":
+                    f.write('  "tiles": [\n')
+                    for j, t in enumerate(v):
+                        f.write("    " + json.dumps(t, ensure_ascii=False) + ("," if j + 1 < len(v) else "") + "\n")
+                    f.write("  ]" + comma + "\n")
+                else:
+                    f.write(f"  {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}{comma}\n")
+            f.write("}\n")
+        else:
+            json.dump(value, f, ensure_ascii=False, indent=2)
+            f.write("\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--seed", type=int, default=20261222)
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    assets = os.path.normpath(args.assets)
+
+    write_json(os.path.join(assets, "game_configuration.json"), CONFIG)
+    write_json(os.path.join(assets, "Levels", "-1", "0.json"), first_level())
+    bounds = CONFIG["difficultyLevels"]
+    colors = CONFIG["difficultyColorList"]
+    written = 0
+    for d in range(1, len(bounds)):
+        for number in range(bounds[d - 1] + 1, bounds[d] + 1):
+            write_json(os.path.join(assets, "Levels", f"{number}.json"), make_level(rng, number, colors[d - 1], d))
+            written += 1
+    rows = [{"id": i + 1, "addScore": 5 * (2 * i + 1), "deductScore": 20 * (2 * i + 1)} for i in range(100)]
+    write_json(os.path.join(assets, "GameConfig", "ScoreConfig.json"), rows)
+    print(f"wrote the configuration, the first level, {written} level files and {len(rows)} score rows to {assets}")
+
+
+if __name__ == "__main__":
+    main()
