@@ -62,6 +62,13 @@ REDTILE_SIM_COMMAND("back", R"({"cmd":"back"} presses the back key (Escape) for 
 
 REDTILE_SIM_STATE("popups", [](app::SimContext&, nlohmann::json& state) {
     auto* scene = ui::BaseScene::Current();
-    state["popups"] = scene ? scene->OpenPopupPaths() : std::vector<std::string>{};
+    // Open popups bottom first, as {"path": ...}; the level runner may describe them further
+    // under the same key, and then its richer entries stand.
+    if (!state.contains("popups")) {
+        nlohmann::json popups = nlohmann::json::array();
+        if (scene)
+            for (auto& p : scene->OpenPopupPaths()) popups.push_back({{"path", p}});
+        state["popups"] = popups;
+    }
     state["messages"] = scene ? scene->TakeShownTexts() : std::vector<std::string>{};
 });
