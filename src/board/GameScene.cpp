@@ -361,13 +361,7 @@ void GameScene::ShowPraise(int32_t num) {
     if (num > 4) onPraise.Invoke(num);
 }
 
-void GameScene::ClickRedTile() {
-    eng::log::Info("GameScene: ClickRedTile (bubble red envelope)");
-}
-
-void GameScene::ClickRedTile2() {
-    eng::log::Info("GameScene: ClickRedTile2 (cash red envelope)");
-}
+// ClickRedTile and ClickRedTile2 are in GameSceneRedOpen.cpp.
 
 // ---- gravity ---------------------------------------------------------------------------------
 

@@ -2,7 +2,6 @@
 // The board, taps and gravity are in GameScene.cpp; these steps only read and rearrange its
 // grid and hand removed tiles back through DestroyTileEntity, as a tap does.
 #include <algorithm>
-#include <limits>
 
 #include "board/ColorTile.h"
 #include "board/GameScene.h"

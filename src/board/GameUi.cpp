@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/GameScene.h"
+#include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/OpenRedPopup4.h"
@@ -147,7 +149,9 @@ GameUi::GameUi() : eng::Node("GameUi") {
     imgPro->position = {0, -370};
     imgPro->fillAmount = 0;
     for (int i = 0; i < 3; ++i) {
-        float x = -380.f + 760.f * std::min(1.f, float(kStarAt[i]) / kBarFull);
+        // The last star sits at the end of the bar, clear of the second.
+        float at = i == 2 ? kBarFull : float(kStarAt[i]);
+        float x = -380.f + 760.f * std::min(1.f, at / kBarFull);
         imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {70, 70}, kStarOff,
                               eng::Shape::Star);
     }
@@ -343,6 +347,9 @@ void GameUi::UpdateRed() {
 }
 
 void GameUi::UpdateProp() {
+    // The three prop counts live with the prop buttons.
+    if (auto* scene = dynamic_cast<GameScene*>(ui::BaseScene::Current()))
+        if (auto* bar = PropBar::Of(*scene)) bar->UpdateProp();
     auto& info = player::MyGameInfo::instance();
     if (info.CanOpenStarBoxs() != 0) {
         txtxXingxing->text = "点击打开";

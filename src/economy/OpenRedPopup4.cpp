@@ -14,6 +14,8 @@ namespace {
 constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
 constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
 constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
+constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
+constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
 
 // One drawn picture per source of the envelope.
 struct Picture {
@@ -77,14 +79,16 @@ OpenRedPopup4::OpenRedPopup4() {
     AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
         -90;
 
-    txtTitle_ = AddLabel(*this, "txtTitle", "", {0, -250}, 40, eng::Color::White(), 780);
+    // The progress sits on a light card so the red tier figure of its title reads.
+    AddPanel(*this, "proCard", {0, -330}, {760, 270}, kCard);
+    txtTitle_ = AddLabel(*this, "txtTitle", "", {0, -250}, 40, kInk, 700);
     bar_ = Create<eng::ImageFill>("imgPro", eng::Vec2{620, 40}, kGold);
     bar_->position = {0, -330};
     txtPercent_ = AddLabel(*this, "txtPro", "", {0, -330}, 30, kDarkRed, 200);
     readyMark_ =
         AddPanel(*this, "imgCan", {350, -330}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
     readyMark_->SetActive(false);
-    txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -410}, 34, eng::Color::Hex(0xffe9b0), 780);
+    txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -410}, 34, kInk, 700);
 
     btnWD_ = AddButton(*this, "btnWD", "去提现", {0, -530}, {360, 100}, eng::Color::Hex(0xf7a21b));
     btnClose_ = AddCloseButton(*this, "btnClose", {370, 600});

@@ -15,6 +15,8 @@ namespace {
 constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
 constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
 constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
+constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
 
 eng::Engine& Eng() {
     return core::World::Current().Engine();
@@ -26,12 +28,14 @@ RedTwoPopup::RedTwoPopup() {
     size = {860, 1100};
     position = {0, 40};
     AddPanel(*this, "bg", {0, 0}, size, kRed);
-    AddPanel(*this, "glow", {0, 240}, {420, 420}, eng::Color::Hex(0xffe08a, 0.25f), eng::Shape::Circle);
-    txtReward_ = AddLabel(*this, "txtReward", "0", {0, 270}, 130, kGold, 760);
+    AddPanel(*this, "glow", {0, 280}, {330, 330}, eng::Color::Hex(0xffe08a, 0.25f), eng::Shape::Circle);
+    txtReward_ = AddLabel(*this, "txtReward", "0", {0, 300}, 130, kGold, 760);
     txtReward_->bold = true;
-    AddLabel(*this, "txtUnit", "金币", {0, 150}, 44, eng::Color::Hex(0xffe9b0), 300);
+    AddLabel(*this, "txtUnit", "金币", {0, 185}, 44, eng::Color::Hex(0xffe9b0), 300);
 
-    txtTitle_ = AddLabel(*this, "txtTitle", "", {0, 20}, 40, eng::Color::White(), 780);
+    // The progress sits on a light card so the red tier figure of its title reads.
+    AddPanel(*this, "proCard", {0, -60}, {760, 260}, kCard);
+    txtTitle_ = AddLabel(*this, "txtTitle", "", {0, 20}, 40, kInk, 700);
     imgPro_ = Create<eng::ImageFill>("imgPro", eng::Vec2{620, 40}, eng::Color::Hex(0xffe9b0));
     imgPro_->position = {0, -60};
     imgPro2_ = Create<eng::ImageFill>("imgPro2", eng::Vec2{620, 40}, kGold);
@@ -41,7 +45,7 @@ RedTwoPopup::RedTwoPopup() {
     readyMark_ =
         AddPanel(*this, "imgCan", {350, -60}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
     readyMark_->SetActive(false);
-    txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -140}, 34, eng::Color::Hex(0xffe9b0), 780);
+    txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -140}, 34, kInk, 700);
 
     btnDouble_ = AddButton(*this, "btnDouble", "翻倍领取", {0, -270}, {360, 100}, eng::Color::Hex(0x3b8cff));
     btnWD_ = AddButton(*this, "btnWD", "去提现", {0, -270}, {360, 100}, eng::Color::Hex(0xf7a21b));

@@ -4,8 +4,12 @@
 
 #include "board/Block.h"
 #include "board/ColorTile.h"
+#include "board/FlyRed.h"
+#include "board/GamePools.h"
+#include "economy/BigOpenPopup.h"
 #include "engine/Log.h"
 #include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
 #include "support/PropsBoard.h"
 
 namespace {
@@ -99,4 +103,53 @@ TEST_F(RedTiles, MarksSitOnTheirColoursAndABoardWithoutThemGetsNone) {
     bool warned = false;
     for (auto& e : eng::log::TakeCaptured()) warned |= e.level == eng::LogLevel::Warning;
     EXPECT_TRUE(warned);
+}
+
+TEST_F(RedTiles, BubbleEnvelopeUnderAnOpenDialogIsLostWhileCashOpensAnyway) {
+    // Column 0 is one group; its tiles vanish bottom first from the tapped one.
+    Run({{"cmd", "board"},
+         {"rows", Stripes()},
+         {"colors", {25, 25, 25, 25}},
+         {"bubble", {90, 50}},
+         {"cash", {20}}});
+    scene = dynamic_cast<board::GameScene*>(world.E().CurrentScene());
+    ASSERT_NE(scene, nullptr);
+    auto& info = player::MyGameInfo::instance();
+    const int cashBefore = info.AllCashRed();
+    Tap(0, 9);
+    world.Advance(2);
+    // The first bubble opened its dialog; the second came while it was open and was lost;
+    // the cash envelope opened over it.
+    EXPECT_EQ(scene->OpenPopupPaths(),
+              (std::vector<std::string>{"Popups/OpenRedPopup4", "Popups/BigOpenPopup"}));
+    EXPECT_EQ(Read().bubble.size(), 0u);
+    EXPECT_EQ(Read().cash.size(), 0u);
+    EXPECT_EQ(info.AllCashRed(), cashBefore);  // counted only when the player opens it
+
+    auto* offer = scene->TopPopup<economy::BigOpenPopup>();
+    ASSERT_NE(offer, nullptr);
+    offer->OnOpenClick();
+    world.Advance(0.5);
+    EXPECT_EQ(info.AllCashRed(), cashBefore + 1);
+    EXPECT_EQ(scene->OpenPopupPaths().back(), "Popups/BigRewardPopup");
+}
+
+TEST_F(RedTiles, CoinFlightTakesFiveIconsToTheCoinBalanceAndBringsThemBack) {
+    Build(Stripes());
+    auto& pool = scene->gamePools->RedPool;
+    const size_t idleBefore = pool.ActiveCount();
+    scene->RedAnim2();
+    world.Advance(0.45);  // five icons, 0.1 s apart
+    EXPECT_EQ(pool.ActiveCount() - idleBefore, 5u);
+    const eng::Vec2 target = board::FlyRed::SharedTargets().redPos;
+    EXPECT_GT(target.y, 300) << "the coin balance sits at the top of the screen";
+    world.Advance(1.03);  // the first icon is about to land
+    float nearest = 1e9f;
+    for (auto& child : scene->TextCanvas().Children())
+        if (auto* icon = dynamic_cast<board::FlyRed*>(child.get());
+            icon && icon->ActiveSelf() && !icon->Landed())
+            nearest = std::min(nearest, (icon->position - target).Length());
+    EXPECT_LT(nearest, 30.f);
+    world.Advance(0.47);  // the last one: 0.5 s growing, then 1 s of flight
+    EXPECT_EQ(pool.ActiveCount(), idleBefore);
 }
