@@ -46,7 +46,7 @@ CONFIG = {
     "ingameBoosterAmount": {"HorizontalBomb": 1, "VerticalBomb": 1, "Dynamite": 1, "ColorBomb": 1},
     "ingameBoosterCost": {"HorizontalBomb": 100, "VerticalBomb": 100, "Dynamite": 100, "ColorBomb": 100},
     # The board fills the screen width times this factor: a little margin on each side.
-    "defaultZoomLevel": 1.12,
+    "defaultZoomLevel": 1.2,
     "defaultCanvasScalingMatch": 0.5,
     "resolutionOverrides": [
         {"name": "tablet 3:4", "width": 1536, "height": 2048, "zoomLevel": 1.25, "canvasScalingMatch": 1.0},

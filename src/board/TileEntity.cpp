@@ -31,6 +31,7 @@ void TileEntity::ShowHighlight(bool on) {
 
 void TileEntity::AtRest() {
     color.a = 1;
+    visible = true;
     opacity = 1;
     scale = {1, 1};
     rotation = 0;

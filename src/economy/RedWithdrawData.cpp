@@ -11,17 +11,13 @@
 #include "net/GameClock2.h"
 #include "platform/RecordStore.h"
 #include "player/MyGameInfo.h"
+#include "util/Money.h"
 
 namespace economy {
 namespace {
 
 platform::RecordStore& Records() {
     return core::World::Current().Records();
-}
-
-// Coins of a yuan amount: yuan x 10000 in 32-bit floating point, truncated.
-int CoinsOf(float yuan) {
-    return static_cast<int>(yuan * 10000.f);
 }
 
 // The stored day is behind today when any of year, month or day of month is lower.
@@ -153,7 +149,7 @@ int RedWithdrawData::GetVideoReward() {
     }
     const float v = video->coefficient;
 
-    const int t = redData.redIcon + CoinsOf(redData.withdrawRmb);
+    const int t = redData.redIcon + util::YuanToCoins(redData.withdrawRmb);
     const WithDrawDampingConfig* withdraw = &withdrawRows.front();
     for (auto it = withdrawRows.rbegin(); it != withdrawRows.rend(); ++it) {
         if (it->HbMin <= t) {
@@ -219,7 +215,7 @@ const ShareRedSchdule* RedWithdrawData::GetWDConfig(float rmb) const {
 }
 
 void RedWithdrawData::OnRedIconWD(const std::string& key, float rmb, int state) {
-    UpdateRedIcon(-CoinsOf(rmb));
+    UpdateRedIcon(-util::YuanToCoins(rmb));
     if (int* remaining = redDayData.Remaining(rmb)) *remaining -= 1;
     OnWithdraw(key, rmb, state);
 }

@@ -100,11 +100,15 @@ void Engine::Step(double dt) {
 }
 
 void Engine::Advance(double seconds, double frameDt) {
-    double end = time.total + seconds - 1e-9;
-    while (time.total < end) Step(frameDt);
+    // Counted on real time, so a paused game (time scale 0) still gets its frames.
+    if (!(frameDt > 0)) frameDt = 1.0 / 60.0;
+    double end = time.realTotal + seconds - 1e-9;
+    while (time.realTotal < end) Step(frameDt);
 }
 
-void Engine::RequestWakeAt(double gameTime) { wakeAtNext_ = std::min(wakeAtNext_, gameTime); }
+void Engine::RequestWakeAt(double gameTime) {
+    wakeAtNext_ = std::min(wakeAtNext_, gameTime);
+}
 
 bool Engine::NeedsFrame() const {
     return tweens.AnyActive() || scheduler.WantsNextFrame() || !mainQueue.Empty() || !deferred_.empty() ||

@@ -43,7 +43,8 @@ public:
 
     // One frame of `dt` seconds.
     void Step(double dt);
-    // Steps frames of `frameDt` until `seconds` have passed (a test's or the runner's advance).
+    // Steps frames of `frameDt` until `seconds` of real time have passed (a test's or the
+    // runner's advance); with a time scale of 1 that is the same amount of game time.
     void Advance(double seconds, double frameDt = 1.0 / 60.0);
 
     Scene* CurrentScene() const { return scene_.get(); }

@@ -26,9 +26,22 @@ void Task::promise_type::unhandled_exception() {
     if (gCurrent) gCurrent->stopped = true;
 }
 
-void SetActiveScheduler(Scheduler* s) { gActive = s; }
-Scheduler* Scheduler::Current() { return gActive; }
-SequenceState* Scheduler::CurrentSequence() { return gCurrent; }
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    auto c = h.promise().continuation;
+    if (!c || (gCurrent && gCurrent->stopped)) return std::noop_coroutine();
+    return c;
+}
+
+void SetActiveScheduler(Scheduler* s) {
+    gActive = s;
+}
+Scheduler* Scheduler::Current() {
+    return gActive;
+}
+SequenceState* Scheduler::CurrentSequence() {
+    return gCurrent;
+}
 
 Scheduler::~Scheduler() {
     for (auto& s : live_) {
@@ -82,10 +95,17 @@ void Scheduler::UpdatePhase() {
         const auto& w = s->wake;
         bool ready = false;
         switch (w.kind) {
-            case WakeCondition::Kind::Time: ready = time_.Now(w.clock) + kTimeEpsilon >= w.until; break;
-            case WakeCondition::Kind::NextFrame: ready = time_.frame > w.afterFrame; break;
-            case WakeCondition::Kind::Until: ready = time_.frame > w.afterFrame && w.pred && w.pred(); break;
-            default: break;
+            case WakeCondition::Kind::Time:
+                ready = time_.frame > w.afterFrame && time_.Now(w.clock) + kTimeEpsilon >= w.until;
+                break;
+            case WakeCondition::Kind::NextFrame:
+                ready = time_.frame > w.afterFrame;
+                break;
+            case WakeCondition::Kind::Until:
+                ready = time_.frame > w.afterFrame && w.pred && w.pred();
+                break;
+            default:
+                break;
         }
         if (ready) Resume(s);
     }
@@ -111,21 +131,26 @@ double Scheduler::NextWake(Clock clock) const {
                 break;
             case WakeCondition::Kind::NextFrame:
             case WakeCondition::Kind::EndOfFrame:
-            case WakeCondition::Kind::Until: return 0;
-            default: break;
+            case WakeCondition::Kind::Until:
+                return 0;
+            default:
+                break;
         }
     }
     return best;
 }
 
-bool Scheduler::WantsNextFrame() const { return NextWake(Clock::Game) == 0; }
+bool Scheduler::WantsNextFrame() const {
+    return NextWake(Clock::Game) == 0;
+}
 
 bool SequenceOwner::StartSequence(Task task, std::string name) {
     auto* sched = Scheduler::Current();
     assert(sched && "start sequences inside a running World (no active scheduler)");
     if (!task.Valid() || !sched) return false;
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->finished; }),
-                     sequences_.end());
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->finished; }),
+        sequences_.end());
     auto s = std::make_shared<SequenceState>();
     s->name = std::move(name);
     s->root = std::move(task);
@@ -175,6 +200,7 @@ WaitAwaiter Wait(double seconds, Clock clock) {
     c.kind = WakeCondition::Kind::Time;
     c.clock = clock;
     c.until = t.Now(clock) + std::max(seconds, 0.0);
+    c.afterFrame = t.frame;
     if (seconds <= 0) {
         c.kind = WakeCondition::Kind::NextFrame;
         c.afterFrame = t.frame;

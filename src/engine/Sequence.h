@@ -14,10 +14,10 @@
 #pragma once
 
 #include <coroutine>
-#include <utility>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameTime.h"
@@ -28,7 +28,7 @@ class Scheduler;
 struct SequenceState;
 
 class Task {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
 
@@ -36,10 +36,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto c = h.promise().continuation;
-                return c ? c : std::noop_coroutine();
-            }
+            // Hands control back to the awaiting task, unless the sequence was stopped (or a
+            // step threw) meanwhile: then nothing after this point runs.
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -71,7 +70,7 @@ public:
     }
     void await_resume() noexcept {}
 
-private:
+  private:
     friend class Scheduler;
     explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
     void Reset() {
@@ -86,9 +85,9 @@ struct WakeCondition {
     enum class Kind { None, Time, NextFrame, EndOfFrame, Until };
     Kind kind = Kind::None;
     Clock clock = Clock::Game;
-    double until = 0;           // Time: resume once the clock reaches this
-    uint64_t afterFrame = 0;    // NextFrame: resume in a frame later than this
-    std::function<bool()> pred; // Until: resume in the first update where it holds
+    double until = 0;            // Time: resume once the clock reaches this
+    uint64_t afterFrame = 0;     // resume in a frame later than this (EndOfFrame: this frame or later)
+    std::function<bool()> pred;  // Until: resume in the first update where it holds
 };
 
 struct SequenceState {
@@ -103,7 +102,7 @@ struct SequenceState {
 
 // Owns sequences; stops all of them when it is destroyed.
 class SequenceOwner {
-public:
+  public:
     SequenceOwner() = default;
     SequenceOwner(const SequenceOwner&) = delete;
     SequenceOwner& operator=(const SequenceOwner&) = delete;
@@ -116,14 +115,14 @@ public:
     size_t RunningCount() const;
     std::vector<std::string> RunningNames() const;
 
-private:
+  private:
     std::vector<std::shared_ptr<SequenceState>> sequences_;
 };
 
 // Steps every live sequence; one per engine. Sequences are resumed in two phases of a frame:
 // the update phase (time, next frame, conditions) and the end of the frame.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const GameTime& time) : time_(time) {}
     ~Scheduler();
 
@@ -140,7 +139,7 @@ public:
     static SequenceState* CurrentSequence();
     const GameTime& Time() const { return time_; }
 
-private:
+  private:
     friend class SequenceOwner;
     void Launch(const std::shared_ptr<SequenceState>& s);
     void Resume(const std::shared_ptr<SequenceState>& s);

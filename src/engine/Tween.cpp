@@ -6,13 +6,26 @@
 #include "engine/Node.h"
 
 namespace eng {
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+
+// Lerp that lands exactly on the target at the end: a + (b - a) * 1 can miss b by a rounding
+// step, and a tile that should sit on its cell would sit a hair off it.
+template <class T>
+T Mix(T a, T b, float e) {
+    return e == 1.f ? b : Lerp(a, b, e);
+}
+}  // namespace
 
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
         case Ease::InBack: {
             constexpr float s = 1.70158f;
             return t * t * ((s + 1) * t - s);
@@ -58,7 +71,9 @@ void Tween::Step(double now) {
         Kill();
         return;
     }
-    double elapsed = now - (clock_ == Clock::Game ? createdGame_ : createdReal_) - delay_;
+    // The same tolerance as timed waits: thirty frames of 1/60 s are half a second, even
+    // though their floating-point sum falls a hair short of 0.5.
+    double elapsed = now - (clock_ == Clock::Game ? createdGame_ : createdReal_) - delay_ + kTimeEpsilon;
     if (elapsed < 0) return;
     started_ = true;
     if (duration_ <= 0) {
@@ -96,7 +111,7 @@ TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double d
         auto n = w.lock();
         Vec2 from = n->WorldPosition();
         return [w, from, to](float e) {
-            if (auto n = w.lock()) n->SetWorldPosition(Lerp(from, to, e));
+            if (auto n = w.lock()) n->SetWorldPosition(Mix(from, to, e));
         };
     });
 }
@@ -106,7 +121,7 @@ TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, dou
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
         Vec2 from = w.lock()->position;
         return [w, from, to](float e) {
-            if (auto n = w.lock()) n->position = Lerp(from, to, e);
+            if (auto n = w.lock()) n->position = Mix(from, to, e);
         };
     });
 }
@@ -116,7 +131,7 @@ TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, doubl
     return Make(node, duration, [w, toY]() -> std::function<void(float)> {
         float from = w.lock()->position.y;
         return [w, from, toY](float e) {
-            if (auto n = w.lock()) n->position.y = Lerp(from, toY, e);
+            if (auto n = w.lock()) n->position.y = Mix(from, toY, e);
         };
     });
 }
@@ -142,7 +157,7 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
             while (i + 1 < pts.size() && cum[i] < d) ++i;
             float seg = cum[i] - cum[i - 1];
             float t = seg > 0 ? (d - cum[i - 1]) / seg : 1.f;
-            n->SetWorldPosition(Lerp(pts[i - 1], pts[i], t));
+            n->SetWorldPosition(Mix(pts[i - 1], pts[i], t));
         };
     });
 }
@@ -152,7 +167,7 @@ TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, doubl
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
         float from = w.lock()->rotation;
         return [w, from, to](float e) {
-            if (auto n = w.lock()) n->rotation = Lerp(from, to, e);
+            if (auto n = w.lock()) n->rotation = Mix(from, to, e);
         };
     });
 }
@@ -162,7 +177,7 @@ TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double 
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
         Vec2 from = w.lock()->scale;
         return [w, from, to](float e) {
-            if (auto n = w.lock()) n->scale = Lerp(from, to, e);
+            if (auto n = w.lock()) n->scale = Mix(from, to, e);
         };
     });
 }
@@ -172,7 +187,7 @@ TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, doub
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
         Color from = w.lock()->color;
         return [w, from, to](float e) {
-            if (auto n = w.lock()) n->color = Lerp(from, to, e);
+            if (auto n = w.lock()) n->color = Mix(from, to, e);
         };
     });
 }
@@ -182,7 +197,7 @@ TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, do
     return Make(node, duration, [w, toAlpha]() -> std::function<void(float)> {
         float from = w.lock()->color.a;
         return [w, from, toAlpha](float e) {
-            if (auto n = w.lock()) n->color.a = Lerp(from, toAlpha, e);
+            if (auto n = w.lock()) n->color.a = Mix(from, toAlpha, e);
         };
     });
 }
@@ -190,7 +205,7 @@ TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, do
 TweenPtr TweenManager::Value(float from, float to, double duration, std::function<void(float)> setter,
                              const std::shared_ptr<Node>& owner) {
     return Make(owner, duration, [from, to, setter = std::move(setter)]() -> std::function<void(float)> {
-        return [from, to, setter](float e) { setter(Lerp(from, to, e)); };
+        return [from, to, setter](float e) { setter(Mix(from, to, e)); };
     });
 }
 
@@ -210,7 +225,8 @@ void TweenManager::Update() {
     // Tweens created by an on-complete callback start counting from this frame.
     auto snapshot = tweens_;
     for (auto& t : snapshot) t->Step(time_.Now(t->clock_));
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }),
+                  tweens_.end());
 }
 
 size_t TweenManager::ActiveCount() const {

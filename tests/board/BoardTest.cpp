@@ -7,6 +7,7 @@
 
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
+#include "board/ParticleBurst.h"
 #include "board/TileLook.h"
 #include "player/MyGameInfo.h"
 #include "support/BoardWorld.h"
@@ -257,4 +258,39 @@ TEST(BoardGravity, ApplyGravityPacksDownAndLeft) {
     auto rows = w.Rows();
     EXPECT_EQ(rows[0], "111.122222");
     EXPECT_EQ(rows[9], "4442455555");
+}
+
+TEST(BoardPools, ObjectsForPropsAndBursts) {
+    BoardWorld w;
+    w.BuildBoard(kStripes);
+    auto& pools = *w.Scene().gamePools;
+    std::map<BlockType, int> drawn3, drawn2;
+    for (int i = 0; i < 200; ++i) {
+        auto* t = pools.GetTileEntity3(BlockType::RandomBlock);
+        ++drawn3[t->type];
+        t->pool->ReturnObject(*t);
+        auto* u = pools.GetTileEntity2({9, 9, 9});
+        ++drawn2[u->type];
+        u->pool->ReturnObject(*u);
+    }
+    EXPECT_EQ(drawn3.size(), 4u);  // Block1 .. Block4
+    EXPECT_EQ(drawn3.rbegin()->first, BlockType::Block4);
+    EXPECT_EQ(drawn2.size(), 3u);  // the first three colours, whatever the values
+    EXPECT_EQ(drawn2.rbegin()->first, BlockType::Block3);
+    auto* five = pools.GetTileEntity3(BlockType::Block5);
+    EXPECT_EQ(five->type, BlockType::Block5);
+    EXPECT_EQ(five->pool, &pools.block5Pool);
+    EXPECT_EQ(pools.GetTileEntity3(BlockType::Stone), nullptr);
+    EXPECT_EQ(pools.GetTileEntity3(BlockType::Empty), nullptr);
+    board::BlockTile ball;
+    ball.type = BlockType::Ball;
+    std::vector<board::ColorBudget> budgets{{0, 5}};
+    EXPECT_EQ(pools.GetTileEntity(budgets, ball), nullptr);
+    EXPECT_EQ(budgets.size(), 1u);
+
+    auto* burst = pools.GetParticles(*five);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->pool, &pools.block5ParticlesPool);
+    board::ColorTile empty(BlockType::Empty);
+    EXPECT_EQ(pools.GetParticles(empty), nullptr);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/ConfigMgr.h"
+#include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "platform/PrefsStore.h"
@@ -386,4 +387,74 @@ TEST(MyGameInfo, ValuesSurviveARestart) {
     EXPECT_EQ(info.ABFlag(), "A");
     ASSERT_EQ(info.GetRecord().size(), 1u);
     EXPECT_EQ(info.GetRecord()[0].score, 1234);
+}
+
+TEST(MyGameInfo, NewUserLadderReportsEachAchievedUntakenTaskOfTheUnlockedDays) {
+    WorkbookDir book;
+    auto day = [](int id, float cash, float level, float video, float tasks) {
+        return nlohmann::json{{"Id", id},
+                              {"cashTask", {cash, 1.0}},
+                              {"levelTask", {level, 1.0}},
+                              {"videoTask", {video, 1.0}},
+                              {"dayTask", {tasks, 1.0}},
+                              {"expTask", {0, 0}}};
+    };
+    book.Sheet("NewMenConfig", nlohmann::json::array({day(1, 0.5f, 2, 3, 1), day(2, 100, 5, 30, 2)}));
+    TestWorld w(EconomyOptions(&book));
+    auto& info = MyGameInfo::instance();
+    auto& umeng = host::UmengDisMgr::Instance();
+    w.Prefs().SetInt("Alllevel", 5);
+    w.Prefs().SetInt("AllVideo", 3);
+    w.Prefs().SetInt("TodayHaveGetTasks", 2);
+    economy::RedWithdrawData::Instance().redData.rmb = 0.5f;
+    info.GetNewTask(0, "videoTask");  // taken: not reported
+    info.currPropDay = 2;
+    umeng.TakeSent();
+
+    info.UpdateNewWD();
+    auto sent = umeng.TakeSent();
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_通关2关"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "1_是_视频3次"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_领取1次任务奖励"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_现金红包0.5元"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "2_是_通关5关"));
+    EXPECT_TRUE(Sent(sent, "new_achieve", "2_是_领取2次任务奖励"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "2_是_视频30次"));
+    EXPECT_FALSE(Sent(sent, "new_achieve", "2_是_现金红包100元"));
+    EXPECT_FALSE(Sent(sent, "new_all", ""));
+
+    info.currPropDay = 3;  // past the last day of the ladder
+    info.UpdateNewWD();
+    EXPECT_TRUE(Sent(umeng.TakeSent(), "new_all", ""));
+}
+
+TEST(MyGameInfo, SettersReportTheirAnalytics) {
+    struct Case {
+        const char* what;
+        std::function<void(MyGameInfo&)> act;
+        const char* key;
+        const char* label;
+    };
+    const std::vector<Case> cases{
+        {"a new day of play",
+         [](auto& m) {
+             m.SetSiginTimes(3);
+             m.SetOnlineDataTime(util::DateTime::FromCivil(2026, 1, 2));
+         },
+         "achieve_daily", "3"},
+        {"a star box arrives", [](auto& m) { m.SetCanOpenStarBoxs(1); }, "star_box_arrive", ""},
+        {"new-user balance 20", [](auto& m) { m.SetNewManRmb(20.f); }, "level_fresher", "20"},
+        {"new-user balance 59.9", [](auto& m) { m.SetNewManRmb(59.9f); }, "level_fresher", "40"},
+        {"new-user balance 60", [](auto& m) { m.SetNewManRmb(60.f); }, "level_fresher", "60"},
+        {"new-user balance 127.9", [](auto& m) { m.SetNewManRmb(127.9f); }, "level_fresher", "100"},
+        {"new-user balance 128", [](auto& m) { m.SetNewManRmb(128.f); }, "level_fresher", "128"},
+        {"new-user balance 88.8", [](auto& m) { m.SetNewManRmb(88.8f); }, "level_fresher", "80"},
+    };
+    for (auto& c : cases) {
+        TestWorld w;
+        auto& umeng = host::UmengDisMgr::Instance();
+        umeng.TakeSent();
+        c.act(MyGameInfo::instance());
+        EXPECT_TRUE(Sent(umeng.TakeSent(), c.key, c.label)) << c.what;
+    }
 }
