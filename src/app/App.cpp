@@ -165,8 +165,9 @@ int RunSimMode(const CommandLine& cl) {
         }
     }
     core::World world(MakeWorldOptions(cl));
-    StartScene(world, cl.Value("scene", "GameScene"));
-    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout);
+    // The start scene comes after the runner's set-ups (scripted host, start time).
+    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
+                    [&](SimContext&) { StartScene(world, cl.Value("scene", "GameScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }

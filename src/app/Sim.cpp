@@ -120,9 +120,12 @@ void SetupSim(SimContext& ctx) {
     for (auto& [name, fn] : Setups()) fn(ctx);
 }
 
-int RunSim(core::World& world, std::istream& in, std::ostream& out) {
+int RunSim(core::World& world, std::istream& in, std::ostream& out) { return RunSim(world, in, out, {}); }
+
+int RunSim(core::World& world, std::istream& in, std::ostream& out, const std::function<void(SimContext&)>& afterSetup) {
     SimContext ctx{world};
     SetupSim(ctx);
+    if (afterSetup) afterSetup(ctx);
     std::string line;
     while (!ctx.quit && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

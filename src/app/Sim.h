@@ -51,6 +51,9 @@ void RegisterSimSetup(const std::string& name, SimSetup fn);
 std::string SimHelp();
 // Runs commands from `in` until quit or end of input; answers on `out`. Returns 0.
 int RunSim(core::World& world, std::istream& in, std::ostream& out);
+// The same, with a step run after the set-ups and before the first command (the start scene:
+// set-ups such as the scripted host and the start time must come before anything runs).
+int RunSim(core::World& world, std::istream& in, std::ostream& out, const std::function<void(SimContext&)>& afterSetup);
 // Runs every registered setup on a fresh context (RunSim does this before the first command).
 void SetupSim(SimContext& ctx);
 // One command line → one answer (used by RunSim and tests).

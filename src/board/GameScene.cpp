@@ -79,13 +79,7 @@ void GameScene::Start() {
             "GameScene: the configuration or the score table did not load; the board stays empty");
         return;
     }
-    // The first level as shipped, at the first difficulty, until the level flow picks levels.
-    auto first = Level::Load("Levels/-1/0");
-    if (!first || gameConfig.difficultyColorList.empty()) {
-        eng::log::Error("GameScene: no first level to play");
-        return;
-    }
-    PlayLevel(std::move(*first), gameConfig.difficultyColorList[0]);
+    StartLevelFlow();
 }
 
 void GameScene::PlayLevel(Level lvl, std::vector<int32_t> colors) {
@@ -120,10 +114,7 @@ void GameScene::Update(double dt) {
     UpdateTimers(dt);
 }
 
-void GameScene::UpdateTimers(double dt) {
-    accTime += dt;
-    checkTime += dt;
-}
+void GameScene::UpdateTimers(double dt) { LevelTimers(dt); }
 
 void GameScene::HandleInput() {
     auto& input = Eng().input;
@@ -370,13 +361,7 @@ void GameScene::ShowPraise(int32_t num) {
     if (num > 4) onPraise.Invoke(num);
 }
 
-void GameScene::ClickRedTile() {
-    eng::log::Info("GameScene: ClickRedTile (bubble red envelope)");
-}
-
-void GameScene::ClickRedTile2() {
-    eng::log::Info("GameScene: ClickRedTile2 (cash red envelope)");
-}
+// ClickRedTile and ClickRedTile2 are in GameSceneRedOpen.cpp.
 
 // ---- gravity ---------------------------------------------------------------------------------
 

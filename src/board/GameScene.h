@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
 #include "ui/BaseScene.h"
+#include "util/DateTime.h"
 
 namespace board {
 
 class ColorTile;
+class GameUi;
 class ObjectPool;
 class PropPopup;
 class TileEntity;
@@ -169,6 +172,44 @@ class GameScene : public ui::BaseScene {
     eng::Node& BoardRoot() const { return *boardRoot_; }
     eng::Node& TextCanvas() const { return *textCanvas_; }
 
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    std::vector<int32_t> randomRecord;  // level files drawn since the scene started
+    int32_t goldScore = 0;              // the running total that wins this level
+    int32_t rewardScore = 2000;         // the remaining-tile bonus before deductions
+    int32_t closeLevels = 0;            // won levels whose envelope was closed unopened
+    util::DateTime starTime;            // server time at the level start
+    std::string levelPath;              // the level file of the running level
+    int32_t lastResidue = 0;            // tiles left at the last end of level
+    std::shared_ptr<GameUi> gameUi;
+    // A level ended: (level number, won, level score, running total).
+    eng::Event<int32_t, bool, int32_t, int32_t> onLevelEnd;
+
+    // The scene start of the classic level: score, HUD, manager registration, first level.
+    void StartLevelFlow();
+    // The level number in "next_level" (1 when none is stored).
+    int LevelNumber() const;
+    void NextLevel();
+    void SetLevelConfig();
+    // The whole level reset: the board part (ResetLevelData), the goal banner, the HUD, counts.
+    void PrepareLevel();
+    // Called by the goal banner when it is done: the drop-in, then the level-start counts.
+    void OnGoalsShown();
+    void StartFirstGuide();
+    void StartSecondGuide();
+    // The target score of level L for a configuration and the stored difficulty addition.
+    static int TargetScore(const GameConfiguration& config, int L, int addScore);
+
+    // The periodic check: the end of the level when no group is left, else the reshuffle offer.
+    void UpdateHint();
+    bool AnyGroupLeft();
+    eng::Task EndGameAsync();
+    int ProjectedReward(size_t residue) const;
+    void OpenLosePopup(bool hideRevive);
+    void ReStartGame();
+    void ResurgenceGame();
+    eng::Task OpenWinPopupAsync();
+    void OpenWinPopup();
+
   protected:
     // The tap on a board object while a prop is being applied.
     virtual void OnPropTarget(TileEntity& tile);
@@ -180,6 +221,17 @@ class GameScene : public ui::BaseScene {
     virtual void ShowRecordEntry() {}
 
   private:
+    // ---- level flow (GameSceneLevelFlow.cpp) ----
+    void LevelTimers(double dt);
+    eng::Task OpenGoalsAfter(double seconds);
+    eng::Task ResetStarAfter(double seconds);
+    int DeductFor(size_t i) const;
+    int SecondsSinceStart() const;
+    void AddEndBonus(int reward);
+    void OpenLevelResult(std::function<void()> onClose);
+    void AfterWinClaim();
+    void OnWinEnvelopeClosed();
+
     // Puts the HUD's prop corner on the canvas (once).
     void SetUpProps();
     TileEntity* FirstOccupied() const;

@@ -2,7 +2,6 @@
 // The board, taps and gravity are in GameScene.cpp; these steps only read and rearrange its
 // grid and hand removed tiles back through DestroyTileEntity, as a tap does.
 #include <algorithm>
-#include <limits>
 
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
@@ -62,8 +61,8 @@ void GameScene::HighlightRandomMatch() {
 // ---- reshuffle offer ---------------------------------------------------------------------------
 
 int32_t GameScene::ResetOfferThreshold() const {
-    // PENDING(level flow): the level's goal score lands with the level start.
-    return std::numeric_limits<int32_t>::max();
+    // The classic level has no per-level table row: its target is the threshold.
+    return goldScore;
 }
 
 void GameScene::CheckResetOffer() {

@@ -25,8 +25,8 @@ PropPopup::PropPopup() {
     stretch = true;
     raycastTarget = false;  // the board below takes the taps that choose the target
 
-    auto bar = Create<eng::Sprite>("bar", eng::Shape::RoundRect, eng::Vec2{1000, 250},
-                                   eng::Color::Hex(0x4a1f6e, 0.92f));
+    bar = Create<eng::Sprite>("bar", eng::Shape::RoundRect, eng::Vec2{1000, 250},
+                              eng::Color::Hex(0x4a1f6e, 0.92f));
     bar->position = {0, -800};
     bar->raycastTarget = true;
     txtTitle = bar->Create<eng::Label>("txtTitle", "", 52, eng::Color::Hex(0xffe08a));
@@ -37,7 +37,7 @@ PropPopup::PropPopup() {
     txtDesc->size = {680, 100};
     txtDesc->position = {-120, -40};
     btnBack = ui::AddButton(*bar, "btnBack", "返回", {360, -10}, {220, 110}, eng::Color::Hex(0x8a8a9a));
-    btnBack2 = ui::AddButton(*this, "btnBack2", "×", {470, 860}, {100, 100}, eng::Color::Hex(0x8a8a9a));
+    btnBack2 = ui::AddButton(*bar, "btnBack2", "×", {470, 100}, {80, 80}, eng::Color::Hex(0x8a8a9a));
 
     bomb = Create<eng::Node>("bomb");
     imgBoom = bomb->Create<eng::Sprite>("imgBoom", eng::Shape::Circle, eng::Vec2{110, 110},
@@ -56,10 +56,14 @@ PropPopup::PropPopup() {
                                       eng::Vec2{inv * kUnit, kButtonHeight * kUnit},
                                       eng::Color::Hex(0xfff4d6, 0.95f));
     for (int i = 0; i < 6; ++i) {
-        auto b = list->Create<eng::Button>(fmt::format("block{}", i + 1),
-                                           eng::Vec2{inv * kUnit - 16, inv * kUnit - 16},
-                                           LookOf(static_cast<BlockType>(i)).body);
-        b->shape = eng::Shape::Star;
+        const auto look = LookOf(static_cast<BlockType>(i));
+        const float side = inv * kUnit - 20;
+        auto b = list->Create<eng::Button>(fmt::format("block{}", i + 1), eng::Vec2{side, side}, look.body);
+        b->shape = eng::Shape::RoundRect;
+        // The same symbol as the tile of that colour, so the choice reads without colour.
+        auto symbol = b->Create<eng::Sprite>("symbol", look.shape, eng::Vec2{side, side} * look.symbolSize,
+                                             look.symbol);
+        symbol->raycastTarget = false;
         blocks[i] = b;
     }
     bomb->SetActive(false);
@@ -76,6 +80,11 @@ void PropPopup::Start() {
     });
     for (int i = 0; i < 6; ++i) blocks[i]->onClick.Add([this, i] { ClickColor(i); });
     host::AdControl::Instance().HideBanner();
+}
+
+void PropPopup::Update(double) {
+    // Along the bottom edge of whatever screen, below the board.
+    bar->position = {0, -EffectiveSize().y * 0.5f + 165};
 }
 
 GameScene* PropPopup::Scene() const {

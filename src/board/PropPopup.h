@@ -22,6 +22,7 @@ class PropPopup : public ui::Popup {
 
     PropPopup();
     void Start() override;
+    void Update(double dt) override;
 
     void OnOpen(PropType pType);
     // Puts the bomb marker over a tile (the tile's canvas position plus (60, 60)).
@@ -40,6 +41,7 @@ class PropPopup : public ui::Popup {
     std::shared_ptr<eng::Node> list;
     std::array<std::shared_ptr<eng::Button>, 6> blocks;
     std::shared_ptr<eng::Label> txtTitle, txtDesc;
+    std::shared_ptr<eng::Sprite> bar;
     std::shared_ptr<eng::Button> btnBack, btnBack2;
 
   private:

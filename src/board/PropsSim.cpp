@@ -24,12 +24,13 @@ bool Press(app::SimContext& ctx, GameScene& scene, const eng::Node& node) {
     auto& engine = ctx.world.Engine();
     const eng::Vec2 at =
         scene.canvas->CanvasToScreen(scene.canvas->InverseTransformPoint(node.WorldPosition()));
-    const bool reaches = scene.HitTestUI(at) == &node;
+    // Something over the button (a dialog, the prop panel) would take the press instead.
+    if (scene.HitTestUI(at) != &node) return false;
     engine.input.PointerDown(at);
     engine.Step(ctx.frameSeconds);
     engine.input.PointerUp(at);
     engine.Step(ctx.frameSeconds);
-    return reaches;
+    return true;
 }
 
 json Prop(app::SimContext& ctx, const json& cmd) {

@@ -3,7 +3,7 @@
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
-#include "ui/BackKey.h"
+#include "net/PuzzleMatchManager.h"
 #include "ui/PopupKit.h"
 #include "ui/ShowText.h"
 
@@ -54,7 +54,8 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     settingsButton->order = kPopupOrder - 1;
     settingsButton->onClick.Add([this] { OpenPopup("Popups/SettingPopup"); });
     canvas->AddChild(settingsButton);
-    AddChild(std::make_shared<BackKeyWatcher>());
+    // The application manager sees the back key through this, and learns the scene is in front.
+    AddChild(net::PuzzleMatchManager::MakeSceneHook());
 }
 
 BaseScene* BaseScene::Current() {

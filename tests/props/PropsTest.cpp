@@ -172,6 +172,7 @@ TEST_F(Props, HintNeedsTwoGroupsAndShowsTheLargest) {
 
 TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     Build(Stripes());
+    scene->goldScore = 5000;  // the goal is still far
     player::MyGameInfo::instance().SetPropResetss(1);
     // 26 tiles: still too many for the offer.
     for (int i = 0; i < 74; ++i) {
@@ -190,6 +191,13 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     scene->CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
 
-    Build(Stripes());  // a new level may offer it again
+    Build(Stripes());  // a new level may offer it again, unless the goal is reached
     EXPECT_FALSE(scene->isReset);
+    scene->goldScore = 0;
+    for (int i = 0; i < 75; ++i) {
+        scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
+        scene->tileEntities[i] = nullptr;
+    }
+    scene->CheckResetOffer();
+    EXPECT_TRUE(scene->OpenPopupPaths().empty());
 }

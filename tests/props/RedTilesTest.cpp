@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "board/Block.h"
+#include "economy/BigOpenPopup.h"
 #include "board/ColorTile.h"
 #include "engine/Log.h"
 #include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
 #include "support/PropsBoard.h"
 
 namespace {
@@ -99,4 +101,33 @@ TEST_F(RedTiles, MarksSitOnTheirColoursAndABoardWithoutThemGetsNone) {
     bool warned = false;
     for (auto& e : eng::log::TakeCaptured()) warned |= e.level == eng::LogLevel::Warning;
     EXPECT_TRUE(warned);
+}
+
+TEST_F(RedTiles, BubbleEnvelopeUnderAnOpenDialogIsLostWhileCashOpensAnyway) {
+    // Column 0 is one group; its tiles vanish bottom first from the tapped one.
+    Run({{"cmd", "board"},
+         {"rows", Stripes()},
+         {"colors", {25, 25, 25, 25}},
+         {"bubble", {90, 50}},
+         {"cash", {20}}});
+    scene = dynamic_cast<board::GameScene*>(world.E().CurrentScene());
+    ASSERT_NE(scene, nullptr);
+    auto& info = player::MyGameInfo::instance();
+    const int cashBefore = info.AllCashRed();
+    Tap(0, 9);
+    world.Advance(2);
+    // The first bubble opened its dialog; the second came while it was open and was lost;
+    // the cash envelope opened over it.
+    EXPECT_EQ(scene->OpenPopupPaths(),
+              (std::vector<std::string>{"Popups/OpenRedPopup4", "Popups/BigOpenPopup"}));
+    EXPECT_EQ(Read().bubble.size(), 0u);
+    EXPECT_EQ(Read().cash.size(), 0u);
+    EXPECT_EQ(info.AllCashRed(), cashBefore);  // counted only when the player opens it
+
+    auto* offer = scene->TopPopup<economy::BigOpenPopup>();
+    ASSERT_NE(offer, nullptr);
+    offer->OnOpenClick();
+    world.Advance(0.5);
+    EXPECT_EQ(info.AllCashRed(), cashBefore + 1);
+    EXPECT_EQ(scene->OpenPopupPaths().back(), "Popups/BigRewardPopup");
 }

@@ -1,0 +1,130 @@
+#include "app/SimHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/Sim.h"
+#include "core/World.h"
+#include "host/AndroidHelper.h"
+
+namespace app {
+namespace {
+
+void Answer(const std::string& method, std::optional<std::string> text = {}) {
+    host::HostActivity::Post({host::AndroidHelper::kName, method, std::move(text)});
+}
+
+std::string FirstText(const host::HostArgs& args) {
+    if (!args.empty())
+        if (auto* s = std::get_if<std::string>(&args[0])) return *s;
+    return {};
+}
+
+}  // namespace
+
+std::string SimHost::Call(const std::string& method, const host::HostArgs& args) {
+    calls.push_back({method, host::DescribeArgs(args)});
+    if (method == "showRwAd") {
+        std::string mode = rewarded;
+        if (!rewardedQueue.empty()) {
+            mode = rewardedQueue.front();
+            rewardedQueue.erase(rewardedQueue.begin());
+        }
+        if (mode == "complete")
+            Answer("AdCompleteCallback", ecpm);
+        else if (mode == "close")
+            Answer("AdCloseCallback");
+        else if (mode == "fail")
+            Answer("AdErrorCallback");
+    } else if (method == "showIntAd") {
+        Answer("AdIntCompleteCallback");
+        if (interstitial == "close") Answer("AdIntCloseCallback");
+    } else if (method == "GetExtraParams") {
+        auto it = schedule.find(FirstText(args));
+        Answer("IntAdExtraParamsCallback", it == schedule.end() ? std::string() : it->second);
+    } else if (method == "GetDynamicInfo" || method == "GetDynamicInfo2") {
+        Answer("DynamicInfoCallback", "100:10:200:1");
+    } else if (method == "GetAppid") {
+        return core::World::Current().Options().Setting("project-id", "10001");
+    } else if (method == "GetABFlag") {
+        return "B";
+    }
+    return {};
+}
+
+std::vector<SimHost::Entry> SimHost::TakeCalls() {
+    std::vector<Entry> out(calls.begin() + long(taken_), calls.end());
+    taken_ = calls.size();
+    return out;
+}
+
+int SimHost::Count(const std::string& method, const std::string& args) const {
+    int n = 0;
+    for (auto& c : calls) n += c.method == method && (args.empty() || c.args == args) ? 1 : 0;
+    return n;
+}
+
+namespace {
+
+SimHost* Installed(core::World& w) {
+    return dynamic_cast<SimHost*>(w.Find<host::HostActivity>());
+}
+
+SimHost& Require(SimContext& ctx) {
+    auto* h = Installed(ctx.world);
+    if (!h) throw SimError("the runner's scripted host is not installed (another host was installed first)");
+    return *h;
+}
+
+}  // namespace
+
+REDTILE_SIM_SETUP("sim-host", [](SimContext& ctx) {
+    if (!ctx.world.Find<host::HostActivity>()) ctx.world.Install<host::HostActivity, SimHost>();
+});
+
+REDTILE_SIM_COMMAND(
+    "host",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement)",
+    [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
+        auto& h = Require(ctx);
+        h.scripted = true;
+        auto valid = [](const std::string& m) {
+            return m == "complete" || m == "close" || m == "fail" || m == "none";
+        };
+        if (cmd.contains("rewarded")) {
+            auto m = SimString(cmd, "rewarded");
+            if (!valid(m)) throw SimError("rewarded must be complete, close, fail or none");
+            h.rewarded = m;
+        }
+        if (cmd.contains("next")) {
+            if (!cmd["next"].is_array()) throw SimError("next must be a list");
+            for (auto& m : cmd["next"]) {
+                if (!m.is_string() || !valid(m.get<std::string>()))
+                    throw SimError("next holds complete, close, fail or none");
+                h.rewardedQueue.push_back(m.get<std::string>());
+            }
+        }
+        if (cmd.contains("ecpm")) h.ecpm = SimString(cmd, "ecpm");
+        if (cmd.contains("interstitial")) {
+            auto m = SimString(cmd, "interstitial");
+            if (m != "close" && m != "none") throw SimError("interstitial must be close or none");
+            h.interstitial = m;
+        }
+        if (cmd.contains("schedule")) {
+            if (!cmd["schedule"].is_object()) throw SimError("schedule must be an object");
+            for (auto& [k, v] : cmd["schedule"].items()) {
+                if (!v.is_string()) throw SimError("schedule answers are texts");
+                h.schedule[k] = v.get<std::string>();
+            }
+        }
+        return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
+    });
+
+REDTILE_SIM_STATE("host-calls", [](SimContext& ctx, nlohmann::json& state) {
+    auto* h = Installed(ctx.world);
+    if (!h) return;
+    nlohmann::json calls = nlohmann::json::array();
+    for (auto& c : h->TakeCalls()) calls.push_back(c.method + " " + c.args);
+    state["hostCalls"] = calls;
+});
+
+}  // namespace app

@@ -1,0 +1,70 @@
+// A player for tuning and benchmarks: it plays the classic level through the real game (input
+// path, dialogs, payouts), always taps the largest group, takes every red envelope, and on a
+// loss replays from level 1 (or revives when told to and offered). The runner's "autoplay"
+// and the autoplay benchmark drive it; it decides nothing the game decides.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/Observable.h"
+
+namespace core {
+class World;
+}
+
+namespace board {
+
+class GameScene;
+
+struct AutoplayBand {
+    int played = 0;
+    int won = 0;
+};
+
+struct AutoplayStats {
+    int levels = 0;  // level ends seen
+    int wins = 0;
+    int64_t levelScoreSum = 0;
+    int64_t coinsEarned = 0;
+    int bestLevel = 0;
+    double gameSeconds = 0;
+    int64_t frames = 0;
+    // Bands of level numbers: 1-10, 11-20, 21-30, 31-50, 51 and above.
+    std::array<AutoplayBand, 5> bands{};
+    static int BandOf(int level);
+    static const char* BandName(int band);
+};
+
+class AutoPlayer {
+  public:
+    struct Options {
+        bool revive = false;    // take the video revive when it is offered
+        double maxStep = 0.1;   // longest frame while something animates or waits
+        double skipStep = 5.0;  // longest frame when nothing is due
+    };
+
+    explicit AutoPlayer(core::World& world);
+    AutoPlayer(core::World& world, Options options);
+    ~AutoPlayer();
+
+    // Plays until `levels` level ends were seen (or the game time limit passed); starts the
+    // classic scene first when it is not in front.
+    AutoplayStats Play(int levels, double gameSecondsLimit = 1e9);
+
+  private:
+    GameScene& Scene();
+    void Act(GameScene& scene);
+    bool TapLargestGroup(GameScene& scene);
+    void Frame();
+
+    core::World& world_;
+    Options options_;
+    AutoplayStats stats_;
+    GameScene* hooked_ = nullptr;
+    eng::ListenerId listener_ = 0;
+    bool releasePending_ = false;
+};
+
+}  // namespace board

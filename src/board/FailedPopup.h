@@ -1,0 +1,41 @@
+// The failure dialog of a lost classic level ("Popups/FailedPopup"): best, current and target
+// score and the points still missing, with two ways on: replay from level 1, or revive after a
+// rewarded video (offered only when the board can give nothing more). Opened by the end of
+// level on the classic scene; closes itself.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/Popup.h"
+
+namespace board {
+
+class FailedPopup : public ui::Popup {
+  public:
+    FailedPopup();
+    void Start() override;
+
+    // Fills the texts: best score, current score, target, the revive's extra points, the gap.
+    void SetLevel(int curr, int cha, int add);
+    // No revive: the replay button takes the revive button's place; the gap reads "{0}分。".
+    void HintFH(int cha);
+    // Revive only, for 1.5 s: the replay button shows after that.
+    void SetDelay();
+
+    void OnReplay();
+    void OnRevive();
+
+    std::shared_ptr<eng::Label> txtMaxScore, txtCurrScore, txtGoalScore, txtAdd, txtCha;
+    std::shared_ptr<eng::Button> btnRestart, btnRevive;
+
+    // What the dialog shows, for the scenario runner.
+    nlohmann::json Describe() const;
+
+  private:
+    eng::Task ShowRestartLater();
+    bool done_ = false;
+};
+
+}  // namespace board

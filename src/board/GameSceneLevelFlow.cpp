@@ -1,0 +1,478 @@
+// The classic level from start to payout, as members of GameScene: the scene start, the level
+// set-up (level file, colours, target score), the goal banner's hand-over, the frame timers and
+// the end check, the end-of-level count-off, win and loss, replay and revive, and the win's
+// red-envelope payout. The board itself (building, taps, gravity) lives in GameScene.cpp.
+#include <algorithm>
+#include <numeric>
+
+#include "board/ColorTile.h"
+#include "board/FailedPopup.h"
+#include "board/GameScene.h"
+#include "board/GameUi.h"
+#include "board/LevelGoalsPopup.h"
+#include "board/TileEntity.h"
+#include "core/World.h"
+#include "economy/ClaimDialogParts.h"
+#include "economy/OpenRedPopup4.h"
+#include "economy/RedTwoPopup.h"
+#include "economy/RedWithdrawData.h"
+#include "engine/Log.h"
+#include "host/AdControl.h"
+#include "host/UmengDisMgr.h"
+#include "net/GameClock2.h"
+#include "net/PuzzleMatchManager.h"
+#include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
+#include "util/Format.h"
+
+namespace board {
+namespace {
+
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+platform::PrefsStore& Prefs() {
+    return core::World::Current().Prefs();
+}
+player::MyGameInfo& Info() {
+    return player::MyGameInfo::instance();
+}
+host::UmengDisMgr& Count() {
+    return host::UmengDisMgr::Instance();
+}
+
+// The level from which the target grows by difficultyAddScore on top of the base.
+constexpr int kDifficultyAddStartL = 10;
+// The most draws of a level file that try to avoid one already played in this run.
+constexpr int kMaxLevelDraws = 10;
+
+}  // namespace
+
+// ---- scene start ----------------------------------------------------------------------------
+
+void GameScene::StartLevelFlow() {
+    gameState.score = Info().GameScore();
+    Count().CountOnPeoples("FirstEnterLoadingsuccess");
+    randomRecord.clear();
+    net::PuzzleMatchManager::instance().RegisterScene(*this);
+
+    if (!gameUi) {
+        gameUi = canvas->Add(std::make_shared<GameUi>());
+        gameUi->Init();
+        onScoreAdded.Add([this](int32_t add, int32_t times) {
+            gameUi->UpdateScore(gameState.score, add, times, levelScore);
+        });
+        onPraise.Add([this](int32_t num) { gameUi->ShowPraise(num); });
+    }
+    auto& link = economy::ClassicScreenLink::Instance();
+    link.screen = weak_from_this();
+    link.levelScore = [this] { return levelScore; };
+    link.showRedMove = [this] { gameUi->ShowRedMove(); };
+    link.moveToStar = [this](int n) { gameUi->MoveToStar(n); };
+    link.redAnim2 = [this] { RedAnim2(); };
+    link.showPigAnim2 = [this] { ShowPigAnim2(); };
+
+    NextLevel();
+}
+
+int GameScene::LevelNumber() const {
+    return Prefs().GetInt("next_level", 1);
+}
+
+void GameScene::NextLevel() {
+    SetLevelConfig();
+    PrepareLevel();
+    UpTiles();
+    Info().SetisFirstRed(1);
+}
+
+// ---- level set-up ---------------------------------------------------------------------------
+
+int GameScene::TargetScore(const GameConfiguration& c, int L, int addScore) {
+    const int s1 = c.star1, s2 = c.star2, s3 = c.star3;
+    if (L <= kDifficultyAddStartL) return L * s1;
+    int base;
+    if (L <= 20)
+        base = s1 * 10 + s2 * (L - 10);
+    else if (L <= 30)
+        base = (s1 + s2) * 10 + (s3 - 200) * (L - 20);
+    else
+        base = (s1 + s2) * 10 + s3 * (L - 20);
+    return base + addScore;
+}
+
+void GameScene::SetLevelConfig() {
+    auto& info = Info();
+    const int L = LevelNumber();
+    int d = info.difficulty();
+    if (d < 1 || d + 1 > int(gameConfig.difficultyLevels.size()) ||
+        d > int(gameConfig.difficultyColorList.size())) {
+        eng::log::Error("GameScene: difficulty {} has no level range or colour list; playing difficulty 1",
+                        d);
+        d = 1;
+    }
+    if (!gameConfig.difficultyColorList.empty()) colorNums = gameConfig.difficultyColorList[d - 1];
+
+    if (L > kDifficultyAddStartL) {
+        // Every level start at a high difficulty raises the stored addition for good.
+        const int add[] = {gameConfig.scoreAdd4, gameConfig.scoreAdd5, gameConfig.scoreAdd6};
+        if (d >= 4 && d <= 6) info.SetdifficultyAddScore(info.difficultyAddScore() + add[d - 4]);
+    }
+    goldScore = TargetScore(gameConfig, L, L > kDifficultyAddStartL ? info.difficultyAddScore() : 0);
+
+    std::optional<Level> loaded;
+    if (L == 1 && info.ReStartGameTimes() == 0) {
+        levelPath = util::Format("Levels/-{0}/{1}", 1, 0);
+        loaded = Level::Load(levelPath);
+    } else {
+        int lo = 1, hi = 1;
+        if (int(gameConfig.difficultyLevels.size()) > d) {
+            lo = gameConfig.difficultyLevels[d - 1] + 1;
+            hi = gameConfig.difficultyLevels[d];
+        }
+        int c = lo;
+        for (int draw = 0; draw < kMaxLevelDraws; ++draw) {
+            c = Eng().random.RangeInclusive(lo, hi);
+            if (std::find(randomRecord.begin(), randomRecord.end(), c) == randomRecord.end()) break;
+        }
+        randomRecord.push_back(c);
+        levelPath = util::Format("Levels/{0}", c);
+        loaded = Level::Load(levelPath);
+        if (loaded) {
+            if (d == 1) loaded->ChangeAllColor(Eng().random);
+            loaded->RotateTiles(Eng().random.RangeInclusive(0, 3));
+        }
+    }
+    if (loaded) {
+        level = std::move(*loaded);
+    } else {
+        eng::log::Error("GameScene: level file {} did not load; the board keeps its last layout", levelPath);
+    }
+
+    randomHave.clear();
+    const int budgets = std::min<int>(int(colorNums.size()), 5);
+    for (int i = 0; i < budgets; ++i) randomHave.emplace_back(i, colorNums[i] - level.BlockCount(i));
+
+    gameState.score = info.GameScore();
+    if (gameUi) gameUi->ShowTotal(gameState.score);
+    host::AdControl::Instance().MySendEvent(std::to_string(L), 1, 0);
+    starTime = net::GameClock2::GameClock().NowTime();
+    info.levelAndTurn = util::Format("{0}_{1}", L, info.ReStartGameTimes());
+}
+
+void GameScene::PrepareLevel() {
+    ResetLevelData();  // stops every sequence, clears the level flags, builds the board
+    isReset = false;
+    accTime = 0;
+    checkTime = 0;
+    if (gameUi) gameUi->SetLevel(LevelNumber());
+    StartSequence(OpenGoalsAfter(0.25), "LevelGoalsPopup");
+    if (gameUi) {
+        gameUi->UpdateRed();
+        gameUi->SetGoals(goldScore, gameState.score);
+    }
+    CheckReplaceRed();
+    auto all = std::to_string(Info().Alllevel());
+    Count().CountOnPeoples("level_inp", all);
+    Count().CountOnNumber("level_inu", all);
+}
+
+eng::Task GameScene::OpenGoalsAfter(double seconds) {
+    co_await eng::Wait(seconds);
+    const int goal = goldScore, L = LevelNumber();
+    OpenPopup(
+        "Popups/LevelGoalsPopup",
+        [goal, L](ui::Popup& p) {
+            if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
+        },
+        false);
+}
+
+void GameScene::OnGoalsShown() {
+    StartGame();  // the drop-in; taps from 1.5 s on
+    auto& info = Info();
+    Count().CountOnPeoples("level_startp", info.levelAndTurn);
+    Count().CountOnNumber("level_startu", info.levelAndTurn);
+    if (info.isHaveGuide() == 0 && info.Alllevel() == 0) StartFirstGuide();
+    if (info.isHaveGuide() == 1 && info.Alllevel() == 1) StartSecondGuide();
+    auto first = info.FristDataTime();
+    if (first.Day() == net::GameClock2::GameClock().NowTime().Day())
+        Count().CountOnPeoples("level_startp_fresh", info.levelAndTurn);
+}
+
+// The in-level tutorial is built by its own feature; until then the first two levels start
+// unguided and the tutorial flag stays as it is, so the guide still shows once it exists.
+void GameScene::StartFirstGuide() {
+    eng::log::Info("GameScene: the first-level guide is not part of this build");
+}
+void GameScene::StartSecondGuide() {
+    eng::log::Info("GameScene: the second-level guide is not part of this build");
+}
+
+// ---- frame timers and the end check ---------------------------------------------------------
+
+void GameScene::LevelTimers(double dt) {
+    if (isProping) return;
+    accTime += dt;
+    if (accTime >= 5) {
+        accTime = 0;
+        HighlightRandomMatch();
+    }
+    if (checkTime <= 1.5) {
+        checkTime += dt;
+        if (checkTime >= 1.5 && !gameFinished) {
+            checkTime = 0;
+            UpdateHint();
+        }
+    }
+    // The headless runner skips time to the next wake-up; these frame-counted timers ask for it.
+    double due = std::min(5 - accTime, checkTime <= 1.5 ? 1.5 - checkTime : 5.0);
+    Eng().RequestWakeAt(Eng().time.total + std::max(due, 0.0));
+}
+
+bool GameScene::AnyGroupLeft() {
+    std::vector<TileEntity*> group;
+    for (auto* t : tileEntities) {
+        if (!t || !dynamic_cast<ColorTile*>(t)) continue;
+        group.clear();
+        GetMatches(t, group);
+        if (!group.empty()) return true;
+    }
+    return false;
+}
+
+void GameScene::UpdateHint() {
+    if (!AnyGroupLeft()) {
+        gameFinished = true;
+        StartSequence(EndGameAsync(), "EndGameAsync");
+    } else {
+        CheckResetOffer();
+    }
+    // The daily tasks' refresh joins here once the daily tasks exist.
+}
+
+// ---- end of level ---------------------------------------------------------------------------
+
+int GameScene::DeductFor(size_t i) const {
+    return i < listScore.size() ? listScore[i].deductScore : 0;
+}
+
+int GameScene::ProjectedReward(size_t residue) const {
+    int p = rewardScore;
+    for (size_t i = 0; i < residue; ++i) p -= DeductFor(i);
+    return p;
+}
+
+int GameScene::SecondsSinceStart() const {
+    auto now = net::GameClock2::GameClock().NowTime();
+    return int(now.MillisecondsSince(starTime) / 1000);
+}
+
+eng::Task GameScene::EndGameAsync() {
+    auto& info = Info();
+    std::vector<TileEntity*> residue;
+    for (auto* t : tileEntities)
+        if (t) residue.push_back(t);
+    const int L = LevelNumber();
+    if (residue.size() > listScore.size())
+        eng::log::Warn("GameScene: {} tiles left but the score table has {} rows", residue.size(),
+                       listScore.size());
+    lastResidue = int(residue.size());
+    const int projected = ProjectedReward(residue.size());
+
+    if (projected <= 0 && gameState.score < goldScore) {
+        // Nothing left to win back on the board: lose at once, with the revive offered.
+        co_await eng::NextFrame();
+        info.SetGameMaxScore(std::max(info.GameMaxScore(), gameState.score));
+        info.SetRecord(L, info.GameScore());
+        if (gameUi) gameUi->ShowFaild();
+        OpenLosePopup(false);
+        onLevelEnd.Invoke(L, false, levelScore, gameState.score);
+        co_return;
+    }
+
+    if (gameUi) gameUi->ShowEndGame(rewardScore, int(residue.size()));
+    co_await eng::Wait(0.2);
+    int reward = rewardScore;
+    if (residue.empty()) {
+        AddEndBonus(reward);
+    } else {
+        for (auto* t : residue) t->SetTrigger("SuggestedMatch");
+        co_await eng::Wait(0.5);
+        for (size_t k = 0; k < residue.size(); ++k) {
+            residue[k]->SetTrigger("Reset");
+            DestroyTileEntity(*residue[k], true, true);
+            reward -= DeductFor(k);
+            if (gameUi) gameUi->UpdateRewardScore(reward);
+            co_await eng::Wait(reward > 0 ? 0.2 : 0.01);
+        }
+        if (reward > 0) AddEndBonus(reward);
+    }
+
+    if (gameState.score < goldScore) {
+        info.SetRecord(L, info.GameScore());
+        info.SetGameMaxScore(std::max(info.GameMaxScore(), gameState.score));
+        if (gameUi) gameUi->ShowFaild();
+        OpenLosePopup(true);
+        host::AdControl::Instance().MySendEvent(std::to_string(L), 3, SecondsSinceStart());
+        onLevelEnd.Invoke(L, false, levelScore, gameState.score);
+    } else {
+        if (gameUi) gameUi->ShowWin(levelScore);
+        StartSequence(OpenWinPopupAsync(), "OpenWinPopupAsync");
+        Prefs().SetInt("next_level", L + 1);
+        info.SetAlllevel(info.Alllevel() + 1);
+        info.SetLevelExp(info.LevelExp() + 10);
+        info.SetGameScore(gameState.score);
+        host::AdControl::Instance().MySendEvent(std::to_string(L), 2, SecondsSinceStart());
+        Count().CountOnPeoples("level_win", info.levelAndTurn);
+        Count().CountOnPeoples("leve_result", info.levelAndTurn);
+        onLevelEnd.Invoke(L, true, levelScore, gameState.score);
+    }
+}
+
+void GameScene::AddEndBonus(int reward) {
+    gameState.score += reward;
+    levelScore += reward;
+    if (gameUi) gameUi->ShowTotal(gameState.score);
+}
+
+// ---- loss -----------------------------------------------------------------------------------
+
+void GameScene::OpenLosePopup(bool hideRevive) {
+    auto& info = Info();
+    Count().CountOnPeoples("leve_result", info.levelAndTurn);
+    const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
+    OpenPopup("Popups/FailedPopup", [score, goal, extra, hideRevive](ui::Popup& p) {
+        auto* failed = dynamic_cast<FailedPopup*>(&p);
+        if (!failed) return;
+        failed->SetLevel(score, goal, extra);
+        if (hideRevive)
+            failed->HintFH(goal - score);
+        else
+            failed->SetDelay();
+    });
+    Count().CountOnPeoples("level_failp", info.levelAndTurn);
+    Count().CountOnNumber("level_failu", info.levelAndTurn);
+}
+
+void GameScene::ReStartGame() {
+    auto& info = Info();
+    info.SetReStartGameTimes(info.ReStartGameTimes() + 1);
+    info.SetIsFailding(1);
+    info.SetGameScore(0);
+    info.SetdifficultyUpdateScore(0);
+    info.SetdifficultyUpdatePro(0);
+    gameState.score = 0;
+    Prefs().SetInt("next_level", 1);
+    NextLevel();
+    isShowReset = true;
+}
+
+void GameScene::ResurgenceGame() {
+    gameFinished = false;
+    checkTime = 0;
+    AddScore(gameConfig.star3, 0);
+    std::vector<int> empty;
+    for (int i = 0; i < int(tileEntities.size()); ++i)
+        if (!tileEntities[i]) empty.push_back(i);
+    // Ten tiles when ten cells are free; with fewer free cells, as many as fit.
+    const int place = std::min<int>(10, int(empty.size()));
+    for (int n = 0; n < place; ++n) {
+        ColorTile* tile = gamePools->GetTileEntity2(colorNums);
+        if (!tile) break;
+        int pick = Eng().random.Range(0, int(empty.size()));
+        int cell = empty[pick];
+        empty.erase(empty.begin() + pick);
+        tile->Spawn();
+        tile->visible = true;
+        tile->opacity = 1;
+        tile->position = tilePositions[cell];
+        tile->order = (cell % width) * 10 + cell / width;
+        tileEntities[cell] = tile;
+    }
+    ApplyGravity();
+    StartSequence(ResetStarAfter(blockFallSpeed), "ResetStar");
+}
+
+eng::Task GameScene::ResetStarAfter(double seconds) {
+    co_await eng::Wait(seconds);
+    ResetStar();
+}
+
+// ---- win payout -----------------------------------------------------------------------------
+
+eng::Task GameScene::OpenWinPopupAsync() {
+    co_await eng::Wait(1.5);
+    OpenWinPopup();
+}
+
+void GameScene::OpenWinPopup() {
+    while (!currentPopups.empty()) CloseCurrentPopup();
+    auto& info = Info();
+    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    std::weak_ptr<eng::Node> weak = weak_from_this();
+    OpenPopup("Popups/OpenRedPopup4", [this, weak, reward](ui::Popup& p) {
+        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
+        if (!red) return;
+        red->OnOpen(
+            economy::RedType::level, "win_hb_video", reward,
+            [this, weak] {
+                if (weak.expired()) return;
+                OpenLevelResult([this] { AfterWinClaim(); });
+            },
+            [this, weak] {
+                if (weak.expired()) return;
+                OnWinEnvelopeClosed();
+            });
+    });
+    Count().CountOnPeoples("win_hb_show", info.levelAndTurn);
+}
+
+void GameScene::OpenLevelResult(std::function<void()> onClose) {
+    std::weak_ptr<eng::Node> weak = weak_from_this();
+    OpenPopup("Popups/RedTwoPopup", [weak, onClose](ui::Popup& p) {
+        if (auto* two = dynamic_cast<economy::RedTwoPopup*>(&p))
+            two->OnOpen("", "level_up_double_video",
+                        [weak, onClose] {
+                            if (!weak.expired() && onClose) onClose();
+                        },
+                        {});
+    });
+    Count().CountOnPeoples("win_hb_get", Info().levelAndTurn);
+}
+
+void GameScene::AfterWinClaim() {
+    NextLevel();
+    if (net::PuzzleMatchManager::instance().HaveIntAd("win_hb_half", Info().Alllevel()))
+        host::AdControl::Instance().ShowIntAd("win_hb_half");
+}
+
+void GameScene::OnWinEnvelopeClosed() {
+    auto& manager = net::PuzzleMatchManager::instance();
+    const int all = Info().Alllevel();
+    if (all >= manager.GetStartId("win_qt_video")) closeLevels += 1;
+    const int n = manager.IsIntAD("win_qt_video", all);
+    if (n <= 0 || closeLevels < n) {
+        NextLevel();
+        if (closeLevels == manager.IsIntAD("win_qt_half", all))
+            host::AdControl::Instance().ShowIntAd("win_qt_half");
+        else if (closeLevels == manager.IsIntAD("win_qt_int", all))
+            host::AdControl::Instance().ShowIntAd("win_qt_int");
+        return;
+    }
+    // Enough envelopes were put aside: this one comes with a video.
+    std::weak_ptr<eng::Node> weak = weak_from_this();
+    auto next = [this, weak] {
+        if (!weak.expired()) NextLevel();
+    };
+    host::AdControl::Instance().ShowRwAd(
+        "win_qt_video",
+        [this, weak] {
+            if (weak.expired()) return;
+            closeLevels = 0;
+            OpenLevelResult([this] { NextLevel(); });
+        },
+        next, next);
+}
+
+}  // namespace board

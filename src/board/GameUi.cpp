@@ -1,0 +1,427 @@
+#include "board/GameUi.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/GameScene.h"
+#include "board/PropBar.h"
+#include "core/World.h"
+#include "economy/ClaimDialogParts.h"
+#include "economy/OpenRedPopup4.h"
+#include "economy/RedTwoPopup.h"
+#include "economy/RedWithdrawData.h"
+#include "engine/Tween.h"
+#include "host/UmengDisMgr.h"
+#include "net/PuzzleMatchManager.h"
+#include "player/MyGameInfo.h"
+#include "ui/BaseScene.h"
+#include "util/Format.h"
+#include "util/Money.h"
+
+namespace board {
+namespace {
+
+using economy::AddLabel;
+using economy::AddPanel;
+
+constexpr eng::Color kPanel = eng::Color::Hex(0x000000, 0.28f);
+constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
+constexpr eng::Color kStarOff = eng::Color::Hex(0x5b4a7a);
+constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
+// The level bar is full at this level score.
+constexpr float kBarFull = 3000.f;
+// The level score at which each star of the bar switches on.
+constexpr int kStarAt[3] = {700, 2000, 2201};
+
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+
+}  // namespace
+
+// ---- praise and win banners ---------------------------------------------------------------
+
+PraiseImg::PraiseImg() : eng::Node("praise") {
+    auto make = [this](const char* name, const char* text, eng::Color c) {
+        auto l = AddLabel(*this, name, text, {0, 0}, 96, c, 900);
+        l->bold = true;
+        l->SetActive(false);
+        return l;
+    };
+    e1 = make("e1", "非常酷", eng::Color::Hex(0x7fe3ff));
+    e2 = make("e2", "太棒了", eng::Color::Hex(0xffe066));
+    e3 = make("e3", "无与伦比", eng::Color::Hex(0xff9be8));
+    e4 = make("e4", "精彩绝伦", eng::Color::Hex(0xffb03a));
+    SetActive(false);
+}
+
+void PraiseImg::OnShow(int num) {
+    for (auto* e : {&e1, &e2, &e3, &e4}) (*e)->SetActive(false);
+    std::shared_ptr<eng::Label> banner;
+    const char* sound = nullptr;
+    if (num == 5) {
+        banner = e1, sound = "非常酷文字音效";
+    } else if (num == 6) {
+        banner = e2, sound = "太棒了文字";
+    } else if (num == 7) {
+        banner = e3, sound = "无与伦比文字";
+    } else if (num >= 8) {
+        banner = e4, sound = "精彩绝伦文字";
+    }
+    if (!banner) return;
+    SetActive(true);
+    banner->SetActive(true);
+    Eng().audio.Play(sound);
+    StopAll();
+    StartSequence(HideLater(), "praise");
+}
+
+eng::Task PraiseImg::HideLater() {
+    co_await eng::Wait(2);
+    for (auto* e : {&e1, &e2, &e3, &e4}) (*e)->SetActive(false);
+    SetActive(false);
+}
+
+std::string PraiseImg::Showing() const {
+    if (!ActiveSelf()) return {};
+    for (auto* e : {&e1, &e2, &e3, &e4})
+        if ((*e)->ActiveSelf()) return (*e)->name;
+    return {};
+}
+
+TxtPopup::TxtPopup() : eng::Node("DC") {
+    e1 = AddLabel(*this, "e1", "过关", {0, 0}, 120, kGold, 900);
+    e2 = AddLabel(*this, "e2", "完美过关", {0, 0}, 120, eng::Color::Hex(0xffe9a0), 900);
+    e1->bold = e2->bold = true;
+    e1->SetActive(false);
+    e2->SetActive(false);
+}
+
+void TxtPopup::ShowWin(int score) {
+    SetActive(true);
+    e1->SetActive(score < 3500);
+    e2->SetActive(score >= 3500);
+    if (score >= 3500) Eng().audio.Play("恭喜过关(完美过关)文字出来时的音效");
+    StopAll();
+    StartSequence(HideLater(), "win banner");
+}
+
+eng::Task TxtPopup::HideLater() {
+    co_await eng::Wait(1.5);
+    e1->SetActive(false);
+    e2->SetActive(false);
+    SetActive(false);
+}
+
+std::string TxtPopup::Showing() const {
+    if (!ActiveSelf()) return {};
+    if (e1->ActiveSelf()) return "e1";
+    if (e2->ActiveSelf()) return "e2";
+    return {};
+}
+
+// ---- the HUD --------------------------------------------------------------------------------
+
+GameUi::GameUi() : eng::Node("GameUi") {
+    top_ = Create<eng::Node>("top");
+    bottom_ = Create<eng::Node>("bottom");
+
+    // Row 1: the two balances (the settings button keeps the right corner).
+    auto coinPill = AddPanel(*top_, "coinPill", {-290, -70}, {400, 84}, kPanel);
+    AddPanel(*coinPill, "icon", {-160, 0}, {58, 70}, kRed);
+    txtLevelGold = AddLabel(*coinPill, "txtLevelGold", "0.00元", {30, 0}, 40, kGold, 300);
+    auto cashPill = AddPanel(*top_, "cashPill", {130, -70}, {340, 84}, kPanel);
+    AddPanel(*cashPill, "icon", {-130, 0}, {56, 56}, kGold, eng::Shape::Circle);
+    txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
+
+    // Row 2: the level and the goal.
+    txtLevel = AddLabel(*top_, "levelText", "", {-330, -175}, 44, eng::Color::White(), 340);
+    txtGoalState =
+        AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
+    txtGoalScore = AddLabel(*top_, "txtGoalScore", "0", {330, -175}, 44, kGold, 220);
+
+    // Row 3: the running total.
+    txtAllSocres = AddLabel(*top_, "txtAllSocres", "0", {0, -275}, 84, eng::Color::White(), 700);
+    txtAllSocres->bold = true;
+
+    // Row 4: the level's score bar and its stars.
+    imgPro = top_->Create<eng::ImageFill>("imgPro", eng::Vec2{760, 34}, kGold);
+    imgPro->position = {0, -370};
+    imgPro->fillAmount = 0;
+    for (int i = 0; i < 3; ++i) {
+        // The last star sits at the end of the bar, clear of the second.
+        float at = i == 2 ? kBarFull : float(kStarAt[i]);
+        float x = -380.f + 760.f * std::min(1.f, at / kBarFull);
+        imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {70, 70}, kStarOff,
+                              eng::Shape::Star);
+    }
+
+    // Row 5: the last group, then the end-of-level bonus.
+    txtHitTimes = AddLabel(*top_, "txtHitTimes", "", {0, -445}, 40, eng::Color::Hex(0xb8f0ff), 800);
+    txtReward = AddLabel(*top_, "txtReward", "", {-200, -515}, 42, kGold, 400);
+    txtResidue = AddLabel(*top_, "txtResidue", "", {200, -515}, 42, eng::Color::White(), 400);
+
+    // Bottom row: stored red envelopes and the star box.
+    btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
+    btnHaveRed->position = {-455, 150};
+    AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
+    auto badge =
+        AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::Circle);
+    txtHaveRed = AddLabel(*badge, "txtHaveRed", "0", {0, 0}, 32, kRed, 54);
+    btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
+    btnStarBox->position = {-315, 150};
+    AddPanel(*btnStarBox, "box", {0, 10}, {64, 64}, kGold, eng::Shape::Star);
+    imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
+    imgStarlightPro->position = {-315, 78};
+    txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
+
+    // Stars that fly from a level envelope to the star box.
+    for (int i = 0; i < 3; ++i) {
+        flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
+                                {90, 90}, kGold, eng::Shape::Star);
+        flyStars_[i]->SetActive(false);
+    }
+
+    praise = Add(std::make_shared<PraiseImg>());
+    praise->position = {0, 120};
+    DC = Add(std::make_shared<TxtPopup>());
+    DC->position = {0, 260};
+    DC->SetActive(false);
+}
+
+GameUi::~GameUi() {
+    if (!inited_ || !core::World::HasCurrent()) return;
+    if (auto* red = core::World::Current().Find<economy::RedWithdrawData>()) {
+        red->GameRedIconUpdate.Unsubscribe(redIconListener_);
+        red->GameRmbUpdate.Unsubscribe(rmbListener_);
+    }
+}
+
+void GameUi::Init() {
+    if (inited_) return;
+    inited_ = true;
+    auto& red = economy::RedWithdrawData::Instance();
+    redIconListener_ = red.GameRedIconUpdate.Subscribe([this](const bool& on) {
+        if (on)
+            txtLevelGold->text =
+                util::CoinsToYuanText(economy::RedWithdrawData::Instance().redData.redIcon) + "元";
+    });
+    txtLevelGold->text = util::CoinsToYuanText(red.redData.redIcon) + "元";
+    // The cash label follows 1.1 s after a change.
+    rmbListener_ = red.GameRmbUpdate.Subscribe([this](const bool& on) {
+        if (on) StartSequence(ShowDayGoldLater(), "txtDayGold");
+    });
+    txtDayGold->text = util::ToString(red.redData.rmb) + "元";
+    txtReward->text.clear();
+    txtResidue->text.clear();
+    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    UpdateRed();
+    UpdateProp();
+    Layout();
+}
+
+eng::Task GameUi::ShowDayGoldLater() {
+    co_await eng::Wait(1.1);
+    txtDayGold->text = util::ToString(economy::RedWithdrawData::Instance().redData.rmb) + "元";
+}
+
+void GameUi::Layout() {
+    auto* p = Parent();
+    if (!p) return;
+    top_->position = {0, p->size.y * 0.5f};
+    bottom_->position = {0, -p->size.y * 0.5f};
+}
+
+void GameUi::Update(double) {
+    Layout();
+}
+
+void GameUi::SetLevel(int level) {
+    txtLevel->text = util::Format("第{0}关", level);
+}
+
+void GameUi::ShowTotal(int score) {
+    if (scoreCount_) scoreCount_->Kill();
+    txtAllSocres->scale = {1, 1};
+    txtAllSocres->text = std::to_string(score);
+}
+
+void GameUi::SetGoals(int goal, int have) {
+    goalScore = goal;
+    ShowTotal(have);
+    txtGoalScore->text = std::to_string(goal);
+    txtGoalState->text = "目标分数";
+    imgPro->fillAmount = 0;
+    for (auto& s : imgStar) s->color = kStarOff;
+}
+
+int GameUi::StarsLit(int levelScore) {
+    if (levelScore < 700) return 0;
+    if (levelScore < 2000) return 1;
+    if (levelScore <= 2200) return 2;
+    return 3;
+}
+
+int GameUi::StarsOn() const {
+    int n = 0;
+    for (auto& s : imgStar) n += s->color == kGold ? 1 : 0;
+    return n;
+}
+
+void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
+    txtHitTimes->text = util::Format("{0}连消{1}分", times, add);
+    auto& tweens = Eng().tweens;
+    std::weak_ptr<eng::ImageFill> bar = imgPro;
+    float from = imgPro->fillAmount;
+    tweens
+        .Value(
+            from, std::min(1.f, float(levelScore) / kBarFull), 1.0,
+            [bar](float v) {
+                if (auto b = bar.lock()) b->fillAmount = v;
+            },
+            imgPro)
+        ->SetEase(eng::Ease::Linear);
+    if (all >= goalScore) txtGoalState->text = "目标达成";
+
+    // The total grows, counts up from the old value over 1.5 s and settles back.
+    if (scoreCount_) scoreCount_->Kill();
+    txtAllSocres->scale = {1.2f, 1.2f};
+    std::weak_ptr<eng::Label> label = txtAllSocres;
+    scoreCount_ = tweens.Value(
+        float(all - add), float(all), 1.5,
+        [label](float v) {
+            if (auto l = label.lock()) l->text = std::to_string(int(std::lround(v)));
+        },
+        txtAllSocres);
+    scoreCount_->SetEase(eng::Ease::Linear).OnComplete([label, all] {
+        if (auto l = label.lock()) {
+            l->text = std::to_string(all);
+            l->scale = {1, 1};
+        }
+    });
+
+    // Below 700 every star goes off; above, the stars up to the score's step go on and the
+    // others keep their state.
+    int lit = StarsLit(levelScore);
+    for (int i = 0; i < 3; ++i) {
+        if (lit == 0)
+            imgStar[i]->color = kStarOff;
+        else if (i < lit)
+            imgStar[i]->color = kGold;
+    }
+}
+
+void GameUi::ShowEndGame(int reward, int residue) {
+    residueTile = residue;
+    txtReward->text = util::Format("奖励{0}", reward);
+    txtResidue->text = util::Format("剩余{0}个方块", residue);
+}
+
+void GameUi::UpdateRewardScore(int to) {
+    residueTile -= 1;
+    txtReward->text = util::Format("奖励{0}", std::max(to, 0));
+    txtResidue->text = util::Format("剩余{0}个方块", residueTile);
+}
+
+void GameUi::ShowWin(int score) {
+    DC->ShowWin(score);
+    txtReward->text.clear();
+    txtResidue->text.clear();
+    Eng().audio.Play("Win");
+}
+
+void GameUi::ShowFaild() {
+    txtReward->text.clear();
+    txtResidue->text.clear();
+}
+
+void GameUi::ShowPraise(int num) {
+    praise->OnShow(num);
+    Eng().audio.Play("More");
+}
+
+void GameUi::UpdateRed() {
+    auto& info = player::MyGameInfo::instance();
+    info.UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    txtHaveRed->text = std::to_string(info.HaveClickRed());
+}
+
+void GameUi::UpdateProp() {
+    // The three prop counts live with the prop buttons.
+    if (auto* scene = dynamic_cast<GameScene*>(ui::BaseScene::Current()))
+        if (auto* bar = PropBar::Of(*scene)) bar->UpdateProp();
+    auto& info = player::MyGameInfo::instance();
+    if (info.CanOpenStarBoxs() != 0) {
+        txtxXingxing->text = "点击打开";
+        imgStarlightPro->fillAmount = 1;
+    } else {
+        int need = std::max(1, info.openStars);
+        txtxXingxing->text = util::Format("{0}/{1}", info.StarBoxs(), need);
+        imgStarlightPro->fillAmount = std::min(1.f, float(info.StarBoxs()) / float(need));
+    }
+}
+
+void GameUi::MoveToStar(int num) {
+    if (num <= 0) return;
+    auto& tweens = Eng().tweens;
+    eng::Vec2 target = btnStarBox->WorldPosition();
+    for (int i = 0; i < std::min(num, 3); ++i) {
+        auto star = flyStars_[i];
+        eng::Vec2 home = star->position;
+        star->SetActive(true);
+        star->scale = {1, 1};
+        star->rotation = 0;
+        tweens.Move(star, target, 0.75);
+        tweens.Rotate(star, 359, 0.75);
+        std::weak_ptr<eng::Sprite> weak = star;
+        tweens.Scale(star, {0.2f, 0.2f}, 0.75)->OnComplete([weak, home] {
+            if (auto s = weak.lock()) {
+                s->SetActive(false);
+                s->position = home;
+                s->scale = {1, 1};
+                s->rotation = 0;
+            }
+        });
+    }
+    UpdateProp();
+}
+
+void GameUi::ShowRedMove() {
+    auto& info = player::MyGameInfo::instance();
+    info.SetHaveClickRed(info.HaveClickRed() + 1);
+    txtHaveRed->text = std::to_string(info.HaveClickRed());
+}
+
+void GameUi::OnHaveRedClick() {
+    auto& info = player::MyGameInfo::instance();
+    auto& count = host::UmengDisMgr::Instance();
+    std::string label = info.levelAndTurn + "_" + std::to_string(info.HaveClickRed());
+    count.CountOnNumber("jd_hb_iconu", label);
+    if (info.HaveClickRed() <= 0) return;
+    count.CountOnNumber("jd_hb_show", label);
+    auto* scene = net::PuzzleMatchManager::instance().scene();
+    if (!scene) return;
+    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    std::weak_ptr<eng::Node> weak = weak_from_this();
+    scene->OpenPopup("Popups/OpenRedPopup4", [weak, reward](ui::Popup& p) {
+        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
+        if (!red) return;
+        red->OnOpen(economy::RedType::storage, "jd_hb_video", reward,
+                    [weak] {
+                        auto& gi = player::MyGameInfo::instance();
+                        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
+                        if (auto self = std::static_pointer_cast<GameUi>(weak.lock()))
+                            self->txtHaveRed->text = std::to_string(gi.HaveClickRed());
+                        if (auto* sc = net::PuzzleMatchManager::instance().scene())
+                            sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
+                                if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two))
+                                    r->OnOpen("", "", {}, {});
+                            });
+                        host::UmengDisMgr::Instance().CountOnPeoples(
+                            "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
+                    },
+                    {});
+    });
+}
+
+}  // namespace board

@@ -1,0 +1,96 @@
+// The classic level's heads-up display: balances, level label, total score against the goal,
+// the level's score bar with its three stars, the last group's points, the end-of-level bonus,
+// praise and win banners, the stored red envelopes and the star box. The classic scene owns
+// it (on its canvas) and calls its operations; it lays itself out against the screen's top and
+// bottom edges so nothing overlaps the board on a portrait phone.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Observable.h"
+#include "engine/Tween.h"
+
+namespace board {
+
+// The praise banner after a large group: one of four banners for 5, 6, 7 and 8 or more tiles.
+class PraiseImg : public eng::Node {
+  public:
+    PraiseImg();
+    void OnShow(int num);
+    std::shared_ptr<eng::Label> e1, e2, e3, e4;
+    // The banner shown last (e1 .. e4), for the runner; empty when none is up.
+    std::string Showing() const;
+
+  private:
+    eng::Task HideLater();
+};
+
+// The win banner: e1 for an ordinary win, e2 for a perfect one (3500 points or more).
+class TxtPopup : public eng::Node {
+  public:
+    TxtPopup();
+    void ShowWin(int score);
+    std::shared_ptr<eng::Label> e1, e2;
+    std::string Showing() const;
+
+  private:
+    eng::Task HideLater();
+};
+
+class GameUi : public eng::Node {
+  public:
+    GameUi();
+    ~GameUi() override;
+
+    // Subscriptions and first texts; the scene calls it once the HUD is on its canvas.
+    void Init();
+    void Update(double dt) override;
+
+    // ---- operations the level calls ----
+    void SetGoals(int goal, int have);
+    void UpdateScore(int all, int add, int times, int levelScore);
+    void ShowEndGame(int reward, int residue);
+    void UpdateRewardScore(int to);
+    void ShowWin(int score);
+    void ShowFaild();
+    void ShowPraise(int num);
+    void UpdateRed();
+    void UpdateProp();
+    void MoveToStar(int num);
+    void ShowRedMove();
+    void SetLevel(int level);
+    void ShowTotal(int score);
+
+    // The stored red envelope button.
+    void OnHaveRedClick();
+
+    // How many stars, from the first, a level score switches on (0: all go off).
+    static int StarsLit(int levelScore);
+
+    int goalScore = 0;
+    int residueTile = 0;
+
+    std::shared_ptr<eng::Label> txtAllSocres, txtGoalScore, txtGoalState, txtHitTimes;
+    std::shared_ptr<eng::Label> txtLevelGold, txtDayGold, txtLevel, txtReward, txtResidue, txtHaveRed;
+    std::shared_ptr<eng::Label> txtxXingxing;
+    std::shared_ptr<eng::ImageFill> imgPro, imgStarlightPro;
+    std::shared_ptr<eng::Sprite> imgStar[3];
+    std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
+    std::shared_ptr<PraiseImg> praise;
+    std::shared_ptr<TxtPopup> DC;
+    int StarsOn() const;
+
+  private:
+    eng::Task ShowDayGoldLater();
+    void Layout();
+
+    std::shared_ptr<eng::Node> top_, bottom_;
+    std::shared_ptr<eng::Sprite> flyStars_[3];
+    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
+    eng::TweenPtr scoreCount_;
+    bool inited_ = false;
+};
+
+}  // namespace board

@@ -1,0 +1,200 @@
+// The scenario runner's level commands: "start" runs the classic scene's start with the player
+// record as it is, "autoplay" plays levels with the greedy player, "press" presses a button of
+// an open dialog through the real input path, "key" and "pause" send the back key and the
+// application pause, "intad" asks the interstitial schedule; and the level's, the HUD's and
+// the dialogs' fields of "state".
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "app/Sim.h"
+#include "board/AutoPlayer.h"
+#include "board/FailedPopup.h"
+#include "board/GameScene.h"
+#include "board/GameUi.h"
+#include "core/World.h"
+#include "economy/BigOpenPopup.h"
+#include "economy/BigRewardPopup.h"
+#include "economy/OpenRedPopup4.h"
+#include "economy/RedTwoPopup.h"
+#include "net/PuzzleMatchManager.h"
+#include "platform/PrefsStore.h"
+#include "ui/BaseScene.h"
+
+namespace board {
+namespace {
+
+using nlohmann::json;
+
+GameScene* Classic(app::SimContext& ctx) {
+    return dynamic_cast<GameScene*>(ctx.world.Engine().CurrentScene());
+}
+
+bool WaitFlag(const json& cmd, bool def) {
+    auto it = cmd.find("wait");
+    if (it == cmd.end()) return def;
+    if (!it->is_boolean()) throw app::SimError("field 'wait' must be true or false");
+    return it->get<bool>();
+}
+
+json Start(app::SimContext& ctx, const json& cmd) {
+    auto& engine = ctx.world.Engine();
+    auto scene = engine.resources.CreateScene("GameScene");
+    if (!scene) throw app::SimError("the scene GameScene cannot be created");
+    engine.SetScene(scene);
+    engine.ApplyPendingChanges();
+    auto* classic = Classic(ctx);
+    if (WaitFlag(cmd, true)) {
+        // The goal banner, then the drop-in, until taps are accepted.
+        double limit = engine.time.total + 15;
+        while (classic && (!classic->gameStarted || classic->gameMoveinge) && engine.time.total < limit)
+            engine.Step(ctx.frameSeconds);
+    }
+    return {{"time", engine.time.total},
+            {"level", classic ? classic->LevelNumber() : 0},
+            {"levelPath", classic ? classic->levelPath : ""},
+            {"goldScore", classic ? classic->goldScore : 0}};
+}
+
+json Press(app::SimContext& ctx, const json& cmd) {
+    auto path = app::SimString(cmd, "popup");
+    auto button = app::SimString(cmd, "button");
+    auto* scene = ui::BaseScene::Current();
+    if (!scene) throw app::SimError("no scene");
+    auto* popup = scene->FindOpenPopup(path);
+    if (!popup) throw app::SimError("no open popup " + path);
+    auto* node = popup->Find(button);
+    if (!node || !node->ActiveInHierarchy())
+        throw app::SimError("popup " + path + " shows no button " + button);
+    auto& engine = ctx.world.Engine();
+    eng::Vec2 at = scene->canvas->CanvasToScreen(node->WorldPosition() - scene->canvas->WorldPosition());
+    engine.input.PointerDown(at);
+    engine.Step(ctx.frameSeconds);
+    engine.input.PointerUp(at);
+    engine.Step(ctx.frameSeconds);
+    return {{"time", engine.time.total}};
+}
+
+json Key(app::SimContext& ctx, const json& cmd) {
+    auto key = app::SimString(cmd, "key");
+    if (key != "back") throw app::SimError("key must be \"back\"");
+    auto& engine = ctx.world.Engine();
+    engine.input.BackKey();
+    engine.Step(ctx.frameSeconds);
+    return {{"time", engine.time.total}};
+}
+
+json Pause(app::SimContext& ctx, const json& cmd) {
+    auto it = cmd.find("paused");
+    if (it == cmd.end() || !it->is_boolean()) throw app::SimError("field 'paused' must be true or false");
+    auto& engine = ctx.world.Engine();
+    engine.input.SetPaused(it->get<bool>());
+    engine.Step(ctx.frameSeconds);
+    return {{"time", engine.time.total}};
+}
+
+json IntAd(app::SimContext&, const json& cmd) {
+    auto key = app::SimString(cmd, "key");
+    int level = cmd.contains("level") ? app::SimInt(cmd, "level") : 0;
+    auto& m = net::PuzzleMatchManager::instance();
+    json answer = {{"IsIntAD", m.IsIntAD(key, level)}, {"GetStartId", m.GetStartId(key)}};
+    if (!cmd.contains("ask") || cmd["ask"] != false) answer["HaveIntAd"] = m.HaveIntAd(key, level);
+    return answer;
+}
+
+json Autoplay(app::SimContext& ctx, const json& cmd) {
+    int levels = app::SimInt(cmd, "levels");
+    if (levels < 1 || levels > 100000) throw app::SimError("levels must be between 1 and 100000");
+    std::string player = cmd.contains("player") ? app::SimString(cmd, "player") : "greedy";
+    if (player != "greedy") throw app::SimError("the only player is \"greedy\"");
+    AutoPlayer::Options options;
+    if (cmd.contains("revive")) options.revive = cmd["revive"] == true;
+    AutoPlayer bot(ctx.world, options);
+    auto stats = bot.Play(levels, 3600.0 * 24 * 30);
+    json bands = json::object();
+    for (int b = 0; b < int(stats.bands.size()); ++b) {
+        auto& band = stats.bands[b];
+        if (band.played == 0) continue;
+        bands[AutoplayStats::BandName(b)] = {
+            {"played", band.played}, {"won", band.won}, {"winRate", double(band.won) / band.played}};
+    }
+    return {{"levels", stats.levels},
+            {"wins", stats.wins},
+            {"winRate", stats.levels ? double(stats.wins) / stats.levels : 0.0},
+            {"bands", bands},
+            {"meanLevelScore", stats.levels ? double(stats.levelScoreSum) / stats.levels : 0.0},
+            {"coinsEarned", stats.coinsEarned},
+            {"bestLevel", stats.bestLevel},
+            {"gameSeconds", std::round(stats.gameSeconds)}};
+}
+
+json DescribePopup(ui::Popup& p) {
+    if (auto* x = dynamic_cast<economy::OpenRedPopup4*>(&p)) return x->Describe();
+    if (auto* x = dynamic_cast<economy::RedTwoPopup*>(&p)) return x->Describe();
+    if (auto* x = dynamic_cast<economy::BigOpenPopup*>(&p)) return x->Describe();
+    if (auto* x = dynamic_cast<economy::BigRewardPopup*>(&p)) return x->Describe();
+    if (auto* x = dynamic_cast<FailedPopup*>(&p)) return x->Describe();
+    return json::object();
+}
+
+void State(app::SimContext& ctx, json& state) {
+    if (auto* scene = ui::BaseScene::Current()) {
+        json popups = json::array();
+        auto paths = scene->OpenPopupPaths();
+        for (size_t i = 0; i < scene->currentPopups.size(); ++i) {
+            json p = DescribePopup(*scene->currentPopups[i]);
+            p["path"] = i < paths.size() ? paths[i] : "";
+            popups.push_back(p);
+        }
+        state["popups"] = popups;
+    }
+    auto* classic = Classic(ctx);
+    if (!classic) return;
+    state["goldScore"] = classic->goldScore;
+    state["level"] = ctx.world.Prefs().GetInt("next_level", 1);
+    state["levelPath"] = classic->levelPath;
+    state["residue"] = classic->lastResidue;
+    state["closeLevels"] = classic->closeLevels;
+    if (auto& hud = classic->gameUi) {
+        state["hud"] = {{"total", hud->txtAllSocres->text},
+                        {"goal", hud->txtGoalScore->text},
+                        {"goalState", hud->txtGoalState->text},
+                        {"hitTimes", hud->txtHitTimes->text},
+                        {"reward", hud->txtReward->text},
+                        {"residue", hud->txtResidue->text},
+                        {"stars", hud->StarsOn()},
+                        {"levelGold", hud->txtLevelGold->text},
+                        {"dayGold", hud->txtDayGold->text},
+                        {"level", hud->txtLevel->text},
+                        {"haveRed", hud->txtHaveRed->text},
+                        {"praise", hud->praise->Showing()},
+                        {"win", hud->DC->Showing()}};
+        state["rewardShown"] = hud->txtReward->text;
+    }
+}
+
+}  // namespace
+
+REDTILE_SIM_COMMAND(
+    "start",
+    R"({"cmd":"start"} starts the classic scene with the player record as stored (the normal level start) and runs the goal banner and the drop-in until taps are accepted ("wait":false does not run it); answers the level, its file and target)",
+    Start);
+REDTILE_SIM_COMMAND(
+    "press",
+    R"({"cmd":"press","popup":"Popups/OpenRedPopup4","button":"btnOpen"} presses a button of an open dialog through the real input path)",
+    Press);
+REDTILE_SIM_COMMAND("key", R"({"cmd":"key","key":"back"} presses the back key for one frame)", Key);
+REDTILE_SIM_COMMAND(
+    "pause", R"({"cmd":"pause","paused":true} sends the game to the background (false: back to the front))",
+    Pause);
+REDTILE_SIM_COMMAND(
+    "intad",
+    R"({"cmd":"intad","key":"tx_half","level":3} answers the interstitial schedule: IsIntAD, GetStartId and HaveIntAd (which counts a call; "ask":false leaves it out))",
+    IntAd);
+REDTILE_SIM_COMMAND(
+    "autoplay",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band, the mean level score and the coins earned)",
+    Autoplay);
+REDTILE_SIM_STATE("level", State);
+
+}  // namespace board

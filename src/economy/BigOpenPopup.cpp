@@ -1,0 +1,119 @@
+#include "economy/BigOpenPopup.h"
+
+#include <fmt/format.h>
+
+#include "core/World.h"
+#include "economy/ClaimDialogParts.h"
+#include "economy/RedWithdrawData.h"
+#include "engine/Resources.h"
+#include "host/AdControl.h"
+#include "net/PuzzleMatchManager.h"
+#include "player/MyGameInfo.h"
+
+namespace economy {
+namespace {
+constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
+constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
+constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+// Below this cash balance a cash envelope opens without a video.
+constexpr float kFreeBelowYuan = 120.f;
+}  // namespace
+
+BigOpenPopup::BigOpenPopup() {
+    size = {860, 1200};
+    position = {0, 40};
+    AddPanel(*this, "bg", {0, 0}, size, kRed);
+    AddPanel(*this, "flap", {0, 300}, {860, 600}, kDarkRed);
+    txtRmb_ = AddLabel(*this, "txtRmb", "", {0, 330}, 110, kGold, 760);
+    txtRmb_->bold = true;
+    btnOpen_ = AddButton(*this, "btnOpen", "開", {0, -120}, {250, 250}, kGold);
+    btnOpen_->shape = eng::Shape::Circle;
+    if (auto* t = btnOpen_->FindAs<eng::Label>("Text")) {
+        t->color = kDarkRed;
+        t->fontSize = 120;
+        t->bold = true;
+    }
+    videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
+    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
+        -90;
+    btnClose_ = AddCloseButton(*this, "btnClose", {370, 550});
+    btnClose_->SetActive(false);
+}
+
+void BigOpenPopup::Start() {
+    btnOpen_->onClick.Add([this] { OnOpenClick(); });
+    btnClose_->onClick.Add([this] { OnCloseClick(); });
+    btnClose_->SetActive(false);
+    core::World::Current().Engine().audio.Play("红包一级界面音效");
+    host::AdControl::Instance().ShowMessageAd("cash1_msg");
+    ui::Popup::Start();
+}
+
+bool BigOpenPopup::NeedsVideo() const {
+    return RedWithdrawData::Instance().redData.rmb >= kFreeBelowYuan;
+}
+
+void BigOpenPopup::OnShow(float rmbIn, Action onOpen) {
+    rmb = rmbIn;
+    openCallback_ = std::move(onOpen);
+    txtRmb_->text = fmt::format("{}<size=48>元</size>", rmb);
+    if (!NeedsVideo()) {
+        videoIcon_->SetActive(false);
+        btnClose_->SetActive(false);
+    } else {
+        videoIcon_->SetActive(true);
+        StartSequence(CloseTimer(), "close timer");
+    }
+}
+
+eng::Task BigOpenPopup::CloseTimer() {
+    co_await eng::Wait(2);
+    btnClose_->SetActive(true);
+}
+
+void BigOpenPopup::OnOpenClick() {
+    if (done_) return;
+    host::AdControl::Instance().HideMessageAd();
+    auto finish = [this] {
+        auto self = shared_from_this();
+        done_ = true;
+        auto open = openCallback_;
+        Close();
+        if (open) open();
+    };
+    if (!NeedsVideo()) {
+        finish();
+        return;
+    }
+    std::weak_ptr<eng::Node> weak = weak_from_this();
+    host::AdControl::Instance().ShowRwAd("cash_hb_video", [this, weak, finish] {
+        if (weak.expired() || done_) return;
+        finish();
+    });
+}
+
+void BigOpenPopup::OnCloseClick() {
+    if (done_) return;
+    auto self = shared_from_this();
+    done_ = true;
+    Close();
+    auto& manager = net::PuzzleMatchManager::instance();
+    if (manager.HaveIntAd("cash_hb_half", player::MyGameInfo::instance().Alllevel()))
+        host::AdControl::Instance().ShowIntAd("cash_hb_half");
+    host::AdControl::Instance().HideMessageAd();
+}
+
+REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json BigOpenPopup::Describe() const {
+    return {{"rmb", rmb},
+            {"shown", txtRmb_->text},
+            {"videoIcon", videoIcon_->ActiveInHierarchy()},
+            {"closeShown", btnClose_->ActiveInHierarchy()}};
+}
+
+}  // namespace economy

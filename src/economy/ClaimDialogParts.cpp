@@ -1,0 +1,96 @@
+#include "economy/ClaimDialogParts.h"
+
+#include <fmt/format.h>
+
+#include "core/World.h"
+#include "economy/RedWithdrawData.h"
+#include "engine/Log.h"
+#include "net/PuzzleMatchManager.h"
+#include "ui/BaseScene.h"
+
+namespace economy {
+
+std::shared_ptr<eng::Sprite> AddPanel(eng::Node& parent, const std::string& name, eng::Vec2 pos,
+                                      eng::Vec2 size, eng::Color color, eng::Shape shape) {
+    auto s = parent.Create<eng::Sprite>(name, shape, size, color);
+    s->position = pos;
+    return s;
+}
+
+std::shared_ptr<eng::Label> AddLabel(eng::Node& parent, const std::string& name, const std::string& text,
+                                     eng::Vec2 pos, float fontSize, eng::Color color, float width) {
+    auto l = parent.Create<eng::Label>(name, text, fontSize, color);
+    l->position = pos;
+    l->size = {width, fontSize * 1.3f};
+    return l;
+}
+
+std::shared_ptr<eng::Button> AddButton(eng::Node& parent, const std::string& name, const std::string& caption,
+                                       eng::Vec2 pos, eng::Vec2 size, eng::Color color) {
+    auto b = parent.Create<eng::Button>(name, size, color);
+    b->position = pos;
+    if (!caption.empty()) AddLabel(*b, "Text", caption, {0, 0}, size.y * 0.42f, eng::Color::White(), size.x);
+    return b;
+}
+
+std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string& name, eng::Vec2 pos) {
+    auto b = parent.Create<eng::Button>(name, eng::Vec2{84, 84}, eng::Color::Black(0.35f));
+    b->shape = eng::Shape::Circle;
+    b->position = pos;
+    for (float angle : {45.f, -45.f}) {
+        auto bar = AddPanel(*b, "Cross", {0, 0}, {52, 8}, eng::Color::White(), eng::Shape::Rect);
+        bar->rotation = angle;
+    }
+    return b;
+}
+
+std::string PercentText(float ratio) {
+    return fmt::format("{:.0f}%", ratio * 100.f);
+}
+
+WithdrawProgress ProgressFor(int coins) {
+    WithdrawProgress p;
+    // The first tier of today's map (in sheet order) that still has withdrawals left.
+    for (const auto& [tier, left] : RedWithdrawData::Instance().redDayData.todayWDs) {
+        if (left > 0) {
+            p.tier = tier;
+            break;
+        }
+    }
+    p.yuan = float(coins) / 10000.f;
+    p.ratio = p.tier > 0 ? p.yuan / p.tier : 1.f;
+    if (p.ratio >= 1) {
+        p.ready = true;
+        p.title = "可提现";
+        p.percent = "100%";
+    } else {
+        p.title = fmt::format("<size=36><color=#f24040>{}元</color></size> 提现进度", p.tier);
+        p.percent = PercentText(p.ratio);
+    }
+    float left = p.tier - p.yuan;
+    p.remain = left > 0 ? fmt::format("还差{:.0f}金币可提现", left * 10000.f) : "可提现";
+    return p;
+}
+
+ClassicScreenLink& ClassicScreenLink::Instance() {
+    return core::World::Current().Get<ClassicScreenLink>();
+}
+
+bool ClassicScreenLink::OnClassicScreen() const {
+    auto s = screen.lock();
+    if (!s || s->IsDestroyed()) return false;
+    return static_cast<eng::Node*>(net::PuzzleMatchManager::instance().scene()) == s.get();
+}
+
+void OpenLittleWithdraw() {
+    static constexpr const char* kPath = "Popups/LittleWDPopup";
+    auto* scene = net::PuzzleMatchManager::instance().scene();
+    if (!scene) return;
+    if (!core::World::Current().Engine().resources.HasPrefab(kPath)) {
+        eng::log::Warn("{} is not part of this build yet: the withdraw button opens nothing", kPath);
+        return;
+    }
+    scene->OpenPopup(kPath);
+}
+
+}  // namespace economy

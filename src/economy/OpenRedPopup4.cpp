@@ -1,0 +1,256 @@
+#include "economy/OpenRedPopup4.h"
+
+#include "core/World.h"
+#include "economy/ClaimDialogParts.h"
+#include "economy/RedWithdrawData.h"
+#include "engine/Resources.h"
+#include "host/AdControl.h"
+#include "host/UmengDisMgr.h"
+#include "player/MyGameInfo.h"
+
+namespace economy {
+namespace {
+
+constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
+constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
+constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
+constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
+
+// One drawn picture per source of the envelope.
+struct Picture {
+    eng::Shape shape;
+    eng::Color color;
+};
+Picture PictureOf(RedType t) {
+    switch (t) {
+        case RedType::level:
+            return {eng::Shape::Star, kGold};
+        case RedType::paopao:
+            return {eng::Shape::Circle, eng::Color::Hex(0xffe08a)};
+        case RedType::box:
+            return {eng::Shape::RoundRect, eng::Color::Hex(0xffb640)};
+        case RedType::task:
+            return {eng::Shape::Diamond, eng::Color::Hex(0xffd86b)};
+        case RedType::sigin:
+            return {eng::Shape::Heart, eng::Color::Hex(0xffc1a0)};
+        case RedType::storage:
+            return {eng::Shape::Hexagon, eng::Color::Hex(0xf7d36a)};
+        case RedType::awakan:
+            return {eng::Shape::Triangle, eng::Color::Hex(0xfff07a)};
+        case RedType::advancedBox:
+            return {eng::Shape::Rect, eng::Color::Hex(0xffa126)};
+    }
+    return {eng::Shape::Star, kGold};
+}
+
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+
+}  // namespace
+
+OpenRedPopup4::OpenRedPopup4() {
+    size = {860, 1300};
+    position = {0, 40};
+    AddPanel(*this, "bg", {0, 0}, size, kRed);
+    AddPanel(*this, "flap", {0, 330}, {860, 640}, kDarkRed);
+
+    starGroup_ = Create<eng::Node>("StarGroup");
+    starGroup_->position = {0, 520};
+    for (int i = 0; i < 3; ++i) {
+        stars_[i] =
+            AddPanel(*starGroup_, "star" + std::to_string(i + 1), {float(i - 1) * 160.f, i == 1 ? 20.f : 0.f},
+                     {120, 120}, kGold, eng::Shape::Star);
+        stars_[i]->scale = {0, 0};
+    }
+    starGroup_->SetActive(false);
+
+    picture_ = AddPanel(*this, "imgRed", {0, 250}, {300, 300}, kGold, eng::Shape::Star);
+
+    btnOpen_ = AddButton(*this, "btnOpen", "開", {0, -50}, {250, 250}, kGold);
+    btnOpen_->shape = eng::Shape::Circle;
+    if (auto* t = btnOpen_->FindAs<eng::Label>("Text")) {
+        t->color = kDarkRed;
+        t->fontSize = 120;
+        t->bold = true;
+    }
+    videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
+    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
+        -90;
+
+    // The progress sits on a light card so the red tier figure of its title reads.
+    AddPanel(*this, "proCard", {0, -330}, {760, 270}, kCard);
+    txtTitle_ = AddLabel(*this, "txtTitle", "", {0, -250}, 40, kInk, 700);
+    bar_ = Create<eng::ImageFill>("imgPro", eng::Vec2{620, 40}, kGold);
+    bar_->position = {0, -330};
+    txtPercent_ = AddLabel(*this, "txtPro", "", {0, -330}, 30, kDarkRed, 200);
+    readyMark_ =
+        AddPanel(*this, "imgCan", {350, -330}, {60, 60}, eng::Color::Hex(0x4cd964), eng::Shape::Circle);
+    readyMark_->SetActive(false);
+    txtRemain_ = AddLabel(*this, "txtRemain", "", {0, -410}, 34, kInk, 700);
+
+    btnWD_ = AddButton(*this, "btnWD", "去提现", {0, -530}, {360, 100}, eng::Color::Hex(0xf7a21b));
+    btnClose_ = AddCloseButton(*this, "btnClose", {370, 600});
+}
+
+void OpenRedPopup4::Start() {
+    btnOpen_->onClick.Add([this] { OnOpenPrss(); });
+    btnClose_->onClick.Add([this] { OnClose(); });
+    btnWD_->onClick.Add([this] { OnWD(); });
+    player::MyGameInfo::instance().isOpenRed = true;
+    auto progress = ProgressFor(RedWithdrawData::Instance().redData.redIcon);
+    txtTitle_->text = progress.title;
+    txtPercent_->text = progress.percent;
+    txtRemain_->text = progress.remain;
+    bar_->fillAmount = std::min(progress.ratio, 1.f);
+    readyMark_->SetActive(progress.ready);
+    host::AdControl::Instance().ShowMessageAd("hb1_msg");
+    ui::Popup::Start();
+}
+
+int OpenRedPopup4::StarsFor(int levelScore) {
+    if (levelScore > 3000) return 3;
+    if (levelScore >= 2000) return 2;
+    return 1;
+}
+
+void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, Action onOpen,
+                           Action onClose) {
+    redType = type;
+    adid = adidIn;
+    videoReward = reward;
+    openCallback_ = std::move(onOpen);
+    closeCallback_ = std::move(onClose);
+    btnClose_->SetActive(false);
+
+    Picture pic = PictureOf(type);
+    picture_->shape = pic.shape;
+    picture_->color = pic.color;
+
+    if (type == RedType::level) {
+        if (player::MyGameInfo::instance().isNew() == 1) {
+            StartSequence(CloseTimer(), "close timer");
+        } else {
+            // The first envelope of a new player opens without a video and cannot be put aside.
+            adid.clear();
+            videoIcon_->SetActive(false);
+            btnWD_->interactable = false;
+            btnWD_->color.a = 0.45f;
+        }
+        auto& link = ClassicScreenLink::Instance();
+        if (link.OnClassicScreen() && link.levelScore) link.lastSocre = link.levelScore();
+        socre = link.lastSocre;
+        nums = StarsFor(socre);
+        starGroup_->SetActive(true);
+        StartSequence(ShowStars(nums), "stars");
+        auto& info = player::MyGameInfo::instance();
+        info.SetStarBoxs(info.StarBoxs() + nums);
+    } else {
+        videoIcon_->SetActive(true);
+        StartSequence(CloseTimer(), "close timer");
+    }
+    Eng().audio.Play(type == RedType::level ? "过关红包出现音效" : "红包一级界面音效");
+}
+
+eng::Task OpenRedPopup4::ShowStars(int count) {
+    for (int i = 0; i < count && i < 3; ++i) {
+        Eng().tweens.Scale(stars_[i], {1, 1}, 0.5);
+        Eng().audio.Play("过关第" + std::to_string(i + 1) + "颗星星");
+        co_await eng::Wait(0.5);
+    }
+}
+
+eng::Task OpenRedPopup4::CloseTimer() {
+    co_await eng::Wait(3);
+    btnClose_->SetActive(true);
+}
+
+void OpenRedPopup4::Leave() {
+    auto self = shared_from_this();  // closing drops the scene's reference
+    done_ = true;
+    player::MyGameInfo::instance().isOpenRed = false;
+    starGroup_->SetActive(false);
+    Close();
+}
+
+void OpenRedPopup4::OnOpenPrss() {
+    if (done_) return;
+    host::AdControl::Instance().HideMessageAd();
+    auto finish = [this] {
+        // The dialog leaves the stack before the open action opens the result dialog, so the
+        // scene's popup stack never takes the wrong popup off.
+        auto open = openCallback_;
+        Leave();
+        if (open) open();
+    };
+    if (adid.empty()) {
+        finish();
+        return;
+    }
+    std::weak_ptr<eng::Node> self = weak_from_this();
+    host::AdControl::Instance().ShowRwAd(adid, [this, self, finish] {
+        if (self.expired() || done_) return;
+        auto& info = player::MyGameInfo::instance();
+        auto& count = host::UmengDisMgr::Instance();
+        if (adid == "win_hb_video") {
+            count.CountOnPeoples("win_hb_click", info.levelAndTurn);
+        } else if (adid == "jd_hb_video") {
+            count.CountOnNumber("jd_hb_click", info.levelAndTurn + "_" + std::to_string(info.HaveClickRed()));
+        } else if (adid == "xc_hb_video") {
+            count.CountOnNumber("xc_hb_click", info.levelAndTurn);
+        } else if (adid == "game_awaken_video") {
+            count.CountOnNumber("awaken_hb_click", info.levelAndTurn);
+        }
+        if (redType == RedType::level) {
+            auto& link = ClassicScreenLink::Instance();
+            if (link.OnClassicScreen() && link.moveToStar) link.moveToStar(nums);
+        }
+        finish();
+    });
+}
+
+void OpenRedPopup4::OnClose() {
+    if (done_) return;
+    host::AdControl::Instance().HideMessageAd();
+    auto& link = ClassicScreenLink::Instance();
+    bool onClassic = redType == RedType::level && link.OnClassicScreen();
+    // A level envelope closed on the level screen is put aside, not lost.
+    if (onClassic && link.showRedMove) link.showRedMove();
+    auto close = closeCallback_;
+    int stars = nums;
+    Leave();
+    if (close) close();
+    if (onClassic && link.moveToStar) link.moveToStar(stars);
+}
+
+void OpenRedPopup4::OnWD() {
+    if (done_ || !btnWD_->interactable) return;
+    if (redType != RedType::level) OnClose();
+    OpenLittleWithdraw();
+}
+
+REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);
+
+}  // namespace economy
+
+namespace economy {
+
+nlohmann::json OpenRedPopup4::Describe() const {
+    int starsUp = 0;
+    for (auto& s : stars_) starsUp += s->scale.x >= 0.999f ? 1 : 0;
+    return {{"redType", int(redType)},
+            {"adid", adid},
+            {"videoReward", videoReward},
+            {"stars", starGroup_->ActiveSelf() ? nums : 0},
+            {"starsShown", starsUp},
+            {"closeShown", btnClose_->ActiveInHierarchy()},
+            {"videoIcon", videoIcon_->ActiveInHierarchy()},
+            {"withdrawEnabled", btnWD_->interactable},
+            {"title", txtTitle_->text},
+            {"percent", txtPercent_->text},
+            {"remain", txtRemain_->text},
+            {"ready", readyMark_->ActiveSelf()}};
+}
+
+}  // namespace economy

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+using eng::Vec2;
+
+namespace {
+
+struct Watched : eng::Node {
+    using Node::Node;
+    std::vector<std::string>* log = nullptr;
+    void OnEnable() override { log->push_back(name + " on"); }
+    void OnDisable() override { log->push_back(name + " off"); }
+    void OnDestroyed() override { log->push_back(name + " destroyed"); }
+};
+
+TEST(Node, PathLookupAndNames) {
+    auto root = std::make_shared<eng::Node>("Canvas");
+    auto popup = root->Create<eng::Node>("Popup");
+    auto get = popup->Create<eng::Button>("btnGet");
+    auto text = get->Create<eng::Label>("Text", "领取");
+    EXPECT_EQ(root->Find("Popup/btnGet/Text"), text.get());
+    EXPECT_EQ(popup->Find("btnGet/Text"), text.get());
+    EXPECT_EQ(popup->FindAs<eng::Label>("btnGet/Text")->text, "领取");
+    EXPECT_EQ(popup->FindAs<eng::Button>("btnGet/Text"), nullptr);
+    EXPECT_EQ(root->Find("Popup/missing/Text"), nullptr);
+    EXPECT_EQ(root->Find(""), root.get());
+    EXPECT_EQ(text->Path(), "Popup/btnGet/Text");
+    EXPECT_EQ(root->FindShared("Popup/btnGet"), get);
+}
+
+TEST(Node, ActivityHooksFollowTheHierarchy) {
+    std::vector<std::string> log;
+    auto root = std::make_shared<Watched>("root");
+    root->log = &log;
+    auto a = root->Create<Watched>("a");
+    a->log = &log;
+    auto b = a->Create<Watched>("b");
+    b->log = &log;
+    auto c = a->Create<Watched>("c");
+    c->log = &log;
+    c->SetActive(false);
+    log.clear();
+    a->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a off", "b off"})) << "c was already off";
+    EXPECT_FALSE(b->ActiveInHierarchy());
+    EXPECT_TRUE(b->ActiveSelf());
+    log.clear();
+    a->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a on", "b on"}));
+    EXPECT_FALSE(c->ActiveInHierarchy());
+    log.clear();
+    a->SetActive(true);
+    EXPECT_TRUE(log.empty()) << "no change, no hooks";
+
+    log.clear();
+    a->Destroy();
+    EXPECT_TRUE(a->IsDestroyed());
+    EXPECT_TRUE(b->IsDestroyed());
+    EXPECT_TRUE(root->Children().empty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b destroyed"), 1);
+}
+
+TEST(Node, WorldPositionThroughRotatedAndScaledParents) {
+    auto root = std::make_shared<eng::Node>("root");
+    auto parent = root->Create<eng::Node>("parent");
+    parent->position = {10, 0};
+    parent->rotation = 90;
+    parent->scale = {2, 2};
+    auto child = parent->Create<eng::Node>("child");
+    child->position = {1, 0};
+    Vec2 w = child->WorldPosition();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    child->SetWorldPosition({4, -6});
+    EXPECT_NEAR(child->WorldPosition().x, 4, 1e-5);
+    EXPECT_NEAR(child->WorldPosition().y, -6, 1e-5);
+    EXPECT_FLOAT_EQ(child->WorldRotation(), 90);
+    EXPECT_EQ(child->WorldScale(), Vec2(2, 2));
+}
+
+TEST(Node, DrawOrderSortsSiblingsStably) {
+    auto root = std::make_shared<eng::Node>("root");
+    for (auto [name, order] :
+         std::vector<std::pair<std::string, int>>{{"a", 1}, {"b", 0}, {"c", 1}, {"d", -1}})
+        root->Create<eng::Node>(name)->order = order;
+    root->Find("c")->Create<eng::Node>("c1");
+    root->Find("b")->SetActive(false);
+    std::vector<std::string> seen;
+    root->ForEachInDrawOrder([&](eng::Node& n) { seen.push_back(n.name); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"root", "d", "a", "c", "c1"}));
+    root->Find("a")->SetAsLastSibling();
+    seen.clear();
+    root->ForEachInDrawOrder([&](eng::Node& n) { seen.push_back(n.name); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"root", "d", "c", "c1", "a"}));
+}
+
+}  // namespace
