@@ -239,6 +239,8 @@ class GameScene : public ui::BaseScene {
     eng::Task ResetStarAsync();
     int DrawRedCell(BlockType a, BlockType b, const char* kind);
     eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
+    // Where the coin flights land: the HUD's balances and total, in the text canvas's space.
+    void PublishFlyTargets();
 
     void EnsurePools();
     void HandleInput();

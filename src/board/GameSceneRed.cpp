@@ -4,6 +4,7 @@
 
 #include "board/ColorTile.h"
 #include "board/FlyRed.h"
+#include "board/GameUi.h"
 #include "board/GameScene.h"
 #include "board/RedMarkRule.h"
 #include "core/World.h"
@@ -73,7 +74,20 @@ void GameScene::CreateRedTile2(int index) {
 
 // ---- coin flights ------------------------------------------------------------------------------
 
+void GameScene::PublishFlyTargets() {
+    if (!gameUi) return;
+    auto& targets = FlyRed::SharedTargets();
+    auto at = [this](const std::shared_ptr<eng::Label>& node, eng::Vec2 fallback) {
+        return node ? TextCanvas().InverseTransformPoint(node->WorldPosition()) : fallback;
+    };
+    // Coins go to the coin balance, cash to the yuan balance, score pop-ups to the total.
+    targets.redPos = at(gameUi->txtLevelGold, targets.redPos);
+    targets.pigPos = at(gameUi->txtDayGold, targets.pigPos);
+    targets.endPos = at(gameUi->txtAllSocres, targets.endPos);
+}
+
 eng::Task GameScene::FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to) {
+    PublishFlyTargets();
     auto& random = Eng().random;
     for (int i = 0; i < kIconsPerFlight; ++i) {
         auto icon = std::dynamic_pointer_cast<FlyRed>(pool.GetObject());

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "economy/BigOpenPopup.h"
 #include "board/ColorTile.h"
+#include "board/FlyRed.h"
+#include "board/GamePools.h"
+#include "economy/BigOpenPopup.h"
 #include "engine/Log.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
@@ -130,4 +132,24 @@ TEST_F(RedTiles, BubbleEnvelopeUnderAnOpenDialogIsLostWhileCashOpensAnyway) {
     world.Advance(0.5);
     EXPECT_EQ(info.AllCashRed(), cashBefore + 1);
     EXPECT_EQ(scene->OpenPopupPaths().back(), "Popups/BigRewardPopup");
+}
+
+TEST_F(RedTiles, CoinFlightTakesFiveIconsToTheCoinBalanceAndBringsThemBack) {
+    Build(Stripes());
+    auto& pool = scene->gamePools->RedPool;
+    const size_t idleBefore = pool.ActiveCount();
+    scene->RedAnim2();
+    world.Advance(0.45);  // five icons, 0.1 s apart
+    EXPECT_EQ(pool.ActiveCount() - idleBefore, 5u);
+    const eng::Vec2 target = board::FlyRed::SharedTargets().redPos;
+    EXPECT_GT(target.y, 300) << "the coin balance sits at the top of the screen";
+    world.Advance(1.03);  // the first icon is about to land
+    float nearest = 1e9f;
+    for (auto& child : scene->TextCanvas().Children())
+        if (auto* icon = dynamic_cast<board::FlyRed*>(child.get());
+            icon && icon->ActiveSelf() && !icon->Landed())
+            nearest = std::min(nearest, (icon->position - target).Length());
+    EXPECT_LT(nearest, 30.f);
+    world.Advance(0.47);  // the last one: 0.5 s growing, then 1 s of flight
+    EXPECT_EQ(pool.ActiveCount(), idleBefore);
 }
