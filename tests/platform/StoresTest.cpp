@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/World.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
@@ -192,6 +194,24 @@ bool OtherReaderSees(const std::string& path, const char* table, const char* col
     bool seen = st.Step() == SQLITE_ROW;
     sqlite3_close_v2(raw);
     return seen;
+}
+
+TEST_F(Stores, PausingTheGameMakesWritesPowerCutSafe) {
+    core::WorldOptions options;
+    options.dataDir = dir_.string();
+    options.seed = 1;
+    core::World world(options);
+    world.Engine().SetScene(std::make_shared<eng::Scene>("Game"));
+    world.Engine().ApplyPendingChanges();
+    world.Prefs().SetInt("Alllevel", 9);
+    const fs::path wal = dir_ / "redtile.db-wal";
+    ASSERT_GT(fs::file_size(wal), 0u) << "a fresh commit sits in the journal";
+    world.Engine().input.SetPaused(true);
+    world.Engine().Step(1.0 / 60);
+    EXPECT_EQ(fs::file_size(wal), 0u) << "the pause moved it into the synced main file";
+    fs::copy_file(dir_ / "redtile.db", dir_ / "copy.db");
+    Database copy((dir_ / "copy.db").string());
+    EXPECT_EQ(PrefsStore(copy).GetInt("Alllevel"), 9);
 }
 
 TEST_F(Stores, WriteGroupsLandTogether) {
