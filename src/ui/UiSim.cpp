@@ -45,12 +45,6 @@ nlohmann::json Click(app::SimContext& ctx, const nlohmann::json& cmd) {
     return answer;
 }
 
-nlohmann::json Back(app::SimContext& ctx, const nlohmann::json&) {
-    ctx.world.Engine().input.BackKey();
-    ctx.world.Engine().Step(ctx.frameSeconds);
-    return nlohmann::json::object();
-}
-
 }  // namespace
 }  // namespace ui
 
@@ -58,7 +52,6 @@ REDTILE_SIM_COMMAND(
     "click",
     R"({"cmd":"click","path":"Popups/ExitPopup/btnCancel"} presses a button of an open popup (or of the scene's canvas, e.g. "btnSetting") at its centre through the real input path: press, release in the next frame)",
     ui::Click);
-REDTILE_SIM_COMMAND("back", R"({"cmd":"back"} presses the back key (Escape) for one frame)", ui::Back);
 
 REDTILE_SIM_STATE("popups", [](app::SimContext&, nlohmann::json& state) {
     auto* scene = ui::BaseScene::Current();
