@@ -407,7 +407,8 @@ eng::Task GameScene::OpenWinPopupAsync() {
 }
 
 void GameScene::OpenWinPopup() {
-    while (!currentPopups.empty()) CloseCurrentPopup();
+    // Bounded: a popup that is already gone cannot close itself again.
+    for (size_t n = currentPopups.size(); n > 0 && !currentPopups.empty(); --n) CloseCurrentPopup();
     auto& info = Info();
     int reward = economy::RedWithdrawData::Instance().GetVideoReward();
     std::weak_ptr<eng::Node> weak = weak_from_this();

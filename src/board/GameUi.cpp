@@ -158,8 +158,8 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Row 5: the last group, then the end-of-level bonus.
     txtHitTimes = AddLabel(*top_, "txtHitTimes", "", {0, -445}, 40, eng::Color::Hex(0xb8f0ff), 800);
-    txtReward = AddLabel(*top_, "txtReward", "", {-200, -515}, 42, kGold, 400);
-    txtResidue = AddLabel(*top_, "txtResidue", "", {200, -515}, 42, eng::Color::White(), 400);
+    txtReward = AddLabel(*top_, "txtReward", "", {-200, -505}, 42, kGold, 400);
+    txtResidue = AddLabel(*top_, "txtResidue", "", {200, -505}, 42, eng::Color::White(), 400);
 
     // Bottom row: stored red envelopes and the star box.
     btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
