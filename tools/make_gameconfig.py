@@ -50,7 +50,7 @@ for i, (value, times) in enumerate(tiers):
 write("ShareRedSchdule", rows)
 
 # Cash red envelopes: the row applies while the envelopes already credited are below CoinNum.
-big = [(1, 88.0), (3, 20.0), (6, 10.0), (10, 5.0), (20, 2.0), (40, 0.5), (80, 0.1), (1000000, 0.01)]
+big = [(1, 88.0), (3, 20.0), (6, 10.0), (10, 5.0), (20, 1.0), (40, 0.2), (80, 0.05), (1000000, 0.01)]
 write("BigSection", [{"id": i + 1, "CoinNum": n, "HB": hb, "FM": hb} for i, (n, hb) in enumerate(big)])
 
 # New-user ladder: seven days, [target, reward]; the rewards add up to 128 - 88.8 = 39.2 yuan.

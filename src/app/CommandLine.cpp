@@ -21,7 +21,7 @@ REDTILE_OPTION("assets", "DIR", core::DefaultAssetsDir(),
                "the assets folder (another one for designers and tests)");
 REDTILE_OPTION("seed", "N", "0", "seed of the random source (0: from the clock; sim: 1)");
 REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server");
-REDTILE_OPTION("scene", "NAME", "GameScene", "the scene the game starts in");
+REDTILE_OPTION("scene", "NAME", "LoadingScene", "the scene the game starts in");
 REDTILE_SIM_OPTION("script", "FILE", "", "read the commands from FILE instead of standard input");
 
 namespace {

@@ -83,7 +83,7 @@ REDTILE_SIM_SETUP("sim-host", [](SimContext& ctx) {
 
 REDTILE_SIM_COMMAND(
     "host",
-    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement)",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
     [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
         h.scripted = true;
@@ -115,6 +115,15 @@ REDTILE_SIM_COMMAND(
                 if (!v.is_string()) throw SimError("schedule answers are texts");
                 h.schedule[k] = v.get<std::string>();
             }
+        }
+        if (cmd.contains("answer")) {
+            auto& ans = cmd["answer"];
+            if (!ans.is_object()) throw SimError(R"(answer must be {"method":M,"text":T,"receiver":R})");
+            std::string receiver = ans.contains("receiver") ? SimString(ans, "receiver") : host::AndroidHelper::kName;
+            std::optional<std::string> text;
+            if (ans.contains("text")) text = SimString(ans, "text");
+            host::HostActivity::Post({receiver, SimString(ans, "method"), std::move(text)});
+            ctx.world.Engine().Step(ctx.frameSeconds);
         }
         return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
     });

@@ -38,17 +38,16 @@ FontFile FileOf(FcPattern* font) {
     return f;
 }
 
-FontFile Lookup() {
-    if (!FcInit()) return {};
+FontFile Search(FcConfig* config) {
     FontFile found;
     // The preferred family, but only when fontconfig really has it (it always answers a match).
     for (const char* family :
          {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC"}) {
         FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult res = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &res);
+        FcPattern* match = FcFontMatch(config, pat, &res);
         if (match && res == FcResultMatch && FamilyMatches(match, family) && CoversChinese(match))
             found = FileOf(match);
         if (match) FcPatternDestroy(match);
@@ -58,7 +57,7 @@ FontFile Lookup() {
     // Any scalable font that covers Chinese.
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn:scalable=true"));
     FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_LANG, nullptr);
-    if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+    if (FcFontSet* set = FcFontList(config, pat, os)) {
         for (int i = 0; i < set->nfont && found.path.empty(); ++i) {
             FontFile f = FileOf(set->fonts[i]);
             if (!f.path.empty()) found = f;
@@ -67,6 +66,16 @@ FontFile Lookup() {
     }
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
+    return found;
+}
+
+// A private configuration, dropped after the one lookup: fontconfig's caches are large and
+// the game needs nothing more from it.
+FontFile Lookup() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    FontFile found = Search(config);
+    FcConfigDestroy(config);
     return found;
 }
 

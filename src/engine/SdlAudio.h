@@ -28,6 +28,8 @@ class SdlAudio : public AudioBackend {
     void PlaySound(const std::string& name) override;
     void PlayMusic(const std::string& name) override;
     void StopMusic() override;
+    // Whether the sound's file is there and readable (loads it for later plays).
+    bool CanPlay(const std::string& name) { return Chunk(name) != nullptr; }
 
   private:
     explicit SdlAudio(const Resources& resources) : resources_(resources) {}

@@ -45,10 +45,21 @@ SdlWindow::~SdlWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-ScreenSize SdlWindow::DrawableSize() const {
+SdlWindow::Area SdlWindow::GameArea() const {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-    return {std::max(w, 1), std::max(h, 1)};
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    // The screens are laid out for portrait phones: a landscape window shows a portrait column
+    // rather than cutting off the top and bottom of every screen.
+    int widest = int(std::lround(h * 9.0 / 16.0));
+    if (w > widest) return {(w - widest) / 2, widest, h};
+    return {0, w, h};
+}
+
+ScreenSize SdlWindow::DrawableSize() const {
+    Area a = GameArea();
+    return {a.width, a.height};
 }
 
 bool SdlWindow::Minimised() const {
@@ -56,15 +67,18 @@ bool SdlWindow::Minimised() const {
 }
 
 Vec2 SdlWindow::ToPixels(int x, int y) const {
-    int ww = 0, wh = 0;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    ScreenSize d = DrawableSize();
-    float kx = ww > 0 ? float(d.width) / float(ww) : 1.f, ky = wh > 0 ? float(d.height) / float(wh) : 1.f;
-    return {float(x) * kx, float(y) * ky};
+    if (SDL_GetRendererOutputSize(sdl_, &dw, &dh) != 0) dw = ww, dh = wh;
+    float kx = ww > 0 ? float(dw) / float(ww) : 1.f, ky = wh > 0 ? float(dh) / float(wh) : 1.f;
+    return {float(x) * kx - float(GameArea().x), float(y) * ky};
 }
 
 void SdlWindow::Present(const Scene& scene) {
-    renderer_->Render(scene);
+    Area a = GameArea();
+    SDL_Rect view{a.x, 0, a.width, a.height};
+    SDL_RenderSetViewport(sdl_, &view);
+    renderer_->Render(scene);  // clears the whole window, side bars included, in the background
     SDL_RenderPresent(sdl_);
 }
 
@@ -105,8 +119,9 @@ void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {
             // The first finger down is the pointer; others are ignored until it lifts.
             if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = e.tfinger.fingerId;
             if (e.tfinger.fingerId != finger_) break;
-            ScreenSize d = DrawableSize();
-            Vec2 p{e.tfinger.x * float(d.width), e.tfinger.y * float(d.height)};
+            int dw = 0, dh = 0;
+            SDL_GetRendererOutputSize(sdl_, &dw, &dh);
+            Vec2 p{e.tfinger.x * float(dw) - float(GameArea().x), e.tfinger.y * float(dh)};
             if (e.type == SDL_FINGERDOWN) {
                 in.PointerDown(p);
                 out.input = true;

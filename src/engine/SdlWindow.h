@@ -37,7 +37,8 @@ class SdlWindow {
     // that is above zero (the idle game sleeps here).
     Events Pump(Engine& engine, double waitSeconds);
 
-    // The size of the picture in pixels (larger than the window on high-DPI screens).
+    // The size of the game's picture in pixels: the window's drawable area (larger than the
+    // window on high-DPI screens), narrowed to portrait when the window is wider than 9:16.
     ScreenSize DrawableSize() const;
     bool Minimised() const;
     // Draws the scene and shows it.
@@ -49,6 +50,12 @@ class SdlWindow {
     SdlWindow() = default;
     void Handle(const SDL_Event& e, Engine& engine, Events& out);
     Vec2 ToPixels(int x, int y) const;
+    // Where the game's picture sits in the drawable area: all of it, or a centred portrait
+    // column with the scene's background on both sides.
+    struct Area {
+        int x, width, height;
+    };
+    Area GameArea() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

@@ -1,11 +1,211 @@
 #include "host/WeChatContral.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/World.h"
+#include "engine/Log.h"
+#include "host/AvatarDownload.h"
+#include "host/Base64.h"
+#include "host/HostActivity.h"
+#include "host/Wechat.h"
+#include "platform/RecordStore.h"
+#include "player/MyGameInfo.h"
+#include "ui/BaseScene.h"
 
 namespace host {
+namespace {
+nlohmann::json PictureToJson(const Picture& p) {
+    return {{"resource", p.resource},
+            {"width", p.width},
+            {"height", p.height},
+            {"data", host::Base64Encode(p.encoded)}};
+}
+
+std::optional<Picture> PictureFromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    Picture p;
+    p.resource = j.value("resource", std::string(WeChatContral::kDefaultAvatar));
+    auto data = host::Base64Decode(j.value("data", std::string()));
+    if (!data || data->empty()) {
+        p.resource = p.resource.empty() ? WeChatContral::kDefaultAvatar : p.resource;
+        if (p.resource.rfind("http", 0) == 0) p.resource = WeChatContral::kDefaultAvatar;
+        return p;
+    }
+    std::string error;
+    // A stored picture is checked like a downloaded one: a damaged record keeps the default.
+    return DecodePicture(*data, p.resource, 2048, error);
+}
+
+// A decimal number, given as a JSON number or as text.
+std::optional<double> Number(const nlohmann::json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (!v.is_string()) return std::nullopt;
+    const std::string s = v.get<std::string>();
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
+    return d;
+}
+
+std::optional<int> Integer(const nlohmann::json& v) {
+    if (v.is_number_integer()) return v.get<int>();
+    auto d = Number(v);
+    if (!d || *d != static_cast<double>(static_cast<int>(*d))) return std::nullopt;
+    return static_cast<int>(*d);
+}
+
+std::string Text(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return {};
+    return v.dump();
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = s.find(sep, start);
+        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) return out;
+        start = p + 1;
+    }
+}
+}  // namespace
 
 WeChatContral& WeChatContral::Instance() {
     return core::World::Current().Get<WeChatContral>();
+}
+
+void WeChatContral::mInit() {
+    eng::log::Info("WeChatContral初始化");
+    Picture fallback;
+    fallback.resource = kDefaultAvatar;
+    UserUrl_sprite = fallback;
+    if (urlListener_ == 0) {
+        urlListener_ = UserUrl.Subscribe([this](const std::string& url) {
+            if (url.empty()) return;
+            DownloadAvatar(url, [this](std::optional<Picture> picture, const std::string& error) {
+                if (!picture) {
+                    eng::log::Warn("头像下载失败: {}", error);
+                    return;
+                }
+                eng::log::Info("加载头像成功");
+                UserUrl_sprite = *picture;
+                SaveUserData(userId);
+            });
+        });
+    }
+    if (auto rec = core::World::Current().Records().Load(kUserRecord); rec && rec->is_object()) {
+        UserName = rec->value("name", std::string());
+        if (auto p = PictureFromJson(rec->value("UrlSprite", nlohmann::json()))) UserUrl_sprite = *p;
+        userId = rec->value("userId", std::string());
+        mWexinIsLogin = true;
+    }
+    Wechat::Instance().IsLogin(
+        [this](const std::string& text) {
+            if (text == "1")
+                mWexinIsLogin = true;
+            else
+                eng::log::Info("登陆过期...");
+        },
+        [](const std::string&) {});
+}
+
+void WeChatContral::Login(std::function<void(bool)> callback) {
+    Wechat::Instance().Login(
+        [this, callback](const std::string& text) {
+            if (callback) callback(true);
+            mWexinIsLogin = true;
+            auto fields = Split(text, '#');
+            UserName = fields[0];
+            UserUrl = fields.size() > 1 ? fields[1] : std::string();
+            eng::log::Info("id:{}", fields.size() > 2 ? fields[2] : std::string());
+            if (fields.size() > 2) {
+                SaveUserData(fields[2]);
+                userId = fields[2];
+            }
+            GetHistory();
+        },
+        [callback](const std::string&) {
+            eng::log::Info("登陆失败...");
+            if (callback) callback(false);
+        });
+}
+
+void WeChatContral::Withdraw(const std::string& key, std::function<void(const std::string&)> callback) {
+    if (!HostActivity::Instance().Connected()) {
+        if (callback) callback("1");
+        return;
+    }
+    // The WeChat screen takes the player out of the game; that is no reason for the awaken
+    // red envelope when they come back.
+    player::MyGameInfo::instance().isVedioing = true;
+    StartSequence(ClearVedioingLater(), "withdraw isVedioing");
+    if (mWexinIsLogin.Get()) {
+        Wechat::Instance().Withdraw(
+            key,
+            [callback](const std::string& text) {
+                if (callback) callback("1");
+                eng::log::Info("提现成功:{}", text);
+            },
+            [callback](const std::string& text) {
+                eng::log::Info("提现失败:{}", text);
+                if (callback) callback(text);
+            });
+        return;
+    }
+    Login([this, callback](bool ok) {
+        if (callback) callback("");
+        ShowText(ok ? "登陆成功" : "登陆失败");
+    });
+}
+
+eng::Task WeChatContral::ClearVedioingLater() {
+    co_await eng::Wait(2.0);
+    player::MyGameInfo::instance().isVedioing = false;
+}
+
+void WeChatContral::GetHistory(std::function<void()> callback) {
+    Wechat::Instance().WithdrawHistory(
+        [this, callback](const std::string& text) { OnHistory(text, callback); },
+        [](const std::string& text) { eng::log::Info("获取提现记录失败：{}", text); });
+}
+
+void WeChatContral::OnHistory(const std::string& text, const std::function<void()>& callback) {
+    if (text.size() < 2) return;
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        eng::log::Warn("获取提现记录失败：not a JSON object");
+        return;
+    }
+    auto data = j.find("data");
+    if (data == j.end() || !data->is_array()) {
+        eng::log::Warn("获取提现记录失败：no data list");
+        return;
+    }
+    if (!data->empty()) OnClear.Invoke();
+    for (auto& e : *data) {
+        if (!e.is_object()) return;
+        auto fee = Number(e.value("fee", nlohmann::json()));
+        auto status = Integer(e.value("status", nlohmann::json()));
+        if (!fee || !status) {
+            eng::log::Warn("withdrawal history entry without a usable fee or status: {}", e.dump());
+            return;  // the entries before it stay raised; the callback is not called
+        }
+        OnAddWithdraw.Invoke(Text(e.value("waKey", nlohmann::json())),
+                             Text(e.value("updatedAt", nlohmann::json())), static_cast<float>(*fee), *status);
+    }
+    if (callback) callback();
+}
+
+void WeChatContral::ShowText(const std::string& text) {
+    if (auto* scene = ui::BaseScene::Current()) scene->ShowText(text);
+}
+
+void WeChatContral::SaveUserData(const std::string& id) {
+    core::World::Current().Records().Save(
+        kUserRecord,
+        {{"name", UserName.Get()}, {"UrlSprite", PictureToJson(UserUrl_sprite.Get())}, {"userId", id}});
 }
 
 }  // namespace host

@@ -1,21 +1,50 @@
-// The WeChat service the features use: the logged-in user, withdrawals, and the withdrawal
-// history replayed as events that the balance records subscribe to.
+// The WeChat service the features use: the logged-in user (name, avatar, user id, kept in the
+// RecordStore as "GAME_WEIXINDATA"), withdrawals, and the withdrawal history replayed as
+// events that the balance records subscribe to. One shared instance per World.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Observable.h"
+#include "engine/Sequence.h"
+#include "host/Picture.h"
 
 namespace host {
 
-class WeChatContral {
+class WeChatContral : public eng::SequenceOwner {
   public:
+    static constexpr const char* kUserRecord = "GAME_WEIXINDATA";
+    static constexpr const char* kDefaultAvatar = "Game/tx";
+
     static WeChatContral& Instance();
 
     // Once per history entry: withdrawal key, time text, amount in yuan, status.
     eng::Event<const std::string&, const std::string&, float, int> OnAddWithdraw;
     // Before a non-empty history is replayed.
     eng::Event<> OnClear;
+
+    eng::Observable<std::string> UserName;
+    eng::Observable<std::string> UserUrl;
+    eng::Observable<Picture> UserUrl_sprite;
+    eng::Observable<bool> mWexinIsLogin{false};
+    std::string userId;
+
+    // Start-up: default avatar, stored user, avatar downloads, login check.
+    void mInit();
+    void Login(std::function<void(bool)> callback);
+    // "1": paid; "": nothing happened (a login ran instead); other: the server's result code.
+    void Withdraw(const std::string& key, std::function<void(const std::string&)> callback);
+    void GetHistory(std::function<void()> callback = {});
+    void ShowText(const std::string& text);
+
+    // Writes the user record with the current name and picture and the given user id.
+    void SaveUserData(const std::string& id);
+
+  private:
+    eng::Task ClearVedioingLater();
+    void OnHistory(const std::string& text, const std::function<void()>& callback);
+    eng::ListenerId urlListener_ = 0;
 };
 
 }  // namespace host

@@ -374,7 +374,10 @@ void MyGameInfo::Init() {
         return;
     }
     initDone_ = true;
-    today = net::GameClock2::GameClock().NowTime();
+    // "Today" is the server's answer itself: the clock's ticking time follows it only after
+    // the subscribers of that answer (the start-up, which runs this) have been told.
+    auto& clock = net::GameClock2::GameClock();
+    today = clock.ServerDateTime.Get().IsNever() ? clock.NowTime() : clock.ServerDateTime.Get();
     // The balance records do their own day check when they are created.
     economy::RedWithdrawData::Instance();
     if (OnlineDataTime().IsNever()) {

@@ -4,7 +4,8 @@
 // reached through instance(); every property reads and writes the store directly.
 //
 // Property convention: a persisted key K of type T reads as `T K() const` and is written by
-// `void SetK(T)`, which stores the value and then runs the key's side effects.
+// `void SetK(T)`, which stores the value and then runs the key's side effects. The default a
+// key reads before it was ever stored is given in brackets after its comment.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -83,7 +83,7 @@ TEST(CommandLine, ValuesReachTheWorld) {
     EXPECT_EQ(o.Setting("server"), "http://h:1/");
     EXPECT_EQ(o.Setting("frames"), "3");
     EXPECT_EQ(o.Setting("test-pace"), "2.5") << "an option not given has its default";
-    EXPECT_EQ(o.Setting("scene"), "GameScene");
+    EXPECT_EQ(o.Setting("scene"), "LoadingScene");  // every start goes through the loading scene
 
     auto plain = app::MakeWorldOptions(app::ParseCommandLine({}));
     EXPECT_FALSE(plain.headless);

@@ -1,0 +1,167 @@
+#include "ui/SettingPopup.h"
+
+#include "core/World.h"
+#include "economy/ConfigMgr.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "host/AdControl.h"
+#include "host/AvatarDownload.h"
+#include "host/WeChatContral.h"
+#include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
+#include "ui/AlertPopup.h"
+#include "ui/BaseScene.h"
+#include "ui/PopupKit.h"
+
+namespace ui {
+
+REDTILE_PREFAB("Popups/SettingPopup", SettingPopup);
+
+namespace {
+constexpr const char* kSoundKey = "sound_enabled";
+constexpr const char* kMusicKey = "music_enabled";
+
+// A slider shown as an on/off switch: a press on it flips it.
+class SwitchSlider : public eng::Slider {
+  public:
+    explicit SwitchSlider(std::string name) : eng::Slider(std::move(name), {220, 64}) {
+        raycastTarget = true;
+        wholeNumbers = true;
+    }
+    eng::Event<> onPressed;
+    void OnClick() override {
+        if (interactable) onPressed.Invoke();
+    }
+};
+
+eng::Engine& Eng() {
+    return core::World::Current().Engine();
+}
+}  // namespace
+
+SettingPopup::SettingPopup() {
+    AddDialogFrame(*this, {900, 1240}, "设置");
+    const auto brown = eng::Color::Hex(0x5a3212);
+
+    auto head =
+        Create<eng::Sprite>("imgHead", eng::Shape::Circle, eng::Vec2{150, 150}, eng::Color::Hex(0xffd26a));
+    head->position = {-290, 370};
+    head->outline = eng::Color::Hex(0xe8a23a);
+    head->outlineWidth = 5;
+    AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown)->align = eng::TextAlign::Left;
+    AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a))->align =
+        eng::TextAlign::Left;
+
+    AddLabel(*this, "txtLevel", "LV:0", {-290, 210}, 40, {160, 60}, brown);
+    auto bar = Create<eng::ImageFill>("imgLevel", eng::Vec2{460, 36});
+    bar->position = {60, 210};
+    bar->fillAmount = 0;
+
+    AddLabel(*this, "txtSound", "音效", {-250, 50}, 46, {240, 70}, brown);
+    auto s = Create<SwitchSlider>("sliderSound");
+    s->position = {160, 50};
+    AddLabel(*this, "txtMusic", "音乐", {-250, -90}, 46, {240, 70}, brown);
+    auto m = Create<SwitchSlider>("sliderMusic");
+    m->position = {160, -90};
+
+    AddButton(*this, "btnHelp", "帮助", {-190, -290}, {300, 110}, eng::Color::Hex(0x3aa65a));
+    AddButton(*this, "btnAbout", "关于", {190, -290}, {300, 110}, eng::Color::Hex(0x3a7ac6));
+    AddButton(*this, "btnClose", "关闭", {0, -470}, {360, 120});
+
+    // Wake: the A/B flag at once, the user id in front of it when the host answers.
+    auto flag = player::MyGameInfo::instance().ABFlag();
+    FindAs<eng::Label>("txtNum")->text = flag;
+    host::AdControl::Instance().GetAndroidID(
+        [this, flag, alive = std::weak_ptr<bool>(alive_)](const std::string& id) {
+            if (alive.expired()) return;
+            FindAs<eng::Label>("txtNum")->text = id + flag;
+        });
+}
+
+SettingPopup::~SettingPopup() {
+    if (levelListener_ && core::World::HasCurrent())
+        if (auto* c = core::World::Current().Find<economy::ConfigMgr>())
+            c->UserLevelUpdate.Unsubscribe(levelListener_);
+}
+
+void SettingPopup::Start() {
+    auto& prefs = core::World::Current().Prefs();
+    auto* sound = FindAs<SwitchSlider>("sliderSound");
+    auto* music = FindAs<SwitchSlider>("sliderMusic");
+    sound->SetValue(float(prefs.GetInt(kSoundKey, 0)));
+    music->SetValue(float(prefs.GetInt(kMusicKey, 1)));
+    // Whoever moves a slider switches the sound on exactly when it reads 1.
+    sound->onValueChanged.Add([](float v) { Eng().audio.SetSoundOn(v == 1.f); });
+    music->onValueChanged.Add([](float v) { Eng().audio.SetMusicOn(v == 1.f); });
+    sound->onPressed.Add([this] { ChangeVS(); });
+    music->onPressed.Add([this] { ChangeVM(); });
+
+    auto& wx = host::WeChatContral::Instance();
+    if (!wx.UserName.Get().empty()) FindAs<eng::Label>("txtName")->text = wx.UserName.Get();
+    ShowAvatar();
+
+    auto& config = economy::ConfigMgr::Instance();
+    levelListener_ = config.UserLevelUpdate.Subscribe([this](const economy::UserLevelConfig& row) {
+        auto& info = player::MyGameInfo::instance();
+        FindAs<eng::Label>("txtLevel")->text = "LV:" + std::to_string(std::max(0, row.level - 1));
+        float exp = float(info.VideoExp() + info.LevelExp());
+        FindAs<eng::ImageFill>("imgLevel")->fillAmount =
+            row.exp > 0 ? std::clamp(exp / float(row.exp), 0.f, 1.f) : 0.f;
+    });
+
+    FindAs<eng::Button>("btnHelp")->onClick.Add([] {
+        if (auto* scene = BaseScene::Current())
+            scene->OpenPopup(
+                "Popups/AlertPopup",
+                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("Help", "Do you need help?"); }, false);
+    });
+    FindAs<eng::Button>("btnAbout")->onClick.Add([] {
+        if (auto* scene = BaseScene::Current())
+            scene->OpenPopup(
+                "Popups/AlertPopup",
+                [](Popup& p) {
+                    static_cast<AlertPopup&>(p).SetAlert("About", "红包消消乐\n点击相连的同色方块即可消除");
+                },
+                false);
+    });
+    FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
+    Popup::Start();
+}
+
+void SettingPopup::ShowAvatar() {
+    auto& wx = host::WeChatContral::Instance();
+    auto* head = FindAs<eng::Sprite>("imgHead");
+    auto show = [head](const host::Picture& p) {
+        if (p.Downloaded()) head->shape = eng::Shape::Image;
+        head->picture = p.resource;
+    };
+    if (wx.UserUrl_sprite.Get().Downloaded() || wx.UserUrl.Get().empty()) {
+        show(wx.UserUrl_sprite.Get());
+        return;
+    }
+    host::DownloadAvatar(wx.UserUrl.Get(),
+                         [show, alive = std::weak_ptr<bool>(alive_)](std::optional<host::Picture> picture,
+                                                                     const std::string& error) {
+                             if (!picture) {
+                                 eng::log::Warn("头像下载失败: {}", error);
+                                 return;
+                             }
+                             eng::log::Info("加载头像成功");
+                             host::WeChatContral::Instance().UserUrl_sprite = *picture;
+                             if (!alive.expired()) show(*picture);
+                         });
+}
+
+void SettingPopup::ChangeVS() {
+    auto* s = FindAs<SwitchSlider>("sliderSound");
+    s->SetValue(s->Value() == 1.f ? 0.f : 1.f);
+    core::World::Current().Prefs().SetInt(kSoundKey, int(s->Value()));
+}
+
+void SettingPopup::ChangeVM() {
+    auto* m = FindAs<SwitchSlider>("sliderMusic");
+    m->SetValue(m->Value() == 1.f ? 0.f : 1.f);
+    core::World::Current().Prefs().SetInt(kMusicKey, int(m->Value()));
+}
+
+}  // namespace ui

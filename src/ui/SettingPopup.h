@@ -1,0 +1,30 @@
+// "Popups/SettingPopup", opened by every scene's settings button: sound and music switches
+// kept under "sound_enabled" and "music_enabled", the WeChat name and avatar, the user level,
+// the user id with the A/B flag, and the help and about alerts.
+#pragma once
+
+#include <memory>
+
+#include "engine/Observable.h"
+#include "ui/Popup.h"
+
+namespace ui {
+
+class SettingPopup : public Popup {
+  public:
+    SettingPopup();
+    ~SettingPopup() override;
+    void Start() override;
+
+    // Flip the sound / music switch and store it.
+    void ChangeVS();
+    void ChangeVM();
+
+  private:
+    void ShowAvatar();
+    eng::ListenerId levelListener_ = 0;
+    // Late answers (user id, avatar) check it: the popup may have closed meanwhile.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ui

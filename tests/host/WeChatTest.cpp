@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "host/WeChatContral.h"
+#include "host/Wechat.h"
+#include "net/HttpRequester.h"
+#include "platform/RecordStore.h"
+#include "player/MyGameInfo.h"
+#include "support/HostWorld.h"
+#include "support/NetWait.h"
+#include "support/ServerProcess.h"
+#include "ui/BaseScene.h"
+
+using testing_support::HostWorld;
+using testing_support::TestWorld;
+
+namespace {
+constexpr const char* kHelps = "WeChat_AndroidHelps";
+
+struct Replay {
+    int clears = 0;
+    std::vector<std::string> keys;
+    std::vector<float> fees;
+    void Attach(host::WeChatContral& wx) {
+        wx.OnClear.Add([this] { ++clears; });
+        wx.OnAddWithdraw.Add([this](const std::string& k, const std::string&, float fee, int) {
+            keys.push_back(k);
+            fees.push_back(fee);
+        });
+    }
+};
+}  // namespace
+
+TEST(WeChat, WithdrawalWhileLoggedOutLogsInAndReportsNothingHappened) {
+    HostWorld w;
+    auto scene = std::make_shared<ui::BaseScene>("Test");
+    w.Engine().SetScene(scene);
+    w.Engine().ApplyPendingChanges();
+    auto& wx = host::WeChatContral::Instance();
+    std::vector<std::string> answers;
+    wx.Withdraw("tx_0.3", [&](const std::string& t) { answers.push_back(t); });
+    EXPECT_TRUE(player::MyGameInfo::instance().isVedioing);
+    EXPECT_EQ(w.Host().CallsOf("wxLogin").size(), 1u);
+    EXPECT_TRUE(w.Host().CallsOf("wxTixian").empty()) << "the withdrawal itself is not sent";
+
+    w.Answer(kHelps, "OnFaildCallback", "cancelled");
+    EXPECT_EQ(answers, (std::vector<std::string>{""}));
+    EXPECT_EQ(scene->TakeShownTexts(), (std::vector<std::string>{"登陆失败"}));
+    EXPECT_FALSE(wx.mWexinIsLogin.Get());
+    w.Advance(2.1);
+    EXPECT_FALSE(player::MyGameInfo::instance().isVedioing) << "cleared 2 s later";
+
+    // Logged in now: the withdrawal goes out, and a refusal passes the host's text on.
+    wx.Login({});
+    w.Answer(kHelps, "OnCompleteCallback", "小明#http://example.invalid/a.png#");
+    EXPECT_TRUE(wx.mWexinIsLogin.Get());
+    EXPECT_EQ(wx.UserName.Get(), "小明");
+    EXPECT_EQ(wx.userId, "") << "an empty third field stores the empty user id";
+    EXPECT_EQ((*w.Records().Load(host::WeChatContral::kUserRecord))["userId"], "");
+    EXPECT_EQ(w.Host().CallsOf("wxTixianHistory").size(), 1u) << "the history follows a login";
+    wx.Withdraw("tx_0.3", [&](const std::string& t) { answers.push_back(t); });
+    ASSERT_EQ(w.Host().CallsOf("wxTixian").size(), 1u);
+    EXPECT_EQ(host::DescribeArgs(w.Host().CallsOf("wxTixian")[0].args), R"(["tx_0.3"])");
+    w.Answer(kHelps, "OnFaildCallback", "code:40012");
+    w.Answer(kHelps, "OnCompleteCallback", "ok");
+    EXPECT_EQ(answers, (std::vector<std::string>{"", "code:40012", "1"}));
+}
+
+TEST(WeChat, HistoryReplayStopsAtABadEntryAndSkipsClearForAnEmptyList) {
+    HostWorld w;
+    auto& wx = host::WeChatContral::Instance();
+    Replay r;
+    r.Attach(wx);
+    int done = 0;
+    wx.GetHistory([&] { ++done; });
+    w.Answer(kHelps, "OnCompleteCallback", R"({"data":[]})");
+    EXPECT_EQ(r.clears, 0);
+    EXPECT_EQ(done, 1) << "an empty list still calls back";
+
+    wx.GetHistory([&] { ++done; });
+    w.Answer(kHelps, "OnCompleteCallback",
+             R"({"data":[{"waKey":"a","fee":0.3,"updatedAt":"t1","status":1},)"
+             R"({"waKey":"b","fee":"0.5","updatedAt":"t2","status":2},)"
+             R"({"waKey":"c","updatedAt":"t3","status":1},{"waKey":"d","fee":1,"status":1}]})");
+    EXPECT_EQ(r.clears, 1);
+    EXPECT_EQ(r.keys, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FLOAT_EQ(r.fees[1], 0.5f);
+    EXPECT_EQ(done, 1) << "the replay stopped at the entry without a fee: no callback";
+
+    wx.GetHistory([&] { ++done; });
+    w.Answer(kHelps, "OnCompleteCallback", "x");  // shorter than 2 characters
+    w.Answer(kHelps, "OnCompleteCallback", "not json");
+    w.Answer(kHelps, "OnFaildCallback", "offline");
+    EXPECT_EQ(done, 1);
+}
+
+TEST(WeChat, OffDeviceLoginAndWithdrawalAndAvatarFromTheServer) {
+    testing_support::ServerProcess server;
+    ASSERT_TRUE(server.Running());
+    auto o = testing_support::TestOptions();
+    o.settings["server"] = server.Url();
+    TestWorld w(o);
+    auto& wx = host::WeChatContral::Instance();
+    wx.mInit();
+    EXPECT_EQ(wx.UserUrl_sprite.Get().resource, "Game/tx");
+    bool loggedIn = false;
+    wx.Login([&](bool ok) { loggedIn = ok; });
+    ASSERT_TRUE(testing_support::StepUntil(w, [&] { return wx.UserUrl_sprite.Get().Downloaded(); }));
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(wx.userId, "123456000");
+    EXPECT_EQ(wx.UserUrl_sprite.Get().width, 96);
+    std::string got = "unset";
+    wx.Withdraw("tx_1", [&](const std::string& t) { got = t; });
+    EXPECT_EQ(got, "1") << "off-device a withdrawal succeeds at once";
+
+    // The record holds the picture: the next start shows it without a download.
+    auto rec = w.Records().Load(host::WeChatContral::kUserRecord);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ((*rec)["userId"], "123456000");
+    EXPECT_FALSE((*rec)["UrlSprite"]["data"].get<std::string>().empty());
+}
+
+TEST(WeChat, AvatarFromBadAddressesChangesNothing) {
+    testing_support::ServerProcess server({"--status", "avatar=404"});
+    ASSERT_TRUE(server.Running());
+    TestWorld w;
+    auto& wx = host::WeChatContral::Instance();
+    wx.mInit();
+    const std::string bad[] = {"file:///etc/hostname", server.Url() + "avatar.png",
+                               server.Url() + "param/get?key=x", "ftp://127.0.0.1/a.png"};
+    for (auto& url : bad) {
+        wx.UserUrl = url;
+        testing_support::StepUntil(w, [&] { return net::HttpRequester::Instance().Pending() == 0; });
+        EXPECT_EQ(wx.UserUrl_sprite.Get().resource, "Game/tx") << url;
+        EXPECT_FALSE(w.Records().Has(host::WeChatContral::kUserRecord)) << url;
+    }
+}

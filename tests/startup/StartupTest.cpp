@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "economy/ConfigMgr.h"
+#include "net/CheckConfigUpdate.h"
+#include "net/RemoteContent.h"
+#include "net/ServerConfigRequest.h"
+#include "net/ServerTimeInit.h"
+#include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
+#include "support/StubServer.h"
+#include "support/TestWorld.h"
+#include "ui/BaseScene.h"
+
+using testing_support::StubServer;
+using testing_support::TestWorld;
+
+namespace {
+
+constexpr const char* kRecords =
+    R"({"success":true,"biz":[{"id":"1","projectId":"10001","coefficientType":1,"ecpmInterval":"0,50",)"
+    R"("coefficientValue":1.5,"maxValue":600,"minValue":2}]})";
+
+core::WorldOptions Options(const StubServer& server, const std::string& projectId) {
+    auto o = testing_support::TestOptions();
+    o.settings["server"] = server.Url();
+    o.settings["project-id"] = projectId;
+    return o;
+}
+
+std::string SceneName(TestWorld& w) {
+    auto* s = w.E().CurrentScene();
+    return s ? s->name : std::string();
+}
+
+// Runs frames until `done` holds. The answers come over a real socket, so each frame also
+// gives the server a moment; game time moves one frame per step only.
+template <class Pred>
+bool PumpUntil(TestWorld& w, Pred done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        w.Advance(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+void Boot(TestWorld& w) {
+    w.E().LoadScene("LoadingScene");
+    w.E().ApplyPendingChanges();
+}
+
+}  // namespace
+
+TEST(StartupBody, IsTheCompactRequestWithTheIdAsANumber) {
+    EXPECT_EQ(net::ServerConfigRequest::Body("10001"),
+              std::optional<std::string>(R"({"actionId":91004,"biz":{"projectId":10001}})"));
+    // The id is spliced in unquoted, so anything but digits would change the request's shape.
+    for (const char* bad : {"", "10001}", "1,\"x\":2", "abc", "-5", " 12"})
+        EXPECT_FALSE(net::ServerConfigRequest::Body(bad).has_value()) << bad;
+}
+
+TEST(StartupAnswer, OnlyASuccessfulListReplacesTheServerRecords) {
+    TestWorld w;
+    auto& mgr = economy::ConfigMgr::Instance();
+    economy::ServerConfig before;
+    before.id = "kept";
+    before.ecpmInterval = "0,10";
+    mgr.SetServerConfig({before});
+    struct Case {
+        const char* answer;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {R"({"success":false,"biz":[{"id":"x","ecpmInterval":"0,5"}]})", false},
+        {R"({"success":"true","biz":[]})", false},
+        {R"({"biz":[]})", false},
+        {R"({"success":true,"biz":{"id":"x"}})", false},
+        {R"(not json)", false},
+        {R"([1,2])", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(net::ServerConfigRequest::HandleAnswer(c.answer), c.replaces) << c.answer;
+        ASSERT_TRUE(mgr.serverConfigs.has_value());
+        ASSERT_EQ(mgr.serverConfigs->size(), 1u) << c.answer;
+        EXPECT_EQ(mgr.serverConfigs->front().id, "kept") << c.answer;
+    }
+    EXPECT_TRUE(net::ServerConfigRequest::HandleAnswer(kRecords));
+    ASSERT_EQ(mgr.serverConfigs->size(), 1u);
+    EXPECT_EQ(mgr.serverConfigs->front().ecpmInterval, "0,50");
+    EXPECT_FLOAT_EQ(mgr.serverConfigs->front().coefficientValue, 1.5f);
+}
+
+TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
+    StubServer server;
+    server.SetConfigAnswer(kRecords);
+    TestWorld w(Options(server, "10001"));
+    Boot(w);
+    ASSERT_EQ(SceneName(w), "LoadingScene");
+
+    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    EXPECT_EQ(SceneName(w), "LoadingScene") << "the time came before the bar was full";
+    // 1766400000000 ms is 22 December 2025: the record's first day is the server's day.
+    EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
+
+    ASSERT_TRUE(PumpUntil(
+        w, [&] { return !server.Posts().empty(); }, 200));
+    EXPECT_EQ(SceneName(w), "GameScene");
+    auto posts = server.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].path, "/");
+    EXPECT_EQ(posts[0].body, R"({"actionId":91004,"biz":{"projectId":10001}})");
+    EXPECT_NE(posts[0].contentType.find("application/json"), std::string::npos);
+
+    auto& mgr = economy::ConfigMgr::Instance();
+    ASSERT_TRUE(PumpUntil(w, [&] { return mgr.serverConfigs.has_value(); }));
+    EXPECT_EQ(mgr.serverConfigs->front().maxValue, 600);
+    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+}
+
+TEST(Startup, OneCharacterProjectIdSendsNothingAndStillStartsTheGame) {
+    StubServer server;
+    TestWorld w(Options(server, "7"));
+    Boot(w);
+    ASSERT_TRUE(PumpUntil(
+        w, [&] { return SceneName(w) == "GameScene"; }, 200));
+    PumpUntil(
+        w, [] { return false; }, 60);
+    EXPECT_TRUE(server.Posts().empty());
+    EXPECT_FALSE(economy::ConfigMgr::Instance().serverConfigs.has_value());
+}
+
+TEST(Startup, ServerTimeArrivingAfterLoadingStillInitialisesOnce) {
+    StubServer server;
+    server.SetTime("", 500);
+    TestWorld w(Options(server, "10001"));
+    Boot(w);
+    ASSERT_TRUE(PumpUntil(
+        w, [&] { return SceneName(w) == "GameScene"; }, 200));
+    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 0);
+    EXPECT_TRUE(player::MyGameInfo::instance().FristDataTime().IsNever());
+
+    server.SetTime("\"1766400000000\"");
+    w.Advance(10.5);  // the clock asks again 10 s after a failure
+    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
+    w.Advance(30);
+    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+}
+
+TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
+    for (const std::string& content : {std::string(), std::string(R"({"sheet":"ECPMConfig","rows":[]})")}) {
+        StubServer server;
+        server.SetContent(content);
+        TestWorld w(Options(server, "10001"));
+        Boot(w);
+        ASSERT_TRUE(PumpUntil(w, [] { return net::CheckConfigUpdate::Instance().Finished(); }));
+        EXPECT_EQ(server.ContentRequests(), content.empty() ? 0 : 1);
+        EXPECT_EQ(net::RemoteContent::Instance().Content("Config"), content);
+        EXPECT_NE(w.Find<economy::ConfigMgr>(), nullptr);
+    }
+}
