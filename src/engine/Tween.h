@@ -64,6 +64,7 @@ class Tween {
     void Finish();
 
     std::weak_ptr<Node> target_;
+    const Node* targetRaw_ = nullptr;  // for finding a node's tweens without locking every one
     bool hasTarget_ = false;
     double duration_ = 0;
     double delay_ = 0;
