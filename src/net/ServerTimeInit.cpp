@@ -11,6 +11,8 @@ ServerTimeInit& ServerTimeInit::Instance() {
     return core::World::Current().Get<ServerTimeInit>();
 }
 
+ServerTimeInit::ServerTimeInit() : clock_(&GameClock2::GameClock()) {}
+
 ServerTimeInit::~ServerTimeInit() {
     // The clock was created before this object and is destroyed after it.
     if (clock_ && listener_) clock_->ServerDateTime.Unsubscribe(listener_);

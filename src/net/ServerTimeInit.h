@@ -13,7 +13,8 @@ class GameClockOnTimeStamp;
 class ServerTimeInit {
   public:
     static ServerTimeInit& Instance();
-    ServerTimeInit() = default;
+    // Creates the clock first, so that the clock outlives this object's subscription to it.
+    ServerTimeInit();
     ~ServerTimeInit();
     ServerTimeInit(const ServerTimeInit&) = delete;
     ServerTimeInit& operator=(const ServerTimeInit&) = delete;
