@@ -63,6 +63,7 @@ private:
     void Finish();
 
     std::weak_ptr<Node> target_;
+    const Node* targetRaw_ = nullptr;  // for finding a node's tweens without locking every one
     bool hasTarget_ = false;
     double duration_ = 0;
     double delay_ = 0;
