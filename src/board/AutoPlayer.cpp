@@ -4,8 +4,11 @@
 
 #include "board/FailedPopup.h"
 #include "board/GameScene.h"
+#include "board/LevelGoalsPopup.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
+#include "economy/BigOpenPopup.h"
+#include "economy/BigRewardPopup.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
@@ -104,11 +107,18 @@ void AutoPlayer::Act(GameScene& scene) {
             open->OnOpenPrss();
         } else if (auto* two = dynamic_cast<economy::RedTwoPopup*>(top.get())) {
             two->OnCloseClick();
+        } else if (auto* bigOpen = dynamic_cast<economy::BigOpenPopup*>(top.get())) {
+            bigOpen->OnOpenClick();
+        } else if (auto* bigReward = dynamic_cast<economy::BigRewardPopup*>(top.get())) {
+            bigReward->OnCloseClick();
         } else if (auto* failed = dynamic_cast<FailedPopup*>(top.get())) {
             if (options_.revive && failed->btnRevive->ActiveInHierarchy())
                 failed->OnRevive();
             else if (failed->btnRestart->ActiveInHierarchy())
                 failed->OnReplay();
+        } else if (!dynamic_cast<LevelGoalsPopup*>(top.get())) {
+            // Offers that are not envelopes (the reshuffle offer, ...) are declined.
+            top->Close();
         }
         return;
     }

@@ -323,14 +323,12 @@ eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
         // removal already took off is not recycled a second time.
         if (cell < 0) continue;
         if (auto* c = dynamic_cast<ColorTile*>(tile)) {
-            if (c->isRed) {
-                c->SetDefule();
-                ClickRedTile();
-            }
-            if (c->isRed2) {
-                c->SetDefule();
-                ClickRedTile2();
-            }
+            // Both marks are read before they are cleared: a tile can carry both, and
+            // clearing for the bubble must not lose the cash envelope.
+            const bool bubble = c->isRed, cash = c->isRed2;
+            if (bubble || cash) c->SetDefule();
+            if (bubble) ClickRedTile();
+            if (cash) ClickRedTile2();
         }
         eng::Vec2 at = tile->WorldPosition();
         DestroyTileEntity(*tile, true, true);

@@ -182,9 +182,14 @@ float Node::EffectiveOpacity() const {
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     if (!active_ || destroyed_) return;
     fn(*this);
-    auto kids = children_;
-    std::stable_sort(kids.begin(), kids.end(), [](auto& a, auto& b) { return a->order < b->order; });
-    for (auto& c : kids) c->ForEachInDrawOrder(fn);
+    if (children_.empty()) return;
+    // Inactive children (a pool's parked objects) are skipped before the sort.
+    std::vector<Node*> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_)
+        if (c->active_ && !c->destroyed_) kids.push_back(c.get());
+    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) { return a->order < b->order; });
+    for (auto* c : kids) c->ForEachInDrawOrder(fn);
 }
 
 void Node::UpdateTree(double dt) {

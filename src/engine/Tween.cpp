@@ -96,6 +96,7 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
                             std::function<std::function<void(float)>()> begin) {
     auto t = std::make_shared<Tween>();
     t->target_ = node;
+    t->targetRaw_ = node.get();
     t->hasTarget_ = node != nullptr;
     t->duration_ = duration;
     t->begin_ = std::move(begin);
@@ -210,9 +211,14 @@ TweenPtr TweenManager::Value(float from, float to, double duration, std::functio
 }
 
 void TweenManager::KillAll(const Node* node, bool complete) {
-    auto snapshot = tweens_;
-    for (auto& t : snapshot)
-        if (t->hasTarget_ && t->target_.lock().get() == node) t->Kill(complete);
+    // By index over the tweens that exist now, without copying the list: this runs for every
+    // recycled tile and burst piece. Tweens an on-complete callback adds are left alone.
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
+        if (tweens_[i]->dead_ || !tweens_[i]->hasTarget_ || tweens_[i]->targetRaw_ != node) continue;
+        auto t = tweens_[i];
+        if (t->target_.lock().get() == node) t->Kill(complete);
+    }
 }
 
 void TweenManager::KillEverything() {

@@ -22,7 +22,7 @@ enum class LoopType { Restart, Yoyo };
 float Evaluate(Ease ease, float t);
 
 class Tween {
-public:
+  public:
     Tween& SetEase(Ease e) {
         ease_ = e;
         return *this;
@@ -31,9 +31,10 @@ public:
         delay_ = seconds;
         return *this;
     }
-    // loops: how many times it plays in all; -1 plays for ever.
+    // loops: how many times it plays in all; -1 (any negative) plays for ever; 0 plays once,
+    // like 1, as the game's animation settings mean it.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
-        loops_ = loops;
+        loops_ = loops == 0 ? 1 : loops;
         loopType_ = type;
         return *this;
     }
@@ -55,7 +56,7 @@ public:
     const Node* Target() const { return target_.lock().get(); }
     double Duration() const { return duration_; }
 
-private:
+  private:
     friend class TweenManager;
     bool TargetGone() const;
     void Step(double now);
@@ -63,6 +64,7 @@ private:
     void Finish();
 
     std::weak_ptr<Node> target_;
+    const Node* targetRaw_ = nullptr;  // for finding a node's tweens without locking every one
     bool hasTarget_ = false;
     double duration_ = 0;
     double delay_ = 0;
@@ -83,7 +85,7 @@ private:
 using TweenPtr = std::shared_ptr<Tween>;
 
 class TweenManager {
-public:
+  public:
     explicit TweenManager(const GameTime& time) : time_(time) {}
 
     TweenPtr Move(const std::shared_ptr<Node>& node, Vec2 to, double duration);       // world position
@@ -107,7 +109,7 @@ public:
     bool AnyActive() const { return ActiveCount() > 0; }
     std::vector<TweenPtr> TweensOf(const Node* node) const;
 
-private:
+  private:
     TweenPtr Make(const std::shared_ptr<Node>& node, double duration,
                   std::function<std::function<void(float)>()> begin);
     const GameTime& time_;

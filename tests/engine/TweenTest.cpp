@@ -115,6 +115,8 @@ TEST(Tween, LoopsRestartYoyoAndRunForEver) {
         bool activeAfter;
     };
     for (Case c : {Case{"restart, second play", 2, LoopType::Restart, 1.25, 0.25f, true},
+                   Case{"zero loops play once", 0, LoopType::Restart, 0.5, 0.5f, true},
+                   Case{"one loop ends at the end", 1, LoopType::Yoyo, 1.5, 1.f, false},
                    Case{"restart ends at the end", 2, LoopType::Restart, 2.5, 1.f, false},
                    Case{"yoyo, on the way back", 2, LoopType::Yoyo, 1.25, 0.75f, true},
                    Case{"yoyo, even plays end at the start", 2, LoopType::Yoyo, 2.5, 0.f, false},

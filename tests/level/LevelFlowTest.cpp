@@ -109,7 +109,7 @@ TEST(EndOfLevel, ClearedBoardAddsTheWholeBonusAtOnce) {
 
 TEST(EndOfLevel, PlayerAboveTargetWinsThroughANegativeCountOff) {
     LevelRunner r;
-    r.Prefs({{"GameScore", 5000}});
+    r.Prefs({{"GameScore", 50000}});
     r.Run({{"cmd", "start"}});
     r.Run({{"cmd", "board"}, {"rows", Checkerboard()}});
     std::vector<double> resets;
@@ -136,7 +136,7 @@ TEST(EndOfLevel, PlayerAboveTargetWinsThroughANegativeCountOff) {
     EXPECT_EQ(rewards[9], "奖励0");
     EXPECT_EQ(rewards[40], "奖励0");
     EXPECT_EQ(r.Get("next_level"), 2) << "the player above the target wins";
-    EXPECT_EQ(r.Get("GameScore"), 5000) << "a spent bonus adds nothing";
+    EXPECT_EQ(r.Get("GameScore"), 50000) << "a spent bonus adds nothing";
 }
 
 // A player below the target with nothing left to gain: one group, then no group at all.
@@ -147,7 +147,7 @@ json LoneGroupBoard() {
 
 TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
     LevelRunner r;
-    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // target 3000
+    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // level 3: three times the first step
     r.Run({{"cmd", "start"}});
     r.Run({{"cmd", "board"}, {"rows", LoneGroupBoard()}});
     r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 0}});
@@ -155,12 +155,13 @@ TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
     auto s = r.State();
     int score = s["score"];
     ASSERT_GT(score, 300);
-    ASSERT_LT(score, 3000);
+    const int target = 3 * Config().star1;
+    ASSERT_LT(score, target);
     auto failed = LevelRunner::Popup(s, "Popups/FailedPopup");
     ASSERT_FALSE(failed.is_null()) << s["popups"].dump();
     EXPECT_TRUE(failed["reviveShown"]);
     EXPECT_EQ(failed["current"], "当前分数:" + std::to_string(score));
-    EXPECT_EQ(failed["missing"], "还差" + std::to_string(3000 - score) + "分。");
+    EXPECT_EQ(failed["missing"], "还差" + std::to_string(target - score) + "分。");
     auto& records = player::MyGameInfo::instance().GetRecord();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().level, 3);
@@ -171,7 +172,7 @@ TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
 
 TEST(EndOfLevel, ReviveNeedsACompletedVideo) {
     LevelRunner r;
-    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // target 3000
+    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // level 3: three times the first step
     r.Run({{"cmd", "start"}});
     r.Run({{"cmd", "board"}, {"rows", LoneGroupBoard()}});
     r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 0}});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "board/AcquirePopup.h"
+#include "board/AcquirePropPopup.h"
 #include "board/Block.h"
 #include "board/ColorTile.h"
 #include "board/PropBar.h"
@@ -200,4 +202,31 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     }
     scene->CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
+}
+
+TEST_F(Props, APropNotHeldIsEarnedByVideoAndGrantedOnce) {
+    Build(Stripes());
+    auto& info = player::MyGameInfo::instance();
+    info.SetPropBooms(0);
+    auto* bar = board::PropBar::Of(*scene);
+    bar->OnProp();
+    bar->OnBoom();
+    EXPECT_FALSE(scene->isProping) << "nothing to use yet";
+    ASSERT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/AcquirePropPopup"}));
+    auto* offer = scene->TopPopup<board::AcquirePropPopup>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->txtDesc->text, "选择9颗星星，然后用炸弹粉碎它们");
+
+    offer->btnVideo->onClick.Invoke();  // off the device the video completes at once
+    offer->btnVideo->onClick.Invoke();  // a second press of a closing dialog does nothing
+    world.Advance(0.1);
+    ASSERT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/AcquirePopup"}));
+    auto* grant = scene->TopPopup<board::AcquirePopup>();
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->txtNum->text, "X1");
+    EXPECT_EQ(info.PropBooms(), 1);
+    grant->btnOk->onClick.Invoke();
+    EXPECT_TRUE(scene->currentPopups.empty());
+    EXPECT_EQ(bar->txtBoom->text, "x1");
+    EXPECT_EQ(info.PropBooms(), 1);
 }

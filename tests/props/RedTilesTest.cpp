@@ -153,3 +153,17 @@ TEST_F(RedTiles, CoinFlightTakesFiveIconsToTheCoinBalanceAndBringsThemBack) {
     world.Advance(0.47);  // the last one: 0.5 s growing, then 1 s of flight
     EXPECT_EQ(pool.ActiveCount(), idleBefore);
 }
+
+TEST_F(RedTiles, ATileWithBothMarksOpensBothEnvelopes) {
+    Run({{"cmd", "board"},
+         {"rows", Stripes()},
+         {"colors", {25, 25, 25, 25}},
+         {"bubble", {90}},
+         {"cash", {90}}});
+    scene = dynamic_cast<board::GameScene*>(world.E().CurrentScene());
+    ASSERT_NE(scene, nullptr);
+    Tap(0, 9);
+    world.Advance(2);
+    EXPECT_EQ(scene->OpenPopupPaths(),
+              (std::vector<std::string>{"Popups/OpenRedPopup4", "Popups/BigOpenPopup"}));
+}

@@ -5,6 +5,7 @@
 
 #include "economy/ConfigMgr.h"
 #include "net/CheckConfigUpdate.h"
+#include "net/LoadingScene.h"
 #include "net/RemoteContent.h"
 #include "net/ServerConfigRequest.h"
 #include "net/ServerTimeInit.h"
@@ -161,4 +162,26 @@ TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
         EXPECT_EQ(net::RemoteContent::Instance().Content("Config"), content);
         EXPECT_NE(w.Find<economy::ConfigMgr>(), nullptr);
     }
+}
+
+TEST(LoginGate, NetworkNoticeRepeatsUntilTheLoginButtonShows) {
+    StubServer server;
+    TestWorld w(Options(server, "10001"));
+    Boot(w);
+    auto* loading = dynamic_cast<net::LoadingScene*>(w.E().CurrentScene());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->btnLogin->ActiveSelf()) << "the start-up does not use the gate";
+    loading->TakeShownTexts();
+    loading->CheckAgain();
+    w.Advance(0.5);  // stays on the loading scene: the bar needs a full second
+    auto shown = loading->TakeShownTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "连网失败，请检测网络状态！");
+    ASSERT_NE(loading->tween, nullptr);
+    EXPECT_TRUE(loading->tween->IsActive()) << "the notice comes again after 1.5 s";
+    auto repeat = loading->tween;
+    loading->SetLogin(true);
+    EXPECT_TRUE(loading->btnLogin->ActiveSelf());
+    EXPECT_FALSE(repeat->IsActive());
+    EXPECT_EQ(loading->tween, nullptr);
 }
