@@ -3,6 +3,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -79,6 +84,37 @@ FontFile Lookup() {
     return found;
 }
 
+// The font file mapped into memory once for the whole process. Every size opens over the same
+// pages, which are shared with other programs using the font and read only as glyphs need
+// them; opening through a file instead costs thousands of small seeks and reads per size.
+struct MappedFont {
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
+const MappedFont& Mapped(const FontFile& f) {
+    static MappedFont mapped;
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) mapped = {p, size_t(st.st_size)};
+        }
+        ::close(fd);
+    });
+    return mapped;
+}
+
+TTF_Font* Open(const FontFile& f, int pixelSize) {
+    const MappedFont& m = Mapped(f);
+    if (!m.data) return TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    SDL_RWops* rw = SDL_RWFromConstMem(m.data, int(m.size));
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, f.index) : nullptr;
+}
+
 }  // namespace
 
 const FontFile& FindCjkFont() {
@@ -100,7 +136,7 @@ FontLibrary::FontLibrary() {
         return;
     }
     // Open one size now so a broken file shows up once, here, not on every label.
-    if (TTF_Font* probe = TTF_OpenFontIndex(f.path.c_str(), 24, f.index)) {
+    if (TTF_Font* probe = Open(f, 24)) {
         TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
         open_.push_front({24, false, probe});
         ok_ = true;
@@ -125,7 +161,7 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
         }
     }
     const FontFile& f = FindCjkFont();
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    TTF_Font* font = Open(f, pixelSize);
     if (!font) return nullptr;
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
