@@ -56,7 +56,10 @@ TEST(Popups, ClosingTheTopRemovesOnlyItsPanelAndHidesTheBanner) {
     EXPECT_FLOAT_EQ(topPanel->color.a, 0.f);
     f.w.Host().ClearCalls();
 
+    auto top = f.scene->currentPopups[1];
     f.Press({0, -100});  // the top popup's close button
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
+    top->Close();  // closing it again must not take the one below off the stack
     EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
     EXPECT_TRUE(topPanel->IsDestroyed());
     EXPECT_FALSE(bottomPanel->IsDestroyed());
