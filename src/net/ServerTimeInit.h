@@ -13,7 +13,7 @@ class GameClockOnTimeStamp;
 class ServerTimeInit {
   public:
     static ServerTimeInit& Instance();
-    ServerTimeInit() = default;
+    ServerTimeInit();
     ~ServerTimeInit();
     ServerTimeInit(const ServerTimeInit&) = delete;
     ServerTimeInit& operator=(const ServerTimeInit&) = delete;
