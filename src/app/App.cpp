@@ -16,6 +16,7 @@
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
 #include "engine/SdlWindow.h"
+#include "host/UMCheck.h"
 
 namespace app {
 namespace {
@@ -180,6 +181,8 @@ int RunSimMode(const CommandLine& cl) {
 
 void StartScene(core::World& world, const std::string& name) {
     auto& engine = world.Engine();
+    // Once per run, when the application starts: the stored analytics tally takes over.
+    host::UMCheck::Instance().Init();
     if (engine.resources.HasScene(name)) {
         engine.LoadScene(name);
     } else {
