@@ -66,7 +66,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     }
     if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
     engine.SetScreen(window->DrawableSize());
-    StartScene(world, world.Options().Setting("scene", "GameScene"));
+    StartScene(world, world.Options().Setting("scene", "LoadingScene"));
 
     const double inf = std::numeric_limits<double>::infinity();
     double last = Now();
@@ -148,7 +148,7 @@ int RunGame(const CommandLine& cl) {
     {
         core::World world(MakeWorldOptions(cl));
         if (headless) {
-            StartScene(world, cl.Value("scene", "GameScene"));
+            StartScene(world, cl.Value("scene", "LoadingScene"));
             rc = RunHeadless(world, frames, shot);
         } else {
             rc = RunWindowed(world, frames, shot);
@@ -172,7 +172,7 @@ int RunSimMode(const CommandLine& cl) {
     core::World world(MakeWorldOptions(cl));
     // The start scene comes after the runner's set-ups (scripted host, start time).
     int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                    [&](SimContext&) { StartScene(world, cl.Value("scene", "GameScene")); });
+                    [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }
