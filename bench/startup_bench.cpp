@@ -1,13 +1,14 @@
 // Start-up to the first drawn frame, inside the process: the World (stores, engine), the start
-// scene, its first frame, and drawing it onto an offscreen surface with a fresh renderer (font
-// opening, text shaping and texture upload included). Not included: process start, dynamic
+// scene (the --scene default), its first frame, and drawing it onto an offscreen surface with a fresh
+// renderer (font opening, text shaping and texture upload included). Not included: process start, dynamic
 // linking and the one-time fontconfig lookup, which only a measurement of the real binary
 // from outside shows (`redtile --headless --frames 1 --screenshot x.png` under hyperfine or
-// /usr/bin/time -v). Also the cost of one steady frame drawn in software.
+// /usr/bin/time -v). Also the cost of one steady frame of the classic board drawn in software.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "app/App.h"
+#include "app/Options.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
@@ -21,12 +22,20 @@ core::WorldOptions StartupOptions() {
     return o;
 }
 
+// The scene the game starts in, as --scene defaults it.
+std::string StartSceneName() {
+    for (auto& o : app::AllOptions())
+        if (o.name == "scene") return o.defaultValue;
+    return "GameScene";
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
     eng::log::SetQuiet(true);
+    const std::string start = StartSceneName();
     eng::FindCjkFont();  // the process-wide lookup, done once by the real game as well
     for (auto _ : state) {
         core::World world(StartupOptions());
-        app::StartScene(world, "GameScene");
+        app::StartScene(world, start);
         world.Engine().Step(1.0 / 60.0);
         auto shot = eng::RenderSnapshot(*world.Engine().CurrentScene(), &world.Engine().resources);
         benchmark::DoNotOptimize(shot);

@@ -16,6 +16,7 @@
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
 #include "engine/SdlWindow.h"
+#include "host/UMCheck.h"
 
 namespace app {
 namespace {
@@ -65,12 +66,13 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     }
     if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
     engine.SetScreen(window->DrawableSize());
-    StartScene(world, world.Options().Setting("scene", "GameScene"));
+    StartScene(world, world.Options().Setting("scene", "LoadingScene"));
 
     const double inf = std::numeric_limits<double>::infinity();
     double last = Now();
     bool redraw = true;
-    unsigned long long stepped = 0;
+    unsigned long long stepped = 0, drawn = 0;
+    const double started = last;
     while (true) {
         // Sleep while nothing animates, until the next timer is due or an event comes.
         double wait = 0, until = inf;
@@ -95,14 +97,17 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         last = frameStart;
         ++stepped;
         if (engine.QuitRequested()) break;
-        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene())
+        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene()) {
             window->Present(*engine.CurrentScene());
+            ++drawn;
+        }
         redraw = false;
         if (frames && stepped >= frames) break;
         // At most 60 frames a second, whether or not the display's vsync holds us back.
         double rest = kFrame - (Now() - frameStart);
         if (rest > 0.002) SDL_Delay(Uint32(rest * 1000));
     }
+    eng::log::Info("{} frames stepped and {} drawn in {:.1f} s", stepped, drawn, Now() - started);
     int rc = 0;
     if (!shot.empty() && !WriteScreenshot(world, shot)) rc = 1;
     engine.audio.SetBackend(nullptr);
@@ -143,7 +148,7 @@ int RunGame(const CommandLine& cl) {
     {
         core::World world(MakeWorldOptions(cl));
         if (headless) {
-            StartScene(world, cl.Value("scene", "GameScene"));
+            StartScene(world, cl.Value("scene", "LoadingScene"));
             rc = RunHeadless(world, frames, shot);
         } else {
             rc = RunWindowed(world, frames, shot);
@@ -167,7 +172,7 @@ int RunSimMode(const CommandLine& cl) {
     core::World world(MakeWorldOptions(cl));
     // The start scene comes after the runner's set-ups (scripted host, start time).
     int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                    [&](SimContext&) { StartScene(world, cl.Value("scene", "GameScene")); });
+                    [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }
@@ -176,6 +181,8 @@ int RunSimMode(const CommandLine& cl) {
 
 void StartScene(core::World& world, const std::string& name) {
     auto& engine = world.Engine();
+    // Once per run, when the application starts: the stored analytics tally takes over.
+    host::UMCheck::Instance().Init();
     if (engine.resources.HasScene(name)) {
         engine.LoadScene(name);
     } else {

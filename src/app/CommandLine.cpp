@@ -10,7 +10,8 @@
 
 namespace app {
 
-// The options of the game itself; subsystems declare theirs next to the code that reads them.
+// The options of the game itself; subsystems declare theirs next to the code that reads them
+// (--server in net/HttpRequester.cpp, for one).
 REDTILE_OPTION("help", "", "", "show this help and exit");
 REDTILE_OPTION("headless", "", "",
                "run without a window or sound; frames are stepped at 1/60 s without sleeping");
@@ -20,7 +21,6 @@ REDTILE_OPTION("data-dir", "DIR", core::DefaultDataDir(), "where the player's da
 REDTILE_OPTION("assets", "DIR", core::DefaultAssetsDir(),
                "the assets folder (another one for designers and tests)");
 REDTILE_OPTION("seed", "N", "0", "seed of the random source (0: from the clock; sim: 1)");
-REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server");
 REDTILE_OPTION("scene", "NAME", "LoadingScene", "the scene the game starts in");
 REDTILE_SIM_OPTION("script", "FILE", "", "read the commands from FILE instead of standard input");
 

@@ -346,10 +346,16 @@ void GameUi::UpdateRed() {
     txtHaveRed->text = std::to_string(info.HaveClickRed());
 }
 
+namespace {
+PropBar* CurrentPropBar() {
+    auto* scene = dynamic_cast<GameScene*>(ui::BaseScene::Current());
+    return scene ? PropBar::Of(*scene) : nullptr;
+}
+}  // namespace
+
 void GameUi::UpdateProp() {
     // The three prop counts live with the prop buttons.
-    if (auto* scene = dynamic_cast<GameScene*>(ui::BaseScene::Current()))
-        if (auto* bar = PropBar::Of(*scene)) bar->UpdateProp();
+    if (auto* bar = CurrentPropBar()) bar->UpdateProp();
     auto& info = player::MyGameInfo::instance();
     if (info.CanOpenStarBoxs() != 0) {
         txtxXingxing->text = "点击打开";
@@ -359,6 +365,16 @@ void GameUi::UpdateProp() {
         txtxXingxing->text = util::Format("{0}/{1}", info.StarBoxs(), need);
         imgStarlightPro->fillAmount = std::min(1.f, float(info.StarBoxs()) / float(need));
     }
+}
+
+void GameUi::MoveToBoom() {
+    if (auto* bar = CurrentPropBar()) bar->MoveToBoom();
+}
+void GameUi::MoveToColor() {
+    if (auto* bar = CurrentPropBar()) bar->MoveToColor();
+}
+void GameUi::MoveToReset() {
+    if (auto* bar = CurrentPropBar()) bar->MoveToReset();
 }
 
 void GameUi::MoveToStar(int num) {

@@ -59,6 +59,10 @@ class GameUi : public eng::Node {
     void UpdateRed();
     void UpdateProp();
     void MoveToStar(int num);
+    // The prop icon flights to the prop buttons (board::PropBar), for the reward dialogs.
+    void MoveToBoom();
+    void MoveToColor();
+    void MoveToReset();
     void ShowRedMove();
     void SetLevel(int level);
     void ShowTotal(int score);

@@ -49,7 +49,9 @@ std::vector<Token> Tokenise(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         unsigned char ch = static_cast<unsigned char>(s[i]);
-        if (ch == '\n') {
+        if (ch == '\r') {  // Windows line ends in authored texts: the '\n' does the work
+            ++i;
+        } else if (ch == '\n') {
             out.push_back({s.substr(i, 1), TokenKind::Newline});
             ++i;
         } else if (ch == ' ' || ch == '\t') {
@@ -60,7 +62,7 @@ std::vector<Token> Tokenise(std::string_view s) {
         } else if (ch < 0x80) {
             size_t j = i;
             while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && s[j] != ' ' && s[j] != '\t' &&
-                   s[j] != '\n')
+                   s[j] != '\n' && s[j] != '\r')
                 ++j;
             out.push_back({s.substr(i, j - i), TokenKind::Word});
             i = j;

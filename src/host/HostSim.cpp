@@ -6,14 +6,8 @@
 #include "app/Sim.h"
 #include "core/World.h"
 #include "host/HostActivity.h"
-#include "host/UMCheck.h"
 #include "host/UmengDisMgr.h"
 #include "net/HttpRequester.h"
-
-REDTILE_SIM_SETUP("analytics-tally", [](app::SimContext&) {
-    // The stored tally takes over half a second after start, as when the application starts.
-    host::UMCheck::Instance().Init();
-});
 
 REDTILE_SIM_STATE("host", [](app::SimContext& ctx, nlohmann::json& state) {
     bool onDevice = ctx.world.Find<host::HostActivity>() && host::HostActivity::Instance().Connected();

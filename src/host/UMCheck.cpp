@@ -34,6 +34,8 @@ UMCheck& UMCheck::Instance() {
 }
 
 void UMCheck::Init() {
+    if (initDone_) return;
+    initDone_ = true;
     auto rec = core::World::Current().Records().Load(kRecordId);
     if (!rec || !rec->is_object()) return;
     StartSequence(ReplaceLater(FromJson(*rec)), "UMCheck.Init");

@@ -20,7 +20,7 @@ class UMCheck : public eng::SequenceOwner {
     static constexpr const char* kRecordId = "UmengSave.dat";
     static UMCheck& Instance();
 
-    // Once when the application starts.
+    // Once when the application starts; later calls do nothing.
     void Init();
     void SaveUmeng(const std::string& key);
     void SaveUmeng(const std::string& key, const std::string& label);
@@ -31,6 +31,7 @@ class UMCheck : public eng::SequenceOwner {
     eng::Task ReplaceLater(UmengSave loaded);
     void Write();
     UmengSave save_;
+    bool initDone_ = false;
 };
 
 }  // namespace host

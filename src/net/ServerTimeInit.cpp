@@ -11,17 +11,17 @@ ServerTimeInit& ServerTimeInit::Instance() {
     return core::World::Current().Get<ServerTimeInit>();
 }
 
-ServerTimeInit::ServerTimeInit() : clock_(&GameClock2::GameClock()) {}
+// The clock object is made here, before this one is installed, so the World destroys it after
+// this one and the destructor may still unsubscribe. Its time request waits for AutoRun.
+ServerTimeInit::ServerTimeInit() : clock_(&core::World::Current().Get<GameClockOnTimeStamp>()) {}
 
 ServerTimeInit::~ServerTimeInit() {
-    // The clock was created before this object and is destroyed after it.
     if (clock_ && listener_) clock_->ServerDateTime.Unsubscribe(listener_);
 }
 
 void ServerTimeInit::LoadingStarted() {
     loading_ = true;
     if (listener_) return;
-    clock_ = &GameClock2::GameClock();
     listener_ =
         clock_->ServerDateTime.Subscribe([this](const util::DateTime& t) { OnServerTime(!t.IsNever()); });
 }

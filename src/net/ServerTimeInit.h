@@ -13,7 +13,6 @@ class GameClockOnTimeStamp;
 class ServerTimeInit {
   public:
     static ServerTimeInit& Instance();
-    // Creates the clock first, so that the clock outlives this object's subscription to it.
     ServerTimeInit();
     ~ServerTimeInit();
     ServerTimeInit(const ServerTimeInit&) = delete;

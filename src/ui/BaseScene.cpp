@@ -41,6 +41,8 @@ void Popup::Start() {
 }
 
 void Popup::Close() {
+    // A second close would take the popup above it off the stack instead.
+    if (IsDestroyed()) return;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();

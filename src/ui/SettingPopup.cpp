@@ -131,8 +131,10 @@ void SettingPopup::Start() {
 void SettingPopup::ShowAvatar() {
     auto& wx = host::WeChatContral::Instance();
     auto* head = FindAs<eng::Sprite>("imgHead");
+    // The renderer draws pictures by resource path only, so a downloaded avatar keeps the drawn
+    // head; a resource picture ("Game/tx") is drawn when the assets have it.
     auto show = [head](const host::Picture& p) {
-        if (p.Downloaded()) head->shape = eng::Shape::Image;
+        if (p.Downloaded()) return;
         head->picture = p.resource;
     };
     if (wx.UserUrl_sprite.Get().Downloaded() || wx.UserUrl.Get().empty()) {

@@ -217,8 +217,9 @@ TEST_F(Props, APropNotHeldIsEarnedByVideoAndGrantedOnce) {
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->txtDesc->text, "选择9颗星星，然后用炸弹粉碎它们");
 
-    offer->btnVideo->onClick.Invoke();  // off the device the video completes at once
-    offer->btnVideo->onClick.Invoke();  // a second press of a closing dialog does nothing
+    auto keep = offer->shared_from_this();  // the dialog is gone from the scene once closed
+    offer->btnVideo->onClick.Invoke();      // off the device the video completes at once
+    offer->btnVideo->onClick.Invoke();      // a second press of a closing dialog does nothing
     world.Advance(0.1);
     ASSERT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/AcquirePopup"}));
     auto* grant = scene->TopPopup<board::AcquirePopup>();

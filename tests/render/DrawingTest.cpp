@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SdlRenderer.h"
 
@@ -239,6 +240,35 @@ TEST(Drawing, TextWrapsWithinTheLabelWidth) {
     EXPECT_LE(b.maxX, Px(120) + 1);
     EXPECT_LE(b.minX, Px(-120) + 4) << "left aligned text starts at the label's left edge";
     EXPECT_GT(b.maxY - b.minY, 3 * 32) << "the text should take several lines";
+}
+
+TEST(Drawing, PicturesComeFromTheAssetsTheRightWayUp) {
+    auto dir = std::filesystem::temp_directory_path() / ("redtile_pics_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Pictures");
+    // 2×2 picture: red on top, blue below.
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(pic, nullptr);
+    auto* px = static_cast<uint32_t*>(pic->pixels);
+    px[0] = px[1] = 0xffff0000;
+    px[pic->pitch / 4] = px[pic->pitch / 4 + 1] = 0xff0000ff;
+    ASSERT_EQ(IMG_SavePNG(pic, (dir / "Pictures" / "flag.png").string().c_str()), 0);
+    SDL_FreeSurface(pic);
+
+    eng::Resources resources(dir.string());
+    auto scene = MakeScene();
+    auto flag = scene->canvas->Create<eng::Sprite>("Flag", eng::Shape::Image, Vec2{100, 100}, Color::White());
+    flag->picture = "Pictures/flag";
+    flag->position = {-100, 0};
+    auto missing =
+        scene->canvas->Create<eng::Sprite>("Missing", eng::Shape::Rect, Vec2{100, 100}, Color::Hex(0x00ff00));
+    missing->picture = "Pictures/none";
+    missing->position = {100, 0};
+    auto shot = eng::RenderSnapshot(*scene, &resources);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(shot->At(Px(-100), Py(40)), 0xff0000)) << std::hex << shot->At(Px(-100), Py(40));
+    EXPECT_TRUE(Near(shot->At(Px(-100), Py(-40)), 0x0000ff)) << std::hex << shot->At(Px(-100), Py(-40));
+    EXPECT_TRUE(Near(shot->At(Px(100), Py(0)), 0x00ff00)) << "a missing picture is drawn as the plain shape";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Drawing, ScreenshotIsAPngOfTheScreen) {

@@ -111,3 +111,30 @@ TEST_F(WindowEvents, ReachTheEngine) {
 }
 
 }  // namespace
+
+TEST(WindowShape, AWideWindowShowsAPortraitColumn) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        testing_support::TestWorld world;
+        std::string error;
+        auto window = eng::SdlWindow::Open("wide", 960, 540, nullptr, &error);
+        ASSERT_NE(window, nullptr) << error;
+        eng::ScreenSize game = window->DrawableSize();
+        EXPECT_EQ(game.width, 304);  // 540 × 9 / 16
+        EXPECT_EQ(game.height, 540);
+        // The column is centred: the window's middle is the game's middle.
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 480;
+        e.button.y = 270;
+        SDL_PushEvent(&e);
+        window->Pump(world.E(), 0);
+        EXPECT_FLOAT_EQ(world.E().input.MousePosition().x, 152);
+        EXPECT_FLOAT_EQ(world.E().input.MousePosition().y, 270);
+    }
+    SDL_Quit();
+    ::unsetenv("SDL_VIDEODRIVER");
+}

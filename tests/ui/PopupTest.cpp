@@ -2,6 +2,7 @@
 
 #include "engine/Resources.h"
 #include "host/AdControl.h"
+#include "platform/PrefsStore.h"
 #include "support/HostWorld.h"
 #include "ui/BaseScene.h"
 #include "ui/Popup.h"
@@ -56,7 +57,10 @@ TEST(Popups, ClosingTheTopRemovesOnlyItsPanelAndHidesTheBanner) {
     EXPECT_FLOAT_EQ(topPanel->color.a, 0.f);
     f.w.Host().ClearCalls();
 
+    auto top = f.scene->currentPopups[1];
     f.Press({0, -100});  // the top popup's close button
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
+    top->Close();  // closing it again must not take the one below off the stack
     EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
     EXPECT_TRUE(topPanel->IsDestroyed());
     EXPECT_FALSE(bottomPanel->IsDestroyed());
@@ -115,4 +119,37 @@ TEST(Popups, ClosingAfterTheSceneWasLeftOnlyDestroysThePopup) {
     f.scene.reset();
     kept->Close();
     EXPECT_TRUE(kept->IsDestroyed());
+}
+
+TEST(SettingPopup, SwitchesAreStoredAndHelpOpensAClearAlert) {
+    Fixture f;
+    f.w.Prefs().SetInt("sound_enabled", 0);
+    f.w.Prefs().SetInt("music_enabled", 1);
+    f.w.Prefs().SetString("ABFlag", "B");
+    f.scene->OpenPopup("Popups/SettingPopup");
+    f.w.Advance(0.1);
+    auto* popup = f.scene->FindOpenPopup("Popups/SettingPopup");
+    ASSERT_NE(popup, nullptr);
+    auto* num = popup->FindAs<eng::Label>("txtNum");
+    EXPECT_EQ(num->text, "B");
+    ASSERT_EQ(f.w.Host().CallsOf("GetAndroidId").size(), 1u);
+    f.w.Answer("AndroidHelper", "IntAdExtraParamsCallback", "u77");
+    EXPECT_EQ(num->text, "u77B") << "the user id followed directly by the A/B flag";
+
+    auto press = [&](const char* path) { f.Press(popup->Find(path)->WorldPosition()); };
+    press("sliderSound");
+    EXPECT_EQ(f.w.Prefs().GetInt("sound_enabled", -1), 1);
+    EXPECT_TRUE(f.w.Engine().audio.SoundOn());
+    press("sliderMusic");
+    EXPECT_EQ(f.w.Prefs().GetInt("music_enabled", -1), 0);
+    EXPECT_FALSE(f.w.Engine().audio.MusicOn());
+
+    press("btnHelp");
+    f.w.Advance(0.1);
+    EXPECT_EQ(f.scene->OpenPopupPaths(),
+              (std::vector<std::string>{"Popups/SettingPopup", "Popups/AlertPopup"}));
+    EXPECT_FLOAT_EQ(f.scene->currentPanels.back()->color.a, 0.f) << "help opens without darkening";
+    auto* alert = f.scene->FindOpenPopup("Popups/AlertPopup");
+    EXPECT_EQ(alert->FindAs<eng::Label>("bg/titleBar/txtTitle")->text, "Help");
+    EXPECT_EQ(alert->FindAs<eng::Label>("txtContent")->text, "Do you need help?");
 }
