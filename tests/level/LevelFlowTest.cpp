@@ -29,6 +29,12 @@ board::GameConfiguration Config() {
     return c.value_or(board::GameConfiguration{});
 }
 
+int CallsOf(const json& state, const std::string& call) {
+    int n = 0;
+    for (auto& c : state["hostCalls"]) n += c == call ? 1 : 0;
+    return n;
+}
+
 int TileCount(const json& state) {
     int n = 0;
     for (auto& row : state["rows"])
@@ -305,6 +311,40 @@ TEST(Stars, EnvelopeAndLevelBarTables) {
         EXPECT_EQ(economy::OpenRedPopup4::StarsFor(c.score), c.envelope) << c.score;
         EXPECT_EQ(board::GameUi::StarsLit(c.score), c.bar) << c.score;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WinPayout, EnoughEnvelopesPutAsideForceTheVideoAndItsEnvelope) {
+    LevelRunner r;
+    // Every second closed envelope comes with a forced video (start level 0, interval 2).
+    r.Run({{"cmd", "host"}, {"schedule", {{"win_qt_video", "0:2"}}}});
+    r.Prefs({{"isNew", 1}});
+    r.Run({{"cmd", "start"}});
+    auto winAndClose = [&r] {
+        ClearTwoHalves(r);
+        r.Advance(1.0 + 1.5 + 3.2);  // the end, the win's 1.5 s, the close timer
+        r.State();
+        r.Run({{"cmd", "press"}, {"popup", "Popups/OpenRedPopup4"}, {"button", "btnClose"}});
+        r.Advance(0.2);
+        return r.State();
+    };
+    auto s = winAndClose();
+    EXPECT_EQ(s["closeLevels"], 1);
+    EXPECT_EQ(s["level"], 2) << "the first closed envelope goes straight on";
+    for (auto& c : s["hostCalls"]) EXPECT_NE(c, "showRwAd [\"win_qt_video\"]");
+    r.Advance(4.5);  // the goal banner and the drop-in of level 2
+
+    s = winAndClose();
+    EXPECT_EQ(CallsOf(s, "showRwAd [\"win_qt_video\"]"), 1);
+    auto two = LevelRunner::Popup(s, "Popups/RedTwoPopup");
+    ASSERT_FALSE(two.is_null()) << s["popups"].dump();
+    EXPECT_EQ(s["closeLevels"], 0);
+    EXPECT_EQ(r.Get("HaveClickRed"), 2) << "both closed envelopes were stored";
+    r.Run({{"cmd", "press"}, {"popup", "Popups/RedTwoPopup"}, {"button", "btnClose2"}});
+    EXPECT_EQ(r.State()["level"], 3);
 }
 
 }  // namespace
