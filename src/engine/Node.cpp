@@ -22,8 +22,10 @@ NodePtr Node::AddChild(NodePtr child) {
     if (!child || child.get() == this) return child;
     bool wasActive = child->ActiveInHierarchy();
     if (child->parent_) child->RemoveFromParent();
+    child->ResolveUpdate();
     child->parent_ = this;
     children_.push_back(child);
+    AddUpdaters(child->updaters_);
     child->SetParentActive(wasActive);
     return child;
 }
@@ -34,6 +36,7 @@ void Node::RemoveFromParent() {
     bool wasActive = ActiveInHierarchy();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    parent_->AddUpdaters(-updaters_);
     parent_ = nullptr;
     SetParentActive(wasActive);
 }
@@ -60,8 +63,10 @@ void Node::Destroy() {
     MarkDestroyed();
     if (parent_) {
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
-                       siblings.end());
+        siblings.erase(
+            std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
+            siblings.end());
+        parent_->AddUpdaters(-updaters_);
         parent_ = nullptr;
     }
 }
@@ -147,9 +152,13 @@ Vec2 Node::InverseTransformPoint(Vec2 world) const {
     return p;
 }
 
-Vec2 Node::WorldPosition() const { return parent_ ? parent_->TransformPoint(position) : position; }
+Vec2 Node::WorldPosition() const {
+    return parent_ ? parent_->TransformPoint(position) : position;
+}
 
-void Node::SetWorldPosition(Vec2 p) { position = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Node::SetWorldPosition(Vec2 p) {
+    position = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 Vec2 Node::WorldScale() const {
     Vec2 s{1, 1};
@@ -163,7 +172,9 @@ float Node::WorldRotation() const {
     return r;
 }
 
-Vec2 Node::EffectiveSize() const { return stretch && parent_ ? parent_->EffectiveSize() : size; }
+Vec2 Node::EffectiveSize() const {
+    return stretch && parent_ ? parent_->EffectiveSize() : size;
+}
 
 bool Node::ContainsWorldPoint(Vec2 p) const {
     Vec2 local = InverseTransformPoint(p);
@@ -192,12 +203,55 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     for (auto* c : kids) c->ForEachInDrawOrder(fn);
 }
 
+// Once the node's class is complete (it is being added to a parent, or walked as a root), so
+// that parked, inactive pool objects count as what they are before they are ever walked.
+void Node::ResolveUpdate() {
+    if (updateKnown_) return;
+    updateKnown_ = true;
+    baseUpdate_ = KeepsBaseUpdate();
+    if (baseUpdate_) AddUpdaters(-1);
+}
+
+void Node::AddUpdaters(int delta) {
+    for (Node* n = this; n; n = n->parent_) n->updaters_ += delta;
+}
+
+// Whether this node's class leaves Update as the base's no-op. An override may call the base
+// itself, so the answer comes from the function the call would reach (GCC's bound member
+// function extension); elsewhere every node counts as updating, which is only slower.
+bool Node::KeepsBaseUpdate() {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(Node*, double);
+    static Node plain;
+    static const Fn base = reinterpret_cast<Fn>(plain.*(&Node::Update));
+    return reinterpret_cast<Fn>(this->*(&Node::Update)) == base;
+#pragma GCC diagnostic pop
+#else
+    return false;
+#endif
+}
+
 void Node::UpdateTree(double dt) {
-    if (!active_ || destroyed_) return;
-    Update(dt);
-    auto kids = children_;
-    for (auto& c : kids)
+    if (!active_ || destroyed_ || updaters_ == 0) return;
+    ResolveUpdate();
+    if (!baseUpdate_) Update(dt);
+    const size_t n = children_.size();
+    if (n == 0) return;
+    // The children as they were before any of them ran (an update may add or remove
+    // siblings), held on one stack shared by the whole walk instead of a copy per node.
+    static thread_local std::vector<NodePtr> stack;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    struct Pop {
+        size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{base};
+    for (size_t i = base; i < base + n; ++i) {
+        Node* c = stack[i].get();
         if (c->parent_ == this) c->UpdateTree(dt);
+    }
 }
 
 // ---- widgets ----
@@ -207,17 +261,24 @@ Sprite::Sprite(std::string n, Shape s, Vec2 sz, Color c) : Node(std::move(n)), s
     color = c;
 }
 
-Label::Label(std::string n, std::string t, float fs, Color c) : Node(std::move(n)), text(std::move(t)), fontSize(fs) {
+Label::Label(std::string n, std::string t, float fs, Color c)
+    : Node(std::move(n)), text(std::move(t)), fontSize(fs) {
     color = c;
 }
 
-Button::Button(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) { raycastTarget = true; }
+Button::Button(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) {
+    raycastTarget = true;
+}
 
 void Button::OnClick() {
     if (interactable) onClick.Invoke();
 }
-void Button::OnPointerDown() { pressed_ = interactable; }
-void Button::OnPointerUp() { pressed_ = false; }
+void Button::OnPointerDown() {
+    pressed_ = interactable;
+}
+void Button::OnPointerUp() {
+    pressed_ = false;
+}
 
 ImageFill::ImageFill(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) {}
 

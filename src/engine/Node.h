@@ -26,7 +26,7 @@ class Node;
 using NodePtr = std::shared_ptr<Node>;
 
 class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
-public:
+  public:
     explicit Node(std::string name = {});
     ~Node() override;
 
@@ -35,10 +35,10 @@ public:
     std::string tag;
 
     // ---- transform ----
-    Vec2 position;        // local, relative to the parent's pivot
-    float rotation = 0;   // degrees, counter-clockwise
+    Vec2 position;       // local, relative to the parent's pivot
+    float rotation = 0;  // degrees, counter-clockwise
     Vec2 scale{1, 1};
-    Vec2 size;            // local bounds; the hit test and drawing use it
+    Vec2 size;  // local bounds; the hit test and drawing use it
     Vec2 pivot{0.5f, 0.5f};
     // When set, the node takes its parent's size and sits on its centre (full-screen panels).
     bool stretch = false;
@@ -91,7 +91,7 @@ public:
     bool ActiveInHierarchy() const;
 
     // ---- transforms between spaces ----
-    Vec2 WorldPosition() const;             // in the root's space
+    Vec2 WorldPosition() const;  // in the root's space
     void SetWorldPosition(Vec2 p);
     Vec2 TransformPoint(Vec2 local) const;  // local → root space
     Vec2 InverseTransformPoint(Vec2 world) const;
@@ -102,6 +102,8 @@ public:
     float EffectiveOpacity() const;
 
     // ---- behaviour hooks ----
+    // The base does nothing; a node whose class keeps it is found out on its first frame, so
+    // the frame's walk skips whole subtrees of tiles, labels and panels.
     virtual void Update(double /*dt*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -117,14 +119,23 @@ public:
     void ForEachInDrawOrder(const std::function<void(Node&)>& fn);
     void UpdateTree(double dt);
 
-private:
+  private:
     void SetParentActive(bool wasActive);
     void MarkDestroyed();
+    // Adds to the count of possibly updating nodes of this node and every ancestor.
+    void AddUpdaters(int delta);
+    bool KeepsBaseUpdate();
+    void ResolveUpdate();
 
     Node* parent_ = nullptr;
     std::vector<NodePtr> children_;
     bool active_ = true;
     bool destroyed_ = false;
+    // Nodes of this subtree (this one included) whose Update may do something: every node
+    // counts until its Update is found to be the base one. Zero lets UpdateTree skip it all.
+    int updaters_ = 1;
+    bool updateKnown_ = false;
+    bool baseUpdate_ = false;
 };
 
 // ---- widgets ------------------------------------------------------------------------------
@@ -133,12 +144,12 @@ private:
 enum class Shape { Rect, RoundRect, Circle, Diamond, Triangle, Hexagon, Star, Heart, Image };
 
 class Sprite : public Node {
-public:
+  public:
     explicit Sprite(std::string name = {}, Shape shape = Shape::RoundRect, Vec2 size = {100, 100},
                     Color color = Color::White());
     Shape shape;
-    std::string picture;          // resource path of an image, used when shape is Image
-    float cornerRadius = 0.18f;   // fraction of the smaller side, for RoundRect
+    std::string picture;         // resource path of an image, used when shape is Image
+    float cornerRadius = 0.18f;  // fraction of the smaller side, for RoundRect
     Color outline = Color::Clear();
     float outlineWidth = 0;
     void Draw(DrawContext& ctx) const override;
@@ -148,7 +159,7 @@ enum class TextAlign { Left, Center, Right };
 
 // Text with the rich-text subset of the game's texts: <color=#rrggbb>, <color=red>, <size=N>.
 class Label : public Node {
-public:
+  public:
     explicit Label(std::string name = {}, std::string text = {}, float fontSize = 36,
                    Color color = Color::White());
     std::string text;
@@ -161,7 +172,7 @@ public:
 };
 
 class Button : public Sprite {
-public:
+  public:
     explicit Button(std::string name = {}, Vec2 size = {300, 110}, Color color = Color::Hex(0xf04a3c));
     Event<> onClick;
     bool interactable = true;
@@ -170,13 +181,13 @@ public:
     void OnPointerUp() override;
     void Draw(DrawContext& ctx) const override;
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 // A bar filled from the left by fillAmount (0..1): progress bars.
 class ImageFill : public Sprite {
-public:
+  public:
     explicit ImageFill(std::string name = {}, Vec2 size = {400, 40}, Color color = Color::Hex(0xffc233));
     float fillAmount = 1;
     Color background = Color::Black(0.35f);
@@ -184,7 +195,7 @@ public:
 };
 
 class Toggle : public Sprite {
-public:
+  public:
     explicit Toggle(std::string name = {}, Vec2 size = {120, 60});
     bool IsOn() const { return isOn_; }
     void SetIsOn(bool on);  // notifies only on a change
@@ -193,12 +204,12 @@ public:
     void OnClick() override;
     void Draw(DrawContext& ctx) const override;
 
-private:
+  private:
     bool isOn_ = false;
 };
 
 class Slider : public Sprite {
-public:
+  public:
     explicit Slider(std::string name = {}, Vec2 size = {300, 40});
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
@@ -208,7 +219,7 @@ public:
     bool interactable = true;
     void Draw(DrawContext& ctx) const override;
 
-private:
+  private:
     float value_ = 0;
 };
 

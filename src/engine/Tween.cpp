@@ -228,11 +228,21 @@ void TweenManager::KillEverything() {
 }
 
 void TweenManager::Update() {
-    // Tweens created by an on-complete callback start counting from this frame.
-    auto snapshot = tweens_;
-    for (auto& t : snapshot) t->Step(time_.Now(t->clock_));
+    // Tweens created by an on-complete callback start counting from the next frame: the walk
+    // stops at the tweens that existed when it began. Nothing but KillEverything removes from
+    // the list before the sweep below, so indices stay valid without copying the list.
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
+        if (tweens_[i]->dead_) continue;
+        TweenPtr t = tweens_[i];  // its callback may grow the list and move the pointers
+        t->Step(time_.Now(t->clock_));
+    }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }),
                   tweens_.end());
+}
+
+bool TweenManager::AnyActive() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [](auto& t) { return !t->dead_; });
 }
 
 size_t TweenManager::ActiveCount() const {

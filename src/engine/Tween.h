@@ -106,7 +106,7 @@ class TweenManager {
     void Update();
 
     size_t ActiveCount() const;
-    bool AnyActive() const { return ActiveCount() > 0; }
+    bool AnyActive() const;
     std::vector<TweenPtr> TweensOf(const Node* node) const;
 
   private:

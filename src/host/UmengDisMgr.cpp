@@ -48,7 +48,7 @@ void UmengDisMgr::CountOnPeoples(const std::string& key, const std::string& labe
     mDic_onPeople[personKey] = true;
     eng::log::Info("埋点:打点人数:{}_{}", key, label);
     Send(key, label);
-    Save();
+    SavePeople();
 }
 
 void UmengDisMgr::CountOnNumber(const std::string& key, const std::string& label) {
@@ -59,7 +59,7 @@ void UmengDisMgr::CountOnNumber(const std::string& key, const std::string& label
     mDic_OnNumber[key] += 1;
     eng::log::Info("埋点:打点次数:{}_{}", key, label);
     Send(key, label);
-    Save();
+    SaveNumbers();
 }
 
 void UmengDisMgr::Send(const std::string& key, const std::string& label) {
@@ -71,9 +71,18 @@ void UmengDisMgr::Send(const std::string& key, const std::string& label) {
 }
 
 void UmengDisMgr::Save() {
-    auto& records = core::World::Current().Records();
-    records.Save(kPeopleKey, nlohmann::json(mDic_onPeople));
-    records.Save(kNumberKey, nlohmann::json(mDic_OnNumber));
+    SavePeople();
+    SaveNumbers();
+}
+
+// A count rewrites only the dictionary it changed: the per-person one grows by a key per level
+// started, and rewriting both on every event made each count cost more than the event.
+void UmengDisMgr::SavePeople() {
+    core::World::Current().Records().Save(kPeopleKey, nlohmann::json(mDic_onPeople));
+}
+
+void UmengDisMgr::SaveNumbers() {
+    core::World::Current().Records().Save(kNumberKey, nlohmann::json(mDic_OnNumber));
 }
 
 std::vector<UmengDisMgr::Sent> UmengDisMgr::TakeSent() {

@@ -35,6 +35,8 @@ class UmengDisMgr {
   private:
     void Send(const std::string& key, const std::string& label);
     void Save();
+    void SavePeople();
+    void SaveNumbers();
     std::vector<Sent> sent_;
 };
 

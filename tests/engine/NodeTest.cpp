@@ -100,3 +100,49 @@ TEST(Node, DrawOrderSortsSiblingsStably) {
 }
 
 }  // namespace
+
+// The frame's walk skips subtrees whose nodes keep the base Update; nodes that override it
+// (also those whose override calls the base) keep being updated, in tree order, wherever they
+// sit and whenever they were added.
+namespace {
+struct Counting : eng::Node {
+    explicit Counting(std::string n, std::vector<std::string>* log) : Node(std::move(n)), log_(log) {}
+    void Update(double dt) override {
+        Node::Update(dt);
+        log_->push_back(name);
+    }
+    std::vector<std::string>* log_;
+};
+}  // namespace
+
+TEST(NodeUpdate, OverridesRunEveryFrameInTreeOrderWhileBaseOnlySubtreesAreSkipped) {
+    std::vector<std::string> log;
+    auto root = std::make_shared<eng::Node>("root");
+    auto plain = root->AddChild(std::make_shared<eng::Node>("plain"));
+    for (int i = 0; i < 5; ++i) plain->AddChild(std::make_shared<eng::Node>("leaf"));
+    auto parked = plain->AddChild(std::make_shared<eng::Node>("parked"));
+    parked->SetActive(false);
+    auto a = root->AddChild(std::make_shared<Counting>("a", &log));
+    root->UpdateTree(0.1);
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
+
+    // Added later, deep under nodes that were skipped, and under an inactive one.
+    log.clear();
+    plain->Children()[2]->AddChild(std::make_shared<Counting>("deep", &log));
+    parked->AddChild(std::make_shared<Counting>("hidden", &log));
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"deep", "a"}));
+    parked->SetActive(true);
+    log.clear();
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"deep", "hidden", "a"}));
+
+    // Gone from the tree: no longer updated; moved: updated in its new place.
+    log.clear();
+    parked->Destroy();
+    a->RemoveFromParent();
+    plain->AddChild(a);
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"deep", "a"}));
+}
