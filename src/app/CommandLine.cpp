@@ -179,6 +179,9 @@ core::WorldOptions MakeWorldOptions(const CommandLine& cl) {
         o.dataDir = o.inMemory ? std::string() : cl.Value("data-dir");
         o.settings["seed"] = std::to_string(o.seed);
         o.settings["headless"] = kOn;
+        // A scenario must answer the same whatever happens to run on this machine: the runner
+        // talks to a game server only when given one.
+        if (!cl.Has("server")) o.settings["server"] = "";
     } else {
         o.headless = cl.Has("headless");
         o.dataDir = cl.Value("data-dir");

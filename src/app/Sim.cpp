@@ -72,7 +72,8 @@ std::string SimHelp() {
     (void)kBuiltins;
     std::ostringstream s;
     s << "redtile sim: the scenario runner. JSON lines in (standard input or --script FILE), exactly one\n"
-         "JSON line out per command. Deterministic for --seed N. Every answer has \"ok\"; a bad command\n"
+         "JSON line out per command. Deterministic for --seed N; no game server is used unless --server\n"
+         "URL is given. Every answer has \"ok\"; a bad command\n"
          "answers {\"ok\":false,\"error\":\"...\"} and the runner goes on.\n\nCommands:\n";
     for (auto& [name, e] : Commands()) s << "  " << name << ": " << e.help << "\n";
     return s.str();
