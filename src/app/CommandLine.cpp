@@ -49,8 +49,8 @@ std::vector<const OptionSpec*> Sorted(bool simOnly) {
     return out;
 }
 
-void List(std::ostringstream& s, const std::vector<const OptionSpec*>& specs) {
-    for (auto* o : specs) {
+void List(std::ostringstream& s, const std::vector<const OptionSpec*>& options) {
+    for (auto* o : options) {
         std::string left = "  --" + o->name + (o->valueName.empty() ? "" : " " + o->valueName);
         s << left;
         s << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ');
@@ -85,8 +85,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.sim = true;
         i = 1;
     }
-    for (auto& spec : AllOptions())
-        if (!spec.defaultValue.empty() && !spec.valueName.empty()) cl.values[spec.name] = spec.defaultValue;
+    for (auto& option : AllOptions())
+        if (!option.defaultValue.empty() && !option.valueName.empty())
+            cl.values[option.name] = option.defaultValue;
     const std::string program = cl.sim ? "redtile sim" : "redtile";
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -106,17 +107,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = Find(name);
-        if (!spec) {
+        const OptionSpec* option = Find(name);
+        if (!option) {
             cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
             return cl;
         }
-        if (spec->simOnly && !cl.sim) {
+        if (option->simOnly && !cl.sim) {
             cl.error =
                 "redtile: --" + name + " is an option of the scenario runner (redtile sim --" + name + ")";
             return cl;
         }
-        if (spec->valueName.empty()) {
+        if (option->valueName.empty()) {
             if (inlineValue) {
                 cl.error = program + ": --" + name + " takes no value";
                 return cl;
@@ -124,7 +125,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             value = kOn;
         } else if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                cl.error = program + ": --" + name + " needs a value (" + spec->valueName + ")";
+                cl.error = program + ": --" + name + " needs a value (" + option->valueName + ")";
                 return cl;
             }
             value = args[++i];
@@ -179,6 +180,9 @@ core::WorldOptions MakeWorldOptions(const CommandLine& cl) {
         o.dataDir = o.inMemory ? std::string() : cl.Value("data-dir");
         o.settings["seed"] = std::to_string(o.seed);
         o.settings["headless"] = kOn;
+        // A scenario must answer the same whatever happens to run on this machine: the runner
+        // talks to a game server only when given one.
+        if (!cl.Has("server")) o.settings["server"] = "";
     } else {
         o.headless = cl.Has("headless");
         o.dataDir = cl.Value("data-dir");

@@ -10,14 +10,14 @@
 namespace app {
 
 struct OptionSpec {
-    std::string name;         // without the leading dashes: "server"
-    std::string valueName;    // "URL"; empty for a flag (stored as "1")
-    std::string defaultValue; // shown in --help; also the value when not given (unless empty)
+    std::string name;          // without the leading dashes: "server"
+    std::string valueName;     // "URL"; empty for a flag (stored as "1")
+    std::string defaultValue;  // shown in --help; also the value when not given (unless empty)
     std::string help;
-    bool simOnly = false;     // listed under `redtile sim --help`
+    bool simOnly = false;  // listed under `redtile sim --help`
 };
 
-void RegisterOption(OptionSpec spec);
+void RegisterOption(OptionSpec option);
 const std::vector<OptionSpec>& AllOptions();
 
 namespace detail {
@@ -31,9 +31,9 @@ struct OptionRegistrar {
 #define REDTILE_OPTION_CONCAT_INNER(a, b) a##b
 #define REDTILE_OPTION_CONCAT(a, b) REDTILE_OPTION_CONCAT_INNER(a, b)
 // REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server to talk to");
-#define REDTILE_OPTION(name, valueName, def, help)                                                   \
-    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT(redtileOption_, __LINE__)( \
-        ::app::OptionSpec{name, valueName, def, help, false})
-#define REDTILE_SIM_OPTION(name, valueName, def, help)                                               \
-    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT(redtileOption_, __LINE__)( \
-        ::app::OptionSpec{name, valueName, def, help, true})
+#define REDTILE_OPTION(name, valueName, def, help)                     \
+    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
+        redtileOption_, __LINE__)(::app::OptionSpec{name, valueName, def, help, false})
+#define REDTILE_SIM_OPTION(name, valueName, def, help)                 \
+    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
+        redtileOption_, __LINE__)(::app::OptionSpec{name, valueName, def, help, true})

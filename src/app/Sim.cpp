@@ -49,10 +49,13 @@ nlohmann::json State(SimContext& ctx, const nlohmann::json&) {
 }
 
 const bool kBuiltins = [] {
-    RegisterSimCommand("advance", R"({"cmd":"advance","seconds":S} runs 1/60-second frames for S seconds of game time)",
+    RegisterSimCommand("advance",
+                       R"({"cmd":"advance","seconds":S} runs 1/60-second frames for S seconds of game time)",
                        Advance);
-    RegisterSimCommand("state", R"({"cmd":"state"} answers the state of the game; sounds, triggers and log are those since the previous state)",
-                       State);
+    RegisterSimCommand(
+        "state",
+        R"({"cmd":"state"} answers the state of the game; sounds, triggers and log are those since the previous state)",
+        State);
     RegisterSimCommand("quit", R"({"cmd":"quit"} ends the run)", [](SimContext& ctx, const nlohmann::json&) {
         ctx.quit = true;
         return nlohmann::json::object();
@@ -65,34 +68,42 @@ const bool kBuiltins = [] {
 void RegisterSimCommand(const std::string& name, const std::string& help, SimCommand fn) {
     Commands()[name] = {help, std::move(fn)};
 }
-void RegisterSimState(const std::string& name, SimState fn) { States().emplace_back(name, std::move(fn)); }
-void RegisterSimSetup(const std::string& name, SimSetup fn) { Setups().emplace_back(name, std::move(fn)); }
+void RegisterSimState(const std::string& name, SimState fn) {
+    States().emplace_back(name, std::move(fn));
+}
+void RegisterSimSetup(const std::string& name, SimSetup fn) {
+    Setups().emplace_back(name, std::move(fn));
+}
 
 std::string SimHelp() {
     (void)kBuiltins;
     std::ostringstream s;
     s << "redtile sim: the scenario runner. JSON lines in (standard input or --script FILE), exactly one\n"
-         "JSON line out per command. Deterministic for --seed N. Every answer has \"ok\"; a bad command\n"
-         "answers {\"ok\":false,\"error\":\"...\"} and the runner goes on.\n\nCommands:\n";
+         "JSON line out per command. Deterministic for --seed N; no game server is used unless --server\n"
+         "URL is given. Every answer has \"ok\"; a bad command answers {\"ok\":false,\"error\":\"...\"}\n"
+         "and the runner goes on.\n\nCommands:\n";
     for (auto& [name, e] : Commands()) s << "  " << name << ": " << e.help << "\n";
     return s.str();
 }
 
 int SimInt(const nlohmann::json& cmd, const char* field) {
     auto it = cmd.find(field);
-    if (it == cmd.end() || !it->is_number_integer()) throw SimError(std::string("field '") + field + "' must be an integer");
+    if (it == cmd.end() || !it->is_number_integer())
+        throw SimError(std::string("field '") + field + "' must be an integer");
     return it->get<int>();
 }
 
 double SimNumber(const nlohmann::json& cmd, const char* field) {
     auto it = cmd.find(field);
-    if (it == cmd.end() || !it->is_number()) throw SimError(std::string("field '") + field + "' must be a number");
+    if (it == cmd.end() || !it->is_number())
+        throw SimError(std::string("field '") + field + "' must be a number");
     return it->get<double>();
 }
 
 std::string SimString(const nlohmann::json& cmd, const char* field) {
     auto it = cmd.find(field);
-    if (it == cmd.end() || !it->is_string()) throw SimError(std::string("field '") + field + "' must be a string");
+    if (it == cmd.end() || !it->is_string())
+        throw SimError(std::string("field '") + field + "' must be a string");
     return it->get<std::string>();
 }
 
@@ -103,7 +114,8 @@ nlohmann::json RunSimLine(SimContext& ctx, const std::string& line) {
     auto it = cmd.find("cmd");
     if (it == cmd.end() || !it->is_string()) return {{"ok", false}, {"error", "missing field 'cmd'"}};
     auto found = Commands().find(it->get<std::string>());
-    if (found == Commands().end()) return {{"ok", false}, {"error", "unknown command '" + it->get<std::string>() + "'"}};
+    if (found == Commands().end())
+        return {{"ok", false}, {"error", "unknown command '" + it->get<std::string>() + "'"}};
     try {
         nlohmann::json answer = found->second.fn(ctx, cmd);
         if (!answer.is_object()) answer = {{"value", answer}};
@@ -120,9 +132,12 @@ void SetupSim(SimContext& ctx) {
     for (auto& [name, fn] : Setups()) fn(ctx);
 }
 
-int RunSim(core::World& world, std::istream& in, std::ostream& out) { return RunSim(world, in, out, {}); }
+int RunSim(core::World& world, std::istream& in, std::ostream& out) {
+    return RunSim(world, in, out, {});
+}
 
-int RunSim(core::World& world, std::istream& in, std::ostream& out, const std::function<void(SimContext&)>& afterSetup) {
+int RunSim(core::World& world, std::istream& in, std::ostream& out,
+           const std::function<void(SimContext&)>& afterSetup) {
     SimContext ctx{world};
     SetupSim(ctx);
     if (afterSetup) afterSetup(ctx);

@@ -4,8 +4,6 @@
 
 #include "board/Block.h"
 #include "board/RecordReader.h"
-#include "core/World.h"
-#include "engine/Log.h"
 
 namespace board {
 namespace {
@@ -90,25 +88,16 @@ GameConfiguration::GameConfiguration() {
 }
 
 std::optional<GameConfiguration> GameConfiguration::Load(std::string_view path) {
-    auto text = core::World::Current().Engine().resources.LoadText(path);
-    if (!text) {
-        eng::log::Error("{}: configuration file not found", path);
-        return std::nullopt;
-    }
+    auto text = RecordReader::LoadAsset(path, "configuration file");
+    if (!text) return std::nullopt;
     return Parse(*text, path);
 }
 
 std::optional<GameConfiguration> GameConfiguration::Parse(std::string_view text, std::string_view file) {
     RecordReader r{std::string(file)};
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        eng::log::Error("{}: not JSON text", file);
-        return std::nullopt;
-    }
-    if (!j.is_object()) {
-        r.Fail("(file)", "expected one JSON object");
-        return std::nullopt;
-    }
+    auto parsed = r.ParseObject(text);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     GameConfiguration c;
 #define REDTILE_INT(f) r.Int(j, #f, c.f, #f)
 #define REDTILE_STR(f) r.String(j, #f, c.f, #f)

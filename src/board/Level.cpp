@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "board/RecordReader.h"
-#include "core/World.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -56,25 +55,16 @@ void ReadTile(RecordReader& r, const nlohmann::json& e, const std::string& field
 }  // namespace
 
 std::optional<Level> Level::Load(std::string_view path) {
-    auto text = core::World::Current().Engine().resources.LoadText(path);
-    if (!text) {
-        eng::log::Error("{}: level file not found", path);
-        return std::nullopt;
-    }
+    auto text = RecordReader::LoadAsset(path, "level file");
+    if (!text) return std::nullopt;
     return Parse(*text, path);
 }
 
 std::optional<Level> Level::Parse(std::string_view text, std::string_view file) {
     RecordReader r{std::string(file)};
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        eng::log::Error("{}: not JSON text", file);
-        return std::nullopt;
-    }
-    if (!j.is_object()) {
-        r.Fail("(file)", "expected one JSON object");
-        return std::nullopt;
-    }
+    auto parsed = r.ParseObject(text);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     Level l;
     r.Int(j, "id", l.id, "id");
     r.Int(j, "width", l.width, "width");

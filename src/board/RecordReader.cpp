@@ -2,9 +2,29 @@
 
 #include <cmath>
 
+#include "core/World.h"
 #include "engine/Log.h"
 
 namespace board {
+
+std::optional<std::string> RecordReader::LoadAsset(std::string_view path, std::string_view what) {
+    auto text = core::World::Current().Engine().resources.LoadText(path);
+    if (!text) eng::log::Error("{}: {} not found", path, what);
+    return text;
+}
+
+std::optional<nlohmann::json> RecordReader::ParseObject(std::string_view text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        eng::log::Error("{}: not JSON text", file_);
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        Fail("(file)", "expected one JSON object");
+        return std::nullopt;
+    }
+    return j;
+}
 
 void RecordReader::Fail(std::string_view field, std::string_view why) {
     if (failed_) return;

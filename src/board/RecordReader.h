@@ -23,6 +23,11 @@ class RecordReader {
   public:
     explicit RecordReader(std::string file) : file_(std::move(file)) {}
 
+    // The text of an asset, or nothing with "<path>: <what> not found" in the log.
+    static std::optional<std::string> LoadAsset(std::string_view path, std::string_view what);
+    // The one JSON object a record file holds, or nothing with the reason in the log.
+    std::optional<nlohmann::json> ParseObject(std::string_view text);
+
     bool Ok() const { return !failed_; }
     const std::string& File() const { return file_; }
     // Logs "<file>: field '<field>': <why>" and fails the record (only the first is logged).

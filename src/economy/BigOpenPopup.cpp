@@ -26,16 +26,7 @@ BigOpenPopup::BigOpenPopup() {
     AddPanel(*this, "flap", {0, 300}, {860, 600}, kDarkRed);
     txtRmb_ = AddLabel(*this, "txtRmb", "", {0, 330}, 110, kGold, 760);
     txtRmb_->bold = true;
-    btnOpen_ = AddButton(*this, "btnOpen", "開", {0, -120}, {250, 250}, kGold);
-    btnOpen_->shape = eng::Shape::Circle;
-    if (auto* t = btnOpen_->FindAs<eng::Label>("Text")) {
-        t->color = kDarkRed;
-        t->fontSize = 120;
-        t->bold = true;
-    }
-    videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
-    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
-        -90;
+    btnOpen_ = AddOpenButton(*this, {0, -120}, kGold, kDarkRed, videoIcon_);
     btnClose_ = AddCloseButton(*this, "btnClose", {370, 550});
     btnClose_->SetActive(false);
 }

@@ -44,6 +44,20 @@ std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string
     return b;
 }
 
+std::shared_ptr<eng::Button> AddOpenButton(eng::Node& parent, eng::Vec2 pos, eng::Color face, eng::Color ink,
+                                           std::shared_ptr<eng::Sprite>& videoIcon) {
+    auto b = AddButton(parent, "btnOpen", "開", pos, {250, 250}, face);
+    b->shape = eng::Shape::Circle;
+    if (auto* t = b->FindAs<eng::Label>("Text")) {
+        t->color = ink;
+        t->fontSize = 120;
+        t->bold = true;
+    }
+    videoIcon = AddPanel(*b, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
+    AddPanel(*videoIcon, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation = -90;
+    return b;
+}
+
 std::string PercentText(float ratio) {
     return fmt::format("{:.0f}%", ratio * 100.f);
 }

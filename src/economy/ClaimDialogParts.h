@@ -28,6 +28,10 @@ std::shared_ptr<eng::Button> AddButton(eng::Node& parent, const std::string& nam
                                        eng::Vec2 pos, eng::Vec2 size, eng::Color color);
 // A round close button with a drawn cross.
 std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string& name, eng::Vec2 pos);
+// The big round "開" button of an envelope; `videoIcon` receives its small video badge, shown
+// while opening needs a video.
+std::shared_ptr<eng::Button> AddOpenButton(eng::Node& parent, eng::Vec2 pos, eng::Color face, eng::Color ink,
+                                           std::shared_ptr<eng::Sprite>& videoIcon);
 
 // ---- withdrawal progress ----
 struct WithdrawProgress {

@@ -68,16 +68,7 @@ OpenRedPopup4::OpenRedPopup4() {
 
     picture_ = AddPanel(*this, "imgRed", {0, 250}, {300, 300}, kGold, eng::Shape::Star);
 
-    btnOpen_ = AddButton(*this, "btnOpen", "開", {0, -50}, {250, 250}, kGold);
-    btnOpen_->shape = eng::Shape::Circle;
-    if (auto* t = btnOpen_->FindAs<eng::Label>("Text")) {
-        t->color = kDarkRed;
-        t->fontSize = 120;
-        t->bold = true;
-    }
-    videoIcon_ = AddPanel(*btnOpen_, "imgVideo", {100, 95}, {70, 56}, eng::Color::Hex(0x3b8cff));
-    AddPanel(*videoIcon_, "play", {4, 0}, {26, 28}, eng::Color::White(), eng::Shape::Triangle)->rotation =
-        -90;
+    btnOpen_ = AddOpenButton(*this, {0, -50}, kGold, kDarkRed, videoIcon_);
 
     // The progress sits on a light card so the red tier figure of its title reads.
     AddPanel(*this, "proCard", {0, -330}, {760, 270}, kCard);

@@ -8,7 +8,8 @@
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 
-REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server (time, tuning and parameters)");
+REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/",
+               "the game server (time, tuning and parameters); redtile sim uses none unless given");
 REDTILE_OPTION("http-timeout", "SECONDS", "30",
                "how long an HTTP request may take before it counts as failed");
 

@@ -18,27 +18,27 @@ constexpr int kDoubleGeneralDigits = 15;
 // Longest fixed-point precision we lay out; a larger one is a typo in a text.
 constexpr int kMaxPrecision = 60;
 
-struct Spec {
+struct NumberLayout {
     char letter = 0;     // upper case; 0 for the default form
-    int precision = -1;  // -1 when the spec gives none
+    int precision = -1;  // -1 when the layout gives none
     bool lower = false;  // 'x' asks for lower-case hexadecimal
     bool ok = true;
 };
 
-Spec ParseSpec(std::string_view s) {
-    Spec spec;
-    if (s.empty()) return spec;
+NumberLayout ParseSpec(std::string_view s) {
+    NumberLayout layout;
+    if (s.empty()) return layout;
     char c = s[0];
-    spec.lower = c >= 'a' && c <= 'z';
-    spec.letter = static_cast<char>(spec.lower ? c - 'a' + 'A' : c);
-    if (std::string_view("DFNXGR").find(spec.letter) == std::string_view::npos) spec.ok = false;
+    layout.lower = c >= 'a' && c <= 'z';
+    layout.letter = static_cast<char>(layout.lower ? c - 'a' + 'A' : c);
+    if (std::string_view("DFNXGR").find(layout.letter) == std::string_view::npos) layout.ok = false;
     if (s.size() > 1) {
         int p = 0;
         auto [end, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), p);
-        if (ec != std::errc() || end != s.data() + s.size() || p > kMaxPrecision) spec.ok = false;
-        spec.precision = p;
+        if (ec != std::errc() || end != s.data() + s.size() || p > kMaxPrecision) layout.ok = false;
+        layout.precision = p;
     }
-    return spec;
+    return layout;
 }
 
 // The shortest digits that read back as the same value: "888" with scale 2 for 88.8 (the
@@ -171,18 +171,18 @@ std::string Group(const std::string& s) {
 }
 
 template <class T>
-std::string Floating(T v, const Spec& spec) {
+std::string Floating(T v, const NumberLayout& layout) {
     if (!std::isfinite(v)) return NonFinite(v);
     int general = std::is_same_v<T, float> ? kFloatGeneralDigits : kDoubleGeneralDigits;
-    switch (spec.letter) {
+    switch (layout.letter) {
         case 'F':
-            return Fixed(v, spec.precision < 0 ? 2 : spec.precision);
+            return Fixed(v, layout.precision < 0 ? 2 : layout.precision);
         case 'N':
-            return Group(Fixed(v, spec.precision < 0 ? 2 : spec.precision));
+            return Group(Fixed(v, layout.precision < 0 ? 2 : layout.precision));
         case 'G':
-            if (spec.precision > 0) {
-                Digits d = ShortestDigits(v, spec.precision - 1);
-                return General(d, spec.precision);
+            if (layout.precision > 0) {
+                Digits d = ShortestDigits(v, layout.precision - 1);
+                return General(d, layout.precision);
             }
             [[fallthrough]];
         default: {
@@ -192,36 +192,36 @@ std::string Floating(T v, const Spec& spec) {
     }
 }
 
-std::string Integer(bool negative, uint64_t magnitude, const Spec& spec) {
+std::string Integer(bool negative, uint64_t magnitude, const NumberLayout& layout) {
     std::string digits = std::to_string(magnitude);
     std::string sign = negative ? "-" : "";
-    switch (spec.letter) {
+    switch (layout.letter) {
         case 'D':
-            if (spec.precision > static_cast<int>(digits.size()))
-                digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+            if (layout.precision > static_cast<int>(digits.size()))
+                digits.insert(0, static_cast<size_t>(layout.precision) - digits.size(), '0');
             return sign + digits;
         case 'F':
         case 'N': {
-            int p = spec.precision < 0 ? 2 : spec.precision;
+            int p = layout.precision < 0 ? 2 : layout.precision;
             std::string s = sign;
             s.append(digits);
             if (p > 0) {
                 s.push_back('.');
                 s.append(static_cast<size_t>(p), '0');
             }
-            return spec.letter == 'N' ? Group(s) : s;
+            return layout.letter == 'N' ? Group(s) : s;
         }
         case 'X': {
             uint64_t bits = negative ? ~magnitude + 1 : magnitude;
             char buf[32];
             auto r = std::to_chars(buf, buf + sizeof buf, bits, 16);
             std::string hex(buf, r.ptr);
-            if (!spec.lower)
+            if (!layout.lower)
                 std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) {
                     return static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
                 });
-            if (spec.precision > static_cast<int>(hex.size()))
-                hex.insert(0, static_cast<size_t>(spec.precision) - hex.size(), '0');
+            if (layout.precision > static_cast<int>(hex.size()))
+                hex.insert(0, static_cast<size_t>(layout.precision) - hex.size(), '0');
             return hex;
         }
         default:
@@ -232,24 +232,24 @@ std::string Integer(bool negative, uint64_t magnitude, const Spec& spec) {
 }  // namespace
 
 std::string FormatArg::Render(std::string_view specText) const {
-    Spec spec = ParseSpec(specText);
+    NumberLayout layout = ParseSpec(specText);
     bool numeric = kind_ == Kind::Int || kind_ == Kind::UInt || kind_ == Kind::Float || kind_ == Kind::Double;
     bool integral = kind_ == Kind::Int || kind_ == Kind::UInt;
-    if (numeric && (!spec.ok || ((spec.letter == 'D' || spec.letter == 'X') && !integral))) {
+    if (numeric && (!layout.ok || ((layout.letter == 'D' || layout.letter == 'X') && !integral))) {
         eng::log::Warn("format: '{}' is not a number format for this value; shown in the default form",
                        specText);
-        spec = Spec{};
+        layout = NumberLayout{};
     }
     switch (kind_) {
         case Kind::Int:
             return Integer(
-                i_ < 0, i_ < 0 ? uint64_t(0) - static_cast<uint64_t>(i_) : static_cast<uint64_t>(i_), spec);
+                i_ < 0, i_ < 0 ? uint64_t(0) - static_cast<uint64_t>(i_) : static_cast<uint64_t>(i_), layout);
         case Kind::UInt:
-            return Integer(false, u_, spec);
+            return Integer(false, u_, layout);
         case Kind::Float:
-            return Floating(f_, spec);
+            return Floating(f_, layout);
         case Kind::Double:
-            return Floating(d_, spec);
+            return Floating(d_, layout);
         case Kind::Bool:
             return b_ ? "True" : "False";
         case Kind::Char:
@@ -294,9 +294,10 @@ std::string FormatList(std::string_view format, std::initializer_list<FormatArg>
         std::string_view whole = format.substr(i, close - i + 1);
         i = close + 1;
 
-        // index[,alignment][:spec]
+        // index[,alignment][:layout]
         size_t colon = item.find(':');
-        std::string_view spec = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+        std::string_view layout =
+            colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
         std::string_view head = item.substr(0, colon);
         size_t comma = head.find(',');
         std::string_view indexText = head.substr(0, comma);
@@ -324,7 +325,7 @@ std::string FormatList(std::string_view format, std::initializer_list<FormatArg>
             out.append(whole);
             continue;
         }
-        std::string text = args.begin()[index].Render(spec);
+        std::string text = args.begin()[index].Render(layout);
         // Alignment counts characters, not bytes, so Chinese text pads like Latin text.
         auto width = static_cast<int>(std::count_if(text.begin(), text.end(), [](char ch) {
             return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;

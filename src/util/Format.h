@@ -7,7 +7,7 @@
 //   util::Format("{0}元", util::ToString(1.5f)) → "1.5元"
 //   util::ToString(0.125f, "f2")                → "0.13"
 //
-// Format items: {index[,alignment][:spec]}. Specs for numbers: D[n] (integers, at least n
+// Format items: {index[,alignment][:layout]}. Layouts for numbers: D[n] (integers, at least n
 // digits), F[n]/f[n] (n decimals, default 2), N[n] (like F with thousands separators),
 // X[n] (integers in hexadecimal), G/R or none (the default form). Fixed-point rounding is half
 // away from zero on the exact value. A malformed item or an index without an argument is
@@ -46,9 +46,9 @@ class FormatArg {
     FormatArg& operator=(const FormatArg&) = delete;
 
     Kind kind() const { return kind_; }
-    // The argument laid out by a spec ("D2", "f0", "" for the default form). An unknown spec
+    // The argument in a layout ("D2", "f0", "" for the default form). An unknown layout
     // gives the default form and a warning.
-    std::string Render(std::string_view spec) const;
+    std::string Render(std::string_view layout) const;
 
   private:
     Kind kind_;
@@ -69,10 +69,10 @@ std::string Format(std::string_view format, const A&... args) {
     return FormatList(format, {FormatArg(args)...});
 }
 
-// A number in the default form ("0.3", "15", "1E+09") or by a spec ("f2", "D2", "N0").
+// A number in the default form ("0.3", "15", "1E+09") or by a layout ("f2", "D2", "N0").
 template <class T>
-requires std::is_arithmetic_v<T> std::string ToString(T value, std::string_view spec = {}) {
-    return FormatArg(value).Render(spec);
+requires std::is_arithmetic_v<T> std::string ToString(T value, std::string_view layout = {}) {
+    return FormatArg(value).Render(layout);
 }
 
 }  // namespace util

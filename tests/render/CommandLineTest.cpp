@@ -95,6 +95,9 @@ TEST(CommandLine, ValuesReachTheWorld) {
     EXPECT_TRUE(sim.headless);
     EXPECT_EQ(sim.seed, 1u);
     EXPECT_EQ(sim.Setting("seed"), "1");
+    EXPECT_EQ(sim.Setting("server"), "") << "a scenario talks to no server unless given one";
+    auto simServer = app::MakeWorldOptions(app::ParseCommandLine({"sim", "--server", "http://h:1/"}));
+    EXPECT_EQ(simServer.Setting("server"), "http://h:1/");
     auto simOnDisk =
         app::MakeWorldOptions(app::ParseCommandLine({"sim", "--data-dir", "/tmp/d", "--seed", "9"}));
     EXPECT_FALSE(simOnDisk.inMemory);
