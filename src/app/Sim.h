@@ -53,7 +53,8 @@ std::string SimHelp();
 int RunSim(core::World& world, std::istream& in, std::ostream& out);
 // The same, with a step run after the set-ups and before the first command (the start scene:
 // set-ups such as the scripted host and the start time must come before anything runs).
-int RunSim(core::World& world, std::istream& in, std::ostream& out, const std::function<void(SimContext&)>& afterSetup);
+int RunSim(core::World& world, std::istream& in, std::ostream& out,
+           const std::function<void(SimContext&)>& afterSetup);
 // Runs every registered setup on a fresh context (RunSim does this before the first command).
 void SetupSim(SimContext& ctx);
 // One command line → one answer (used by RunSim and tests).
@@ -66,7 +67,9 @@ std::string SimString(const nlohmann::json& cmd, const char* field);
 
 namespace detail {
 struct SimRegistrar {
-    SimRegistrar(const char* name, const char* help, SimCommand fn) { RegisterSimCommand(name, help, std::move(fn)); }
+    SimRegistrar(const char* name, const char* help, SimCommand fn) {
+        RegisterSimCommand(name, help, std::move(fn));
+    }
     SimRegistrar(const char* name, SimState fn) { RegisterSimState(name, std::move(fn)); }
     SimRegistrar(const char* name, SimSetup fn, int) { RegisterSimSetup(name, std::move(fn)); }
 };
@@ -76,10 +79,12 @@ struct SimRegistrar {
 
 #define REDTILE_SIM_CONCAT_INNER(a, b) a##b
 #define REDTILE_SIM_CONCAT(a, b) REDTILE_SIM_CONCAT_INNER(a, b)
-#define REDTILE_SIM_COMMAND(name, help, ...) \
-    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimCmd_, __LINE__)(name, help, __VA_ARGS__)
-#define REDTILE_SIM_STATE(name, ...) \
-    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimState_, __LINE__)(name, ::app::SimState(__VA_ARGS__))
-#define REDTILE_SIM_SETUP(name, ...)                                                           \
+#define REDTILE_SIM_COMMAND(name, help, ...)                                                          \
+    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimCmd_, __LINE__)(name, help, \
+                                                                                          __VA_ARGS__)
+#define REDTILE_SIM_STATE(name, ...)                                                         \
+    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimState_, __LINE__)( \
+        name, ::app::SimState(__VA_ARGS__))
+#define REDTILE_SIM_SETUP(name, ...)                                                         \
     static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimSetup_, __LINE__)( \
         name, ::app::SimSetup(__VA_ARGS__), 0)

@@ -119,7 +119,8 @@ REDTILE_SIM_COMMAND(
         if (cmd.contains("answer")) {
             auto& ans = cmd["answer"];
             if (!ans.is_object()) throw SimError(R"(answer must be {"method":M,"text":T,"receiver":R})");
-            std::string receiver = ans.contains("receiver") ? SimString(ans, "receiver") : host::AndroidHelper::kName;
+            std::string receiver =
+                ans.contains("receiver") ? SimString(ans, "receiver") : host::AndroidHelper::kName;
             std::optional<std::string> text;
             if (ans.contains("text")) text = SimString(ans, "text");
             host::HostActivity::Post({receiver, SimString(ans, "method"), std::move(text)});

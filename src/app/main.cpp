@@ -2,4 +2,6 @@
 // the command line.
 #include "app/App.h"
 
-int main(int argc, char** argv) { return app::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return app::Main(argc, argv);
+}

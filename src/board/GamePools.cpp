@@ -67,8 +67,12 @@ GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::Trigger
                           BurstTemplate(LookOf(BlockType::Block6).body, 8, 0.9f, 0.22f), kBurstsPerColor,
                           p.effects),
       BoomPool("BoomPool", BurstTemplate(eng::Color::Hex(0xff9a2e), 14, 2.2f, 0.45f), 2, p.effects),
-      RedPool("RedPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(false)); }, 4, p.icons),
-      PigPool("PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4, p.icons),
+      RedPool(
+          "RedPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(false)); }, 4,
+          p.icons),
+      PigPool(
+          "PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4,
+          p.icons),
       RmbPool("RmbPool", IconTemplate("Rmb", eng::Shape::Circle, eng::Color::Hex(0xffc233)), 4, p.icons),
       random_(random) {}
 

@@ -114,7 +114,9 @@ void GameScene::Update(double dt) {
     UpdateTimers(dt);
 }
 
-void GameScene::UpdateTimers(double dt) { LevelTimers(dt); }
+void GameScene::UpdateTimers(double dt) {
+    LevelTimers(dt);
+}
 
 void GameScene::HandleInput() {
     auto& input = Eng().input;

@@ -4,8 +4,8 @@
 
 #include "board/ColorTile.h"
 #include "board/FlyRed.h"
-#include "board/GameUi.h"
 #include "board/GameScene.h"
+#include "board/GameUi.h"
 #include "board/RedMarkRule.h"
 #include "core/World.h"
 #include "engine/Log.h"

@@ -20,12 +20,15 @@ std::string DefaultDataDir() {
     return ".redtile";
 }
 
-std::string DefaultAssetsDir() { return REDTILE_SOURCE_ASSETS; }
+std::string DefaultAssetsDir() {
+    return REDTILE_SOURCE_ASSETS;
+}
 
 World::World(WorldOptions options) : options_(std::move(options)), previous_(gCurrent) {
     if (options_.assetsDir.empty()) options_.assetsDir = DefaultAssetsDir();
-    seed_ = options_.seed ? options_.seed
-                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    seed_ = options_.seed
+                ? options_.seed
+                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string dbPath = ":memory:";
     if (!options_.inMemory) {
         std::string dir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
@@ -67,6 +70,8 @@ World& World::Current() {
     return *gCurrent;
 }
 
-bool World::HasCurrent() { return gCurrent != nullptr; }
+bool World::HasCurrent() {
+    return gCurrent != nullptr;
+}
 
 }  // namespace core

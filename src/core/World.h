@@ -40,7 +40,7 @@ struct WorldOptions {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -80,7 +80,7 @@ public:
         return *raw;
     }
 
-private:
+  private:
     WorldOptions options_;
     uint64_t seed_;
     World* previous_;

@@ -30,6 +30,8 @@ void Audio::SetMusicOn(bool on) {
         backend_->PlayMusic(music_);
 }
 
-std::vector<std::string> Audio::TakePlayed() { return std::exchange(played_, {}); }
+std::vector<std::string> Audio::TakePlayed() {
+    return std::exchange(played_, {});
+}
 
 }  // namespace eng

@@ -4,14 +4,14 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void PlaySound(const std::string& name) = 0;
     virtual void PlayMusic(const std::string& name) = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class Audio {
-public:
+  public:
     void SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
     AudioBackend* Backend() const { return backend_.get(); }
 
@@ -35,7 +35,7 @@ public:
     // Sound names requested since the last call, in order.
     std::vector<std::string> TakePlayed();
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;  // none: silent
     bool soundOn_ = true;
     bool musicOn_ = true;

@@ -3,7 +3,8 @@
 namespace eng {
 
 Vec2 Camera::WorldToViewport(Vec2 w) const {
-    return {(w.x - position.x) / (2 * HalfWidth()) + 0.5f, (w.y - position.y) / (2 * orthographicSize) + 0.5f};
+    return {(w.x - position.x) / (2 * HalfWidth()) + 0.5f,
+            (w.y - position.y) / (2 * orthographicSize) + 0.5f};
 }
 
 Vec2 Camera::ViewportToWorld(Vec2 v) const {
@@ -19,7 +20,9 @@ Vec2 Camera::ScreenToWorld(Vec2 s) const {
     return ViewportToWorld({s.x / screen.width, 1 - s.y / screen.height});
 }
 
-Canvas::Canvas(Vec2 ref) : Node("Canvas"), referenceResolution(ref) { SetScreen({}); }
+Canvas::Canvas(Vec2 ref) : Node("Canvas"), referenceResolution(ref) {
+    SetScreen({});
+}
 
 void Canvas::SetScreen(ScreenSize s) {
     screen_ = s;

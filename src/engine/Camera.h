@@ -25,13 +25,15 @@ struct Camera {
     Vec2 WorldToScreen(Vec2 w) const;
     Vec2 ScreenToWorld(Vec2 s) const;
     // Pixels per world unit.
-    float PixelsPerUnit() const { return orthographicSize > 0 ? screen.height / (2 * orthographicSize) : 1.f; }
+    float PixelsPerUnit() const {
+        return orthographicSize > 0 ? screen.height / (2 * orthographicSize) : 1.f;
+    }
 };
 
 // The root of a scene's UI. Its size is the screen in canvas units: the reference resolution
 // scaled to fit the screen's width (portrait phones differ mostly in height).
 class Canvas : public Node {
-public:
+  public:
     explicit Canvas(Vec2 referenceResolution = {1080, 1920});
     Vec2 referenceResolution;
 
@@ -42,7 +44,7 @@ public:
     Vec2 ScreenToCanvas(Vec2 s) const;
     Vec2 ViewportToCanvas(Vec2 v) const { return {(v.x - 0.5f) * size.x, (v.y - 0.5f) * size.y}; }
 
-private:
+  private:
     ScreenSize screen_;
 };
 

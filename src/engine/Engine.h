@@ -26,7 +26,7 @@
 namespace eng {
 
 class Engine {
-public:
+  public:
     Engine(std::string assetsDir, uint64_t seed);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -74,7 +74,7 @@ public:
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
-private:
+  private:
     void DispatchPointer();
 
     std::shared_ptr<Scene> scene_;

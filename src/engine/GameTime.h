@@ -14,7 +14,7 @@ struct GameTime {
     double total = 0;      // game seconds since start
     double realDelta = 0;  // unscaled seconds of the current frame
     double realTotal = 0;
-    uint64_t frame = 0;    // frames stepped so far
+    uint64_t frame = 0;  // frames stepped so far
     double timeScale = 1;
 
     double Now(Clock c) const { return c == Clock::Game ? total : realTotal; }

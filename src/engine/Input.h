@@ -10,7 +10,7 @@
 namespace eng {
 
 class Input {
-public:
+  public:
     // ---- fed by the window layer, the scenario runner or a test ----
     void PointerDown(Vec2 screen);
     void PointerUp(Vec2 screen);
@@ -31,7 +31,7 @@ public:
     // Called by the engine once the frame has seen the flags.
     void EndFrame();
 
-private:
+  private:
     Vec2 pointer_;
     bool down_ = false, up_ = false, held_ = false, back_ = false;
     bool paused_ = false, pauseChanged_ = false;

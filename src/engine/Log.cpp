@@ -36,9 +36,15 @@ spdlog::logger& Logger() {
 
 void Write(LogLevel level, std::string_view text) {
     switch (level) {
-        case LogLevel::Message: Logger().info(text); return;
-        case LogLevel::Warning: Logger().warn(text); break;
-        case LogLevel::Error: Logger().error(text); break;
+        case LogLevel::Message:
+            Logger().info(text);
+            return;
+        case LogLevel::Warning:
+            Logger().warn(text);
+            break;
+        case LogLevel::Error:
+            Logger().error(text);
+            break;
     }
     auto& c = GetCapture();
     std::lock_guard lock(c.mutex);
@@ -60,6 +66,8 @@ void ClearCaptured() {
     c.entries.clear();
 }
 
-void SetQuiet(bool quiet) { Logger().set_level(quiet ? spdlog::level::warn : spdlog::level::info); }
+void SetQuiet(bool quiet) {
+    Logger().set_level(quiet ? spdlog::level::warn : spdlog::level::info);
+}
 
 }  // namespace eng::log

@@ -9,7 +9,7 @@
 namespace eng {
 
 class MainQueue {
-public:
+  public:
     // Safe from any thread.
     void Post(std::function<void()> fn) {
         std::lock_guard lock(mutex_);
@@ -32,7 +32,7 @@ public:
         return pending_.empty();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
 };

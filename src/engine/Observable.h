@@ -15,7 +15,7 @@ using ListenerId = uint64_t;
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     ListenerId Add(Fn fn) {
@@ -37,7 +37,7 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Fn fn;
@@ -48,7 +48,7 @@ private:
 
 template <class T>
 class Observable {
-public:
+  public:
     Observable() = default;
     explicit Observable(T initial) : value_(std::move(initial)) {}
 
@@ -73,7 +73,7 @@ public:
     }
     void Unsubscribe(ListenerId id) { changed_.Remove(id); }
 
-private:
+  private:
     T value_{};
     Event<const T&> changed_;
 };

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
 
     void Seed(uint64_t seed) { gen_.seed(seed); }
@@ -34,7 +34,7 @@ public:
 
     std::mt19937_64& Generator() { return gen_; }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

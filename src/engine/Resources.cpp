@@ -57,10 +57,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     return ss.str();
 }
 
-void Resources::RegisterPrefab(std::string path, PrefabFactory factory) { Prefabs()[std::move(path)] = std::move(factory); }
-void Resources::RegisterScene(std::string name, SceneFactory factory) { Scenes()[std::move(name)] = std::move(factory); }
+void Resources::RegisterPrefab(std::string path, PrefabFactory factory) {
+    Prefabs()[std::move(path)] = std::move(factory);
+}
+void Resources::RegisterScene(std::string name, SceneFactory factory) {
+    Scenes()[std::move(name)] = std::move(factory);
+}
 
-bool Resources::HasPrefab(std::string_view path) const { return Prefabs().find(path) != Prefabs().end(); }
+bool Resources::HasPrefab(std::string_view path) const {
+    return Prefabs().find(path) != Prefabs().end();
+}
 
 NodePtr Resources::Instantiate(std::string_view path) const {
     auto it = Prefabs().find(path);
@@ -76,7 +82,9 @@ NodePtr Resources::Instantiate(std::string_view path) const {
     return node;
 }
 
-bool Resources::HasScene(std::string_view name) const { return Scenes().find(name) != Scenes().end(); }
+bool Resources::HasScene(std::string_view name) const {
+    return Scenes().find(name) != Scenes().end();
+}
 
 std::shared_ptr<Scene> Resources::CreateScene(std::string_view name) const {
     auto it = Scenes().find(name);

@@ -20,7 +20,7 @@ namespace eng {
 class Scene;
 
 class Resources {
-public:
+  public:
     using PrefabFactory = std::function<NodePtr()>;
     using SceneFactory = std::function<std::shared_ptr<Scene>()>;
 
@@ -46,16 +46,20 @@ public:
     bool HasScene(std::string_view name) const;
     std::shared_ptr<Scene> CreateScene(std::string_view name) const;
 
-private:
+  private:
     std::string assetsDir_;
 };
 
 namespace detail {
 struct PrefabRegistrar {
-    PrefabRegistrar(const char* path, Resources::PrefabFactory f) { Resources::RegisterPrefab(path, std::move(f)); }
+    PrefabRegistrar(const char* path, Resources::PrefabFactory f) {
+        Resources::RegisterPrefab(path, std::move(f));
+    }
 };
 struct SceneRegistrar {
-    SceneRegistrar(const char* name, Resources::SceneFactory f) { Resources::RegisterScene(name, std::move(f)); }
+    SceneRegistrar(const char* name, Resources::SceneFactory f) {
+        Resources::RegisterScene(name, std::move(f));
+    }
 };
 }  // namespace detail
 
@@ -63,11 +67,11 @@ struct SceneRegistrar {
 #define REDTILE_CONCAT(a, b) REDTILE_CONCAT_INNER(a, b)
 // Registers node type T (default-constructible) under a resource path, e.g.
 // REDTILE_PREFAB("Popups/ExitPopup", ExitPopup);
-#define REDTILE_PREFAB(path, T)                                                       \
+#define REDTILE_PREFAB(path, T)                                                           \
     static const ::eng::detail::PrefabRegistrar REDTILE_CONCAT(redtilePrefab_, __LINE__)( \
         path, [] { return std::static_pointer_cast<::eng::Node>(std::make_shared<T>()); })
 // Registers scene type T under a scene name, e.g. REDTILE_SCENE("GameScene", GameScene);
-#define REDTILE_SCENE(name, T)                                                       \
+#define REDTILE_SCENE(name, T)                                                          \
     static const ::eng::detail::SceneRegistrar REDTILE_CONCAT(redtileScene_, __LINE__)( \
         name, [] { return std::static_pointer_cast<::eng::Scene>(std::make_shared<T>()); })
 

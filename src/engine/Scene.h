@@ -12,7 +12,7 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     explicit Scene(std::string name = {});
 
     std::shared_ptr<Node> worldRoot;

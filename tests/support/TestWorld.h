@@ -15,7 +15,7 @@ inline core::WorldOptions TestOptions(uint64_t seed = 1) {
 }
 
 class TestWorld : public core::World {
-public:
+  public:
     explicit TestWorld(core::WorldOptions o = TestOptions()) : core::World(std::move(o)) {
         eng::log::SetQuiet(true);
         eng::log::ClearCaptured();
