@@ -29,6 +29,11 @@ ObjectPool::Template BurstTemplate(eng::Color color, int pieces, float radius, f
     };
 }
 
+// The burst shown where a tile of that colour is destroyed.
+ObjectPool::Template ColourBurstTemplate(BlockType type) {
+    return BurstTemplate(LookOf(type).body, 8, 0.9f, 0.22f);
+}
+
 ObjectPool::Template IconTemplate(const char* name, eng::Shape shape, eng::Color color) {
     return [=] {
         auto icon = std::make_shared<eng::Sprite>(name, shape, eng::Vec2{72, 72}, color);
@@ -48,23 +53,17 @@ GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::Trigger
       block5Pool("block5Pool", TileTemplate(BlockType::Block5, sink), kTilesPerColor, p.tiles),
       block6Pool("block6Pool", TileTemplate(BlockType::Block6, sink), kTilesPerColor, p.tiles),
       emptyTilePool("emptyTilePool", TileTemplate(BlockType::Empty, sink), 10, p.tiles),
-      block1ParticlesPool("block1ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block1).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block1ParticlesPool("block1ParticlesPool", ColourBurstTemplate(BlockType::Block1), kBurstsPerColor,
                           p.effects),
-      block2ParticlesPool("block2ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block2).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block2ParticlesPool("block2ParticlesPool", ColourBurstTemplate(BlockType::Block2), kBurstsPerColor,
                           p.effects),
-      block3ParticlesPool("block3ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block3).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block3ParticlesPool("block3ParticlesPool", ColourBurstTemplate(BlockType::Block3), kBurstsPerColor,
                           p.effects),
-      block4ParticlesPool("block4ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block4).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block4ParticlesPool("block4ParticlesPool", ColourBurstTemplate(BlockType::Block4), kBurstsPerColor,
                           p.effects),
-      block5ParticlesPool("block5ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block5).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block5ParticlesPool("block5ParticlesPool", ColourBurstTemplate(BlockType::Block5), kBurstsPerColor,
                           p.effects),
-      block6ParticlesPool("block6ParticlesPool",
-                          BurstTemplate(LookOf(BlockType::Block6).body, 8, 0.9f, 0.22f), kBurstsPerColor,
+      block6ParticlesPool("block6ParticlesPool", ColourBurstTemplate(BlockType::Block6), kBurstsPerColor,
                           p.effects),
       BoomPool("BoomPool", BurstTemplate(eng::Color::Hex(0xff9a2e), 14, 2.2f, 0.45f), 2, p.effects),
       RedPool(

@@ -151,12 +151,18 @@ json LoneGroupBoard() {
                  "1212121212", "2121212121", "1212121212", "2121212121"});
 }
 
-TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
-    LevelRunner r;
-    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // level 3: three times the first step
+// Level 3 (a target of three times the first step) started from a total of 300, on a board
+// whose only group is the top row, which the tap removes: the level is then lost.
+void TapTheOnlyGroupOfLevelThree(LevelRunner& r) {
+    r.Prefs({{"GameScore", 300}, {"next_level", 3}});
     r.Run({{"cmd", "start"}});
     r.Run({{"cmd", "board"}, {"rows", LoneGroupBoard()}});
     r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 0}});
+}
+
+TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
+    LevelRunner r;
+    TapTheOnlyGroupOfLevelThree(r);
     r.Advance(5);
     auto s = r.State();
     int score = s["score"];
@@ -178,10 +184,7 @@ TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
 
 TEST(EndOfLevel, ReviveNeedsACompletedVideo) {
     LevelRunner r;
-    r.Prefs({{"GameScore", 300}, {"next_level", 3}});  // level 3: three times the first step
-    r.Run({{"cmd", "start"}});
-    r.Run({{"cmd", "board"}, {"rows", LoneGroupBoard()}});
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 0}});
+    TapTheOnlyGroupOfLevelThree(r);
     r.Advance(5);
     auto before = r.State();
     int tiles = TileCount(before), score = before["score"];
@@ -223,10 +226,7 @@ TEST(EndOfLevel, ReviveWithFewerThanTenEmptyCellsFillsThemAndGoesOn) {
 
 TEST(EndOfLevel, ReplayStartsAgainFromLevelOneWithADrawnFile) {
     LevelRunner r;
-    r.Prefs({{"GameScore", 300}, {"next_level", 3}});
-    r.Run({{"cmd", "start"}});
-    r.Run({{"cmd", "board"}, {"rows", LoneGroupBoard()}});
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 0}});
+    TapTheOnlyGroupOfLevelThree(r);
     // Lost at once: for 1.5 s the revive is the only choice.
     json failed;
     for (int f = 0; f < 300 && failed.is_null(); ++f) {
