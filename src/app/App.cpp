@@ -59,7 +59,7 @@ int RunHeadless(core::World& world, unsigned long long frames, const std::string
 int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
     auto& engine = world.Engine();
     std::string error;
-    auto window = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error);
+    auto window = eng::SdlWindow::Open("红包方块", 540, 960, &engine.resources, &error);
     if (!window) {
         NoWindowHint(error);
         return 1;
