@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "board/Board.h"
 #include "board/BoardEnums.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/PropType.h"
+#include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
@@ -49,8 +51,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // ---- grid ----
     int32_t width = 10;
     int32_t height = 10;
-    std::vector<TileEntity*> tileEntities;  // index x + y × width, row 0 on top; null: empty
-    std::vector<eng::Vec2> tilePositions;   // world centre of each cell
+    // Index x + y × width, row 0 on top; null: empty. The tile nodes, kept in step with the
+    // Board that decides the rules (tileEntities.board()).
+    TileGrid tileEntities;
+    std::vector<eng::Vec2> tilePositions;  // world centre of each cell
     float blockWidth = 0;
     float blockHeight = 0;
     float horizontalSpacing = 0.06f;
@@ -104,7 +108,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
 
     // ---- board ----
     TileEntity* CreateBlock(const BlockTile& tile);
-    int IndexOf(const TileEntity* tile) const;
+    int IndexOf(const TileEntity* tile) const { return tileEntities.IndexOf(tile); }
     bool IsValidTileEntity(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
     TileEntity* At(int x, int y) const { return tileEntities[x + y * width]; }
     std::vector<int> GetTileTypes() const;
@@ -259,7 +263,6 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
-    void AddToGroup(int index, BlockType type, std::vector<TileEntity*>& matchedTiles);
     eng::Task FallDownAsync();
     eng::Task OpenBoardAfter(double seconds);
 
@@ -269,7 +272,6 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::shared_ptr<eng::Node> textCanvas_;
     std::shared_ptr<eng::Node> iconCanvas_;
     std::vector<FiredTrigger> triggers_;
-    std::vector<uint8_t> inGroup_;  // scratch of GetMatches: cell already in the group
 };
 
 }  // namespace board

@@ -231,14 +231,7 @@ void GameScene::LevelTimers(double dt) {
 }
 
 bool GameScene::AnyGroupLeft() {
-    std::vector<TileEntity*> group;
-    for (auto* t : tileEntities) {
-        if (!t || !dynamic_cast<ColorTile*>(t)) continue;
-        group.clear();
-        GetMatches(t, group);
-        if (!group.empty()) return true;
-    }
-    return false;
+    return tileEntities.board().AnyGroup();
 }
 
 void GameScene::UpdateHint() {
@@ -388,7 +381,7 @@ void GameScene::ResurgenceGame() {
         tile->opacity = 1;
         tile->position = tilePositions[cell];
         tile->order = (cell % width) * 10 + cell / width;
-        tileEntities[cell] = tile;
+        tileEntities.Place(cell, tile);
     }
     ApplyGravity();
     StartSequence(ResetStarAfter(blockFallSpeed), "ResetStar");
