@@ -19,11 +19,16 @@
 #include "board/Level.h"
 #include "board/PropType.h"
 #include "board/TileGrid.h"
+#include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
 #include "ui/BaseScene.h"
 #include "util/DateTime.h"
+
+namespace economy {
+class OpenRedPopup4;
+}
 
 namespace board {
 
@@ -38,7 +43,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen {
   public:
     GameScene();
     ~GameScene() override;
@@ -158,9 +163,9 @@ class GameScene : public ui::BaseScene {
     void CreateRedTile(int index);
     void CreateRedTile2(int index);
     // Coin flights to the HUD's counters when rewards are credited.
-    void RedAnim2();
+    void RedAnim2() override;
     eng::Task PigAnim();
-    void ShowPigAnim2();
+    void ShowPigAnim2() override;
     eng::Task PosAnim(int id, eng::Vec2 pos);
     void ShowPos(int id, float x, float y, float z);
 
@@ -211,8 +216,18 @@ class GameScene : public ui::BaseScene {
     void OpenLosePopup(bool hideRevive);
     void ReStartGame();
     void ResurgenceGame();
+    // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
+    // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
-    void OpenWinPopup();
+    // Closes every popup and opens the level envelope (null when it cannot open).
+    std::shared_ptr<economy::OpenRedPopup4> OpenWinPopup();
+    // True while the win payout runs: the envelope and its result have not been settled yet.
+    bool PayoutPending() const;
+
+    // ---- what the claim dialogs ask of the level screen ----
+    int LevelScore() const override { return levelScore; }
+    void ShowRedMove() override;
+    void MoveToStar(int stars) override;
 
   protected:
     // The tap on a board object while a prop is being applied.
@@ -232,9 +247,8 @@ class GameScene : public ui::BaseScene {
     int DeductFor(size_t i) const;
     int SecondsSinceStart() const;
     void AddEndBonus(int reward);
-    void OpenLevelResult(std::function<void()> onClose);
-    void AfterWinClaim();
-    void OnWinEnvelopeClosed();
+    // The level envelope's result dialog, until it closes.
+    eng::Task ClaimLevelResult();
 
     // Puts the HUD's prop corner on the canvas (once).
     void SetUpProps();
