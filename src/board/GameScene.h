@@ -14,6 +14,7 @@
 
 #include "board/Board.h"
 #include "board/BoardEnums.h"
+#include "board/ClassicProps.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
@@ -35,7 +36,6 @@ namespace board {
 class ColorTile;
 class GameUi;
 class ObjectPool;
-class PropPopup;
 class TileEntity;
 
 // The player's running score, carried from level to level.
@@ -73,15 +73,12 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     bool gameStarted = false;
     bool gameFinished = false;
     bool gameMoveinge = false;
-    bool isProping = false;
     bool isGuide = false;
     bool isShowReset = false;
     GameState gameState;
     int32_t levelScore = 0;
     double accTime = 0;    // idle time since the last press (hints)
     double checkTime = 0;  // time since the last accepted tap (end check)
-    bool suggestedMatch = false;
-    std::vector<TileEntity*> suggestedMatchBlocks;
 
     std::unique_ptr<GamePools> gamePools;
     std::unique_ptr<ObjectPool> scoreTextPool;  // pop-ups where tiles vanish
@@ -130,31 +127,15 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void UpTiles();
     void FallDown();
 
-    // ---- hints and props (GameSceneProps.cpp) ----
-    std::vector<std::vector<TileEntity*>> listGroups;  // groups found by the last hint search
-    PropType propType = PropType::Boom;
-    TileEntity* choiceTile = nullptr;     // the prop's confirmed target
-    std::vector<TileEntity*> listChoice;  // the tiles the prop will act on (highlighted)
-    std::weak_ptr<PropPopup> propPopup;   // the open prop panel
-    bool isReset = false;                 // the reshuffle offer was shown in this level
-
-    // Every group on the board, walking the cells in index order.
-    std::vector<std::vector<TileEntity*>> FindGroups() const;
-    void HighlightRandomMatch();
-    // The reshuffle part of the periodic check: offers "Popups/ResetStarPopup" once a level.
-    void CheckResetOffer();
-    // The score below which the reshuffle is offered: the level's goal.
-    int32_t ResetOfferThreshold() const;
-    void OnProp(PropType type);
-    void ChoiceBoomProp(TileEntity* tile);
-    void ChoiceColorProp(TileEntity* tile, int index);
-    void GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
-    void DestoryBoomTiles();
-    void OnChangeColor(int type);
-    TileEntity* ChangeTile(TileEntity* tileobj, int type);
-    void OnResetProp();
-    void ResetStar();
-    void EndProp();
+    // ---- hints and props (ClassicProps) ----
+    ClassicProps& props() { return props_; }
+    const ClassicProps& props() const { return props_; }
+    void HighlightRandomMatch() { props_.HighlightRandomMatch(); }
+    void OnProp(PropType type) { props_.OnProp(type); }
+    void OnChangeColor(int type) { props_.OnChangeColor(type); }
+    void OnResetProp() { props_.OnResetProp(); }
+    void ResetStar() { props_.ResetStar(); }
+    void EndProp() { props_.EndProp(); }
 
     // ---- red-envelope tiles (GameSceneRed.cpp) ----
     void CheckReplaceRed();
@@ -231,7 +212,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
 
   protected:
     // The tap on a board object while a prop is being applied.
-    virtual void OnPropTarget(TileEntity& tile);
+    virtual void OnPropTarget(TileEntity& tile) { props_.OnTarget(tile); }
     // One tutorial step after a tap.
     virtual void AdvanceGuide() {}
     // After input: the idle-hint and end-check timers.
@@ -250,11 +231,6 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // The level envelope's result dialog, until it closes.
     eng::Task ClaimLevelResult();
 
-    // Puts the HUD's prop corner on the canvas (once).
-    void SetUpProps();
-    TileEntity* FirstOccupied() const;
-    void HideChoice();
-    eng::Task ResetStarAsync();
     int DrawRedCell(BlockType a, BlockType b, const char* kind);
     eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
     // Where the coin flights land: the HUD's balances and total, in the text canvas's space.
@@ -272,6 +248,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::shared_ptr<eng::Node> textCanvas_;
     std::shared_ptr<eng::Node> iconCanvas_;
     std::vector<FiredTrigger> triggers_;
+    ClassicProps props_{*this};
 };
 
 }  // namespace board

@@ -162,7 +162,7 @@ void GameScene::SetLevelConfig() {
 
 void GameScene::PrepareLevel() {
     ResetLevelData();  // stops every sequence, clears the level flags, builds the board
-    isReset = false;
+    props_.isReset = false;
     accTime = 0;
     checkTime = 0;
     if (gameUi) gameUi->SetLevel(LevelNumber());
@@ -212,7 +212,7 @@ void GameScene::StartSecondGuide() {
 // ---- frame timers and the end check ---------------------------------------------------------
 
 void GameScene::LevelTimers(double dt) {
-    if (isProping) return;
+    if (props_.isProping) return;
     accTime += dt;
     if (accTime >= 5) {
         accTime = 0;
@@ -239,7 +239,7 @@ void GameScene::UpdateHint() {
         gameFinished = true;
         StartSequence(EndGameAsync(), "EndGameAsync");
     } else {
-        CheckResetOffer();
+        props_.CheckResetOffer();
     }
     // The daily tasks' refresh joins here once the daily tasks exist.
 }
