@@ -148,6 +148,7 @@ void GameScene::ResetLevelData() {
     levelScore = 0;
     // A prop being chosen, the hint and the reshuffle offer belong to the level that ends here.
     props_.LevelReset();
+    redTiles_.StopAll();
     EnsurePools();
     gamePools->ResetAll();
     scoreTextPool->Reset();
@@ -321,8 +322,6 @@ void GameScene::ShowScoreText(int32_t score, float x, float y) {
 void GameScene::ShowPraise(int32_t num) {
     if (num > 4) onPraise.Invoke(num);
 }
-
-// ClickRedTile and ClickRedTile2 are in GameSceneRedOpen.cpp.
 
 // ---- gravity ---------------------------------------------------------------------------------
 

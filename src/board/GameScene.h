@@ -2,8 +2,9 @@
 // gravity. The engine creates it by the name "GameScene"; the scene owns its level record,
 // its configuration copy, the score table and every board object (through its pools).
 //
-// The level flow around the board (level start, end of level, hints and props, the HUD,
-// the tutorial, red-envelope tiles) hooks in through the virtual steps and events below.
+// The hints and props (ClassicProps) and the red-envelope tiles (RedEnvelopeTiles) are parts
+// the scene holds, each with its own state and timed steps; the level flow, the HUD and the
+// tutorial hook in through the virtual steps and events below.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/PropType.h"
+#include "board/RedEnvelopeTiles.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -118,8 +120,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void ShowScoreText(int32_t score, float x, float y);
     virtual void ShowPraise(int32_t num);
     // The red envelopes of marked tiles, opened at the tile's turn in a removal.
-    virtual void ClickRedTile();
-    virtual void ClickRedTile2();
+    virtual void ClickRedTile() { redTiles_.ClickRedTile(); }
+    virtual void ClickRedTile2() { redTiles_.ClickRedTile2(); }
 
     // ---- gravity ----
     void ApplyGravity();
@@ -137,18 +139,12 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void ResetStar() { props_.ResetStar(); }
     void EndProp() { props_.EndProp(); }
 
-    // ---- red-envelope tiles (GameSceneRed.cpp) ----
-    void CheckReplaceRed();
-    int GetRedIndex1();  // a Block1 or Block3 cell; -1 when the board has none
-    int GetRedIndex2();  // a Block2 or Block4 cell; -1 when the board has none
-    void CreateRedTile(int index);
-    void CreateRedTile2(int index);
+    // ---- red-envelope tiles (RedEnvelopeTiles) ----
+    RedEnvelopeTiles& redTiles() { return redTiles_; }
+    void CheckReplaceRed() { redTiles_.CheckReplaceRed(); }
     // Coin flights to the HUD's counters when rewards are credited.
-    void RedAnim2() override;
-    eng::Task PigAnim();
-    void ShowPigAnim2() override;
-    eng::Task PosAnim(int id, eng::Vec2 pos);
-    void ShowPos(int id, float x, float y, float z);
+    void RedAnim2() override { redTiles_.RedAnim2(); }
+    void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -231,11 +227,6 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // The level envelope's result dialog, until it closes.
     eng::Task ClaimLevelResult();
 
-    int DrawRedCell(BlockType a, BlockType b, const char* kind);
-    eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
-    // Where the coin flights land: the HUD's balances and total, in the text canvas's space.
-    void PublishFlyTargets();
-
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
@@ -249,6 +240,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::shared_ptr<eng::Node> iconCanvas_;
     std::vector<FiredTrigger> triggers_;
     ClassicProps props_{*this};
+    RedEnvelopeTiles redTiles_{*this};
 };
 
 }  // namespace board
