@@ -10,7 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PlaceholderScene.h"
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
@@ -171,8 +171,8 @@ int RunSimMode(const CommandLine& cl) {
     }
     core::World world(MakeWorldOptions(cl));
     // The start scene comes after the runner's set-ups (scripted host, start time).
-    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                    [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
+    int rc = core::RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
+                          [&](core::SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }

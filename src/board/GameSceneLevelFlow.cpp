@@ -20,9 +20,9 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -54,7 +54,7 @@ void GameScene::StartLevelFlow() {
     gameState.score = Info().GameScore();
     Count().CountOnPeoples("FirstEnterLoadingsuccess");
     randomRecord.clear();
-    net::PuzzleMatchManager::instance().RegisterScene(*this);
+    ui::PuzzleMatchManager::instance().RegisterScene(*this);
 
     if (!gameUi) {
         gameUi = canvas->Add(std::make_shared<GameUi>());
@@ -444,12 +444,12 @@ void GameScene::OpenLevelResult(std::function<void()> onClose) {
 
 void GameScene::AfterWinClaim() {
     NextLevel();
-    if (net::PuzzleMatchManager::instance().HaveIntAd("win_hb_half", Info().Alllevel()))
+    if (ui::PuzzleMatchManager::instance().HaveIntAd("win_hb_half", Info().Alllevel()))
         host::AdControl::Instance().ShowIntAd("win_hb_half");
 }
 
 void GameScene::OnWinEnvelopeClosed() {
-    auto& manager = net::PuzzleMatchManager::instance();
+    auto& manager = ui::PuzzleMatchManager::instance();
     const int all = Info().Alllevel();
     if (all >= manager.GetStartId("win_qt_video")) closeLevels += 1;
     const int n = manager.IsIntAD("win_qt_video", all);

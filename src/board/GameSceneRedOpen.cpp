@@ -9,8 +9,8 @@
 #include "economy/RedWithdrawData.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace board {
 namespace {
@@ -40,7 +40,7 @@ void GameScene::ClickRedTile() {
                     result->OnOpen("", "",
                                    [firstRedDone] {
                                        firstRedDone();
-                                       auto& manager = net::PuzzleMatchManager::instance();
+                                       auto& manager = ui::PuzzleMatchManager::instance();
                                        if (manager.HaveIntAd("xc_hb_half_int",
                                                              player::MyGameInfo::instance().Alllevel()))
                                            host::AdControl::Instance().ShowIntAd("xc_hb_half_int");

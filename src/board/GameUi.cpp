@@ -7,14 +7,15 @@
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Tween.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -342,7 +343,7 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    info.UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
     txtHaveRed->text = std::to_string(info.HaveClickRed());
 }
 
@@ -415,7 +416,7 @@ void GameUi::OnHaveRedClick() {
     count.CountOnNumber("jd_hb_iconu", label);
     if (info.HaveClickRed() <= 0) return;
     count.CountOnNumber("jd_hb_show", label);
-    auto* scene = net::PuzzleMatchManager::instance().scene();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
     if (!scene) return;
     int reward = economy::RedWithdrawData::Instance().GetVideoReward();
     std::weak_ptr<eng::Node> weak = weak_from_this();
@@ -428,7 +429,7 @@ void GameUi::OnHaveRedClick() {
                         gi.SetHaveClickRed(gi.HaveClickRed() - 1);
                         if (auto self = std::static_pointer_cast<GameUi>(weak.lock()))
                             self->txtHaveRed->text = std::to_string(gi.HaveClickRed());
-                        if (auto* sc = net::PuzzleMatchManager::instance().scene())
+                        if (auto* sc = ui::PuzzleMatchManager::instance().scene())
                             sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
                                 if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two))
                                     r->OnOpen("", "", {}, {});

@@ -5,8 +5,8 @@
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
-#include "net/PuzzleMatchManager.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 
@@ -93,12 +93,12 @@ ClassicScreenLink& ClassicScreenLink::Instance() {
 bool ClassicScreenLink::OnClassicScreen() const {
     auto s = screen.lock();
     if (!s || s->IsDestroyed()) return false;
-    return static_cast<eng::Node*>(net::PuzzleMatchManager::instance().scene()) == s.get();
+    return static_cast<eng::Node*>(ui::PuzzleMatchManager::instance().scene()) == s.get();
 }
 
 void OpenLittleWithdraw() {
     static constexpr const char* kPath = "Popups/LittleWDPopup";
-    auto* scene = net::PuzzleMatchManager::instance().scene();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
     if (!scene) return;
     if (!core::World::Current().Engine().resources.HasPrefab(kPath)) {
         eng::log::Warn("{} is not part of this build yet: the withdraw button opens nothing", kPath);

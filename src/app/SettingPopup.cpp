@@ -1,4 +1,4 @@
-#include "ui/SettingPopup.h"
+#include "app/SettingPopup.h"
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
@@ -13,7 +13,7 @@
 #include "ui/BaseScene.h"
 #include "ui/PopupKit.h"
 
-namespace ui {
+namespace app {
 
 REDTILE_PREFAB("Popups/SettingPopup", SettingPopup);
 
@@ -110,22 +110,24 @@ void SettingPopup::Start() {
     });
 
     FindAs<eng::Button>("btnHelp")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
+        if (auto* scene = ui::BaseScene::Current())
             scene->OpenPopup(
                 "Popups/AlertPopup",
-                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("Help", "Do you need help?"); }, false);
+                [](ui::Popup& p) { static_cast<ui::AlertPopup&>(p).SetAlert("Help", "Do you need help?"); },
+                false);
     });
     FindAs<eng::Button>("btnAbout")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
+        if (auto* scene = ui::BaseScene::Current())
             scene->OpenPopup(
                 "Popups/AlertPopup",
-                [](Popup& p) {
-                    static_cast<AlertPopup&>(p).SetAlert("About", "红包消消乐\n点击相连的同色方块即可消除");
+                [](ui::Popup& p) {
+                    static_cast<ui::AlertPopup&>(p).SetAlert("About",
+                                                             "红包消消乐\n点击相连的同色方块即可消除");
                 },
                 false);
     });
     FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
-    Popup::Start();
+    ui::Popup::Start();
 }
 
 void SettingPopup::ShowAvatar() {
@@ -166,4 +168,4 @@ void SettingPopup::ChangeVM() {
     core::World::Current().Prefs().SetInt(kMusicKey, int(m->Value()));
 }
 
-}  // namespace ui
+}  // namespace app
