@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
 #include "app/CommandLine.h"
+#include "core/Options.h"
 #include "app/PlaceholderScene.h"
 #include "core/Sim.h"
 #include "core/World.h"
@@ -19,6 +21,11 @@
 #include "host/UMCheck.h"
 
 namespace app {
+
+REDTILE_OPTION("verbose", "", "",
+               "show every log message on the console, not only warnings and errors (the game's log "
+               "file redtile.log in the data directory always has them all)");
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -59,7 +66,7 @@ int RunHeadless(core::World& world, unsigned long long frames, const std::string
 int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
     auto& engine = world.Engine();
     std::string error;
-    auto window = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error);
+    auto window = eng::SdlWindow::Open("红包方块", 540, 960, &engine.resources, &error);
     if (!window) {
         NoWindowHint(error);
         return 1;
@@ -117,6 +124,16 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
 
 // SDL's video, unless there is no display: SDL would then fall back to an invisible offscreen
 // window, and the game would run on with nobody seeing it. SDL_VIDEODRIVER still forces any.
+// The full log of a game goes next to the player's data, where a bug report can find it.
+void OpenLogFile(const std::string& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = (std::filesystem::path(dataDir) / "redtile.log").string();
+    std::string error;
+    if (!eng::log::OpenFile(path, &error))
+        eng::log::Warn("the log file {} cannot be written: {}", path, error);
+}
+
 bool OpenVideo() {
     const bool forced = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!forced && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -144,6 +161,7 @@ int RunGame(const CommandLine& cl) {
     const std::string shot = cl.Value("screenshot");
 
     if (!headless && !OpenVideo()) return 1;
+    OpenLogFile(cl.Value("data-dir"));
     int rc = 0;
     {
         core::World world(MakeWorldOptions(cl));
@@ -155,12 +173,12 @@ int RunGame(const CommandLine& cl) {
         }
     }
     if (!headless) SDL_Quit();
+    eng::log::CloseFile();
     return rc;
 }
 
 int RunSimMode(const CommandLine& cl) {
-    // Answers on standard output must stay pure JSON lines; the log goes to standard error.
-    eng::log::SetQuiet(true);
+    // Answers on standard output stay pure JSON lines: the log goes to standard error.
     std::ifstream script;
     if (cl.Has("script")) {
         script.open(cl.Value("script"));
@@ -209,6 +227,7 @@ int Main(int argc, char** argv) {
         std::cerr << cl.error << "\n";
         return 2;
     }
+    eng::log::SetQuiet(!cl.Has("verbose"));
     if (cl.Has("help")) {
         std::cout << HelpText(cl.sim);
         return 0;
