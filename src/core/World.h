@@ -19,6 +19,7 @@
 
 namespace platform {
 class Database;
+class DataDirLock;
 class PrefsStore;
 class RecordStore;
 }  // namespace platform
@@ -56,6 +57,9 @@ class World {
     platform::RecordStore& Records() { return *records_; }
     platform::Database& Db() { return *db_; }
     uint64_t Seed() const { return seed_; }
+    // Why this run must not go on, for the player (the data directory is in use by another
+    // game); empty when it may. The stores are then private to this run and touch nothing.
+    const std::string& StartRefusal() const { return startRefusal_; }
 
     // The shared instance of T, created with T() on first use.
     template <class T>
@@ -95,16 +99,20 @@ class World {
   private:
     static void AddCreateHook(std::type_index type, std::function<void(void*)> hook);
     static void RunCreateHooks(std::type_index type, void* made);
+    eng::Task RetrySaving();
 
     WorldOptions options_;
     uint64_t seed_;
     World* previous_;
+    std::unique_ptr<platform::DataDirLock> dirLock_;
     std::unique_ptr<platform::Database> db_;
     std::unique_ptr<platform::PrefsStore> prefs_;
     std::unique_ptr<platform::RecordStore> records_;
     std::unique_ptr<eng::Engine> engine_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::shared_ptr<void>> order_;
+    std::string startRefusal_;
+    eng::SequenceOwner saving_;
 };
 
 namespace detail {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/WeChatContral.h"
+#include "platform/Database.h"
 #include "ui/PopupKit.h"
 #include "ui/PuzzleMatchManager.h"
 #include "ui/ShowText.h"
@@ -29,6 +30,21 @@ class CornerButton : public eng::Button {
         if (auto* p = Parent()) position = {p->size.x * 0.5f - 80, p->size.y * 0.5f - 80};
     }
 };
+// Tells the player once per run, on the first screen that stays, that progress cannot reach
+// the save file right now (the game keeps it and keeps trying; see platform::Database).
+class SavingNotice : public eng::Node {
+  public:
+    explicit SavingNotice(BaseScene& scene) : eng::Node("SavingNotice"), scene_(scene) {}
+    void Update(double) override {
+        // The loading scene is gone within a second, and its messages with it.
+        if (scene_.name == "LoadingScene") return;
+        if (core::World::Current().Db().TakeSavingTroubleNotice()) scene_.ShowText(BaseScene::kSavingTrouble);
+    }
+
+  private:
+    BaseScene& scene_;
+};
+
 }  // namespace
 
 // The WeChat service's messages ("登陆成功") show on whichever scene is in front.
@@ -73,6 +89,7 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     canvas->AddChild(settingsButton);
     // The application manager sees the back key through this, and learns the scene is in front.
     AddChild(ui::PuzzleMatchManager::MakeSceneHook());
+    AddChild(std::make_shared<SavingNotice>(*this));
 }
 
 BaseScene* BaseScene::Current() {

@@ -55,6 +55,8 @@ class BaseScene : public eng::Scene {
     // Called by a closing popup.
     void ClosePopup();
     void ShowText(const std::string& text);
+    // Shown once per run when progress cannot be saved for now.
+    static constexpr const char* kSavingTrouble = "进度暂时无法保存，稍后自动重试";
 
     // The topmost open popup of type T, or null.
     template <class T>

@@ -69,6 +69,7 @@ class PuzzleMatchManager : public eng::SequenceOwner {
     eng::Task PlayTimeReport();
     eng::Task GetIntInfo();
     eng::Task ClearVedioingLater();
+    // The awaken envelope's claim, one sequence of the scene it opens on.
     void SetFirstRunDefaults();
     void RecordIntAnswer(const std::string& key, const std::string& answer);
     std::weak_ptr<BaseScene> scene_;
