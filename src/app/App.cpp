@@ -165,6 +165,11 @@ int RunGame(const CommandLine& cl) {
     int rc = 0;
     {
         core::World world(MakeWorldOptions(cl));
+        if (!world.StartRefusal().empty()) {
+            std::cerr << "redtile: " << world.StartRefusal() << "\n";
+            if (!headless) SDL_Quit();
+            return 1;
+        }
         if (headless) {
             StartScene(world, cl.Value("scene", "LoadingScene"));
             rc = RunHeadless(world, frames, shot);
@@ -188,6 +193,10 @@ int RunSimMode(const CommandLine& cl) {
         }
     }
     core::World world(MakeWorldOptions(cl));
+    if (!world.StartRefusal().empty()) {
+        std::cerr << "redtile sim: " << world.StartRefusal() << "\n";
+        return 1;
+    }
     // The start scene comes after the runner's set-ups (scripted host, start time).
     int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
                     [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
