@@ -16,6 +16,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::LevelRunner;
+using testing_support::ClearTwoHalves;
 using testing_support::Rows;
 
 board::GameScene& Classic() {
@@ -36,18 +37,6 @@ Rect BoxOf(const eng::Node& n) {
 bool Inside(const Rect& in, const Rect& out) {
     return in.left >= out.left - 0.5f && in.right <= out.right + 0.5f && in.bottom >= out.bottom - 0.5f &&
            in.top <= out.top + 0.5f;
-}
-
-// Top half colour 2, bottom half colour 1: two taps clear the board and score the same each time.
-int ClearTwoHalves(LevelRunner& r) {
-    r.Run({{"cmd", "board"},
-           {"rows", Rows({"2222222222", "2222222222", "2222222222", "2222222222", "2222222222", "1111111111",
-                          "1111111111", "1111111111", "1111111111", "1111111111"})}});
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
-    r.Advance(2.5);
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
-    r.Advance(1.2);
-    return r.State()["score"];
 }
 
 TEST(Hud, TheEndBonusReachesTheGoalAndTheNextLevelStartsClean) {
