@@ -157,7 +157,7 @@ std::string HelpText(bool sim) {
         List(s, game);
         return s.str();
     }
-    s << "redtile: 红包消消乐, a tile puzzle with red envelopes.\n\n"
+    s << "redtile: 红包方块, a tile puzzle with red envelopes.\n\n"
          "Usage: redtile [options]\n"
          "       redtile sim [options]   the scenario runner (JSON lines in and out; see redtile sim "
          "--help)\n\n"

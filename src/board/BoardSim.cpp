@@ -77,7 +77,7 @@ Level LevelFromRows(const json& cmd) {
     return level;
 }
 
-json Board(app::SimContext& ctx, const json& cmd) {
+json BoardCommand(app::SimContext& ctx, const json& cmd) {
     Level level = LevelFromRows(cmd);
     auto bubble = CellList(cmd, "bubble");
     auto cash = CellList(cmd, "cash");
@@ -184,7 +184,7 @@ REDTILE_SIM_COMMAND(
     R"((the colour list for RandomBlock budgets; default the first difficulty's), "bubble" and )"
     R"("cash":[cell indices] (red-envelope marks, index x + 10 y), "wait":false (do not run the )"
     R"(drop-in until taps are accepted))",
-    Board);
+    BoardCommand);
 REDTILE_SIM_COMMAND(
     "tap",
     R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) )"

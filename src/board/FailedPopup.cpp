@@ -103,6 +103,16 @@ void FailedPopup::OnRevive() {
     });
 }
 
+bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {
+    if (choice.revive && btnRevive->ActiveInHierarchy()) {
+        OnRevive();
+        return true;
+    }
+    if (!btnRestart->ActiveInHierarchy()) return false;  // the replay button shows after 1.5 s
+    OnReplay();
+    return true;
+}
+
 REDTILE_PREFAB("Popups/FailedPopup", FailedPopup);
 
 }  // namespace board

@@ -30,8 +30,9 @@ class FailedPopup : public ui::Popup {
     std::shared_ptr<eng::Label> txtMaxScore, txtCurrScore, txtGoalScore, txtAdd, txtCha;
     std::shared_ptr<eng::Button> btnRestart, btnRevive;
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Revives when the player wants revives and it is offered, else replays once replay shows.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     eng::Task ShowRestartLater();

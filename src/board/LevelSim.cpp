@@ -9,14 +9,9 @@
 
 #include "app/Sim.h"
 #include "board/AutoPlayer.h"
-#include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
 #include "core/World.h"
-#include "economy/BigOpenPopup.h"
-#include "economy/BigRewardPopup.h"
-#include "economy/OpenRedPopup4.h"
-#include "economy/RedTwoPopup.h"
 #include "net/PuzzleMatchManager.h"
 #include "platform/PrefsStore.h"
 #include "ui/BaseScene.h"
@@ -128,21 +123,12 @@ json Autoplay(app::SimContext& ctx, const json& cmd) {
             {"gameSeconds", std::round(stats.gameSeconds)}};
 }
 
-json DescribePopup(ui::Popup& p) {
-    if (auto* x = dynamic_cast<economy::OpenRedPopup4*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::RedTwoPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::BigOpenPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::BigRewardPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<FailedPopup*>(&p)) return x->Describe();
-    return json::object();
-}
-
 void State(app::SimContext& ctx, json& state) {
     if (auto* scene = ui::BaseScene::Current()) {
         json popups = json::array();
         auto paths = scene->OpenPopupPaths();
         for (size_t i = 0; i < scene->currentPopups.size(); ++i) {
-            json p = DescribePopup(*scene->currentPopups[i]);
+            json p = scene->currentPopups[i]->Describe();
             p["path"] = i < paths.size() ? paths[i] : "";
             popups.push_back(p);
         }

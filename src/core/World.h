@@ -18,6 +18,7 @@
 
 namespace platform {
 class Database;
+class DataDirLock;
 class PrefsStore;
 class RecordStore;
 }  // namespace platform
@@ -55,6 +56,9 @@ class World {
     platform::RecordStore& Records() { return *records_; }
     platform::Database& Db() { return *db_; }
     uint64_t Seed() const { return seed_; }
+    // Why this run must not go on, for the player (the data directory is in use by another
+    // game); empty when it may. The stores are then private to this run and touch nothing.
+    const std::string& StartRefusal() const { return startRefusal_; }
 
     // The shared instance of T, created with T() on first use.
     template <class T>
@@ -81,15 +85,20 @@ class World {
     }
 
   private:
+    eng::Task RetrySaving();
+
     WorldOptions options_;
     uint64_t seed_;
     World* previous_;
+    std::unique_ptr<platform::DataDirLock> dirLock_;
     std::unique_ptr<platform::Database> db_;
     std::unique_ptr<platform::PrefsStore> prefs_;
     std::unique_ptr<platform::RecordStore> records_;
     std::unique_ptr<eng::Engine> engine_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::shared_ptr<void>> order_;
+    std::string startRefusal_;
+    eng::SequenceOwner saving_;
 };
 
 // The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.

@@ -94,6 +94,11 @@ void BigOpenPopup::OnCloseClick() {
     host::AdControl::Instance().HideMessageAd();
 }
 
+bool BigOpenPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    OnOpenClick();
+    return true;
+}
+
 REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);
 
 }  // namespace economy

@@ -24,8 +24,9 @@ class BigOpenPopup : public ui::Popup {
 
     float rmb = 0;
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Opens the cash envelope.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     eng::Task CloseTimer();

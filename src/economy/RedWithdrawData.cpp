@@ -52,7 +52,9 @@ RedWithdrawData::~RedWithdrawData() {
 }
 
 void RedWithdrawData::InitData() {
-    auto now = net::GameClock2::GameClock().NowTime();
+    // Created from the player record's Init, which runs from the server's time announcement:
+    // the day is the announced one, as the record's own day check takes it.
+    auto now = net::GameClock2::GameClock().AnnouncedTime();
     auto& config = ConfigMgr::Instance();
     shareRedSchdule_ = config.GetCongigLsit<ShareRedSchdule>();
     bigSection_ = config.GetCongigLsit<BigSection>();

@@ -48,6 +48,20 @@ void AdControl::ShowRwAd(const std::string& placement, Done complete, Done close
     SetVedioing(true);
 }
 
+RewardedVideo::RewardedVideo(std::string_view placement) : state_(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = state_;
+    auto answer = [weak](VideoResult r) {
+        return [weak, r] {
+            auto s = weak.lock();
+            if (!s || s->answered.Fired()) return;
+            s->result = r;
+            s->answered.Fire();
+        };
+    };
+    AdControl::Instance().ShowRwAd(std::string(placement), answer(VideoResult::completed),
+                                   answer(VideoResult::closed), answer(VideoResult::failed));
+}
+
 void AdControl::ShowIntAd(const std::string& placement, Done success, Done fail) {
     if (!OnDevice()) {
         if (success) success();

@@ -5,11 +5,52 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/Sequence.h"
 #include "host/AndroidControl.h"
 
 namespace host {
+
+// How a rewarded video ended.
+enum class VideoResult { completed, closed, failed };
+
+// One rewarded-video request that a timed sequence waits for. The request goes out when the
+// object is made; keep it as a named local of the coroutine and await it:
+//
+//   host::RewardedVideo video("win_qt_video");
+//   if (co_await video == host::VideoResult::completed) ...
+//
+// A sequence that stops before the host answers (its dialog or scene went away) is simply not
+// resumed: the answer then changes nothing. As with every rewarded video, a later request takes
+// the host's answer over, and this one stays unanswered.
+class RewardedVideo {
+  public:
+    explicit RewardedVideo(std::string_view placement);
+    RewardedVideo(const RewardedVideo&) = delete;
+    RewardedVideo& operator=(const RewardedVideo&) = delete;
+
+    bool Answered() const { return state_->answered.Fired(); }
+    VideoResult Result() const { return state_->result; }
+
+    struct Awaiter {
+        eng::Signal::Awaiter wait;
+        const VideoResult* result;
+        bool await_ready() const noexcept { return wait.await_ready(); }
+        void await_suspend(std::coroutine_handle<> h) { wait.await_suspend(h); }
+        VideoResult await_resume() const noexcept { return *result; }
+    };
+    Awaiter operator co_await() { return {state_->answered.operator co_await(), &state_->result}; }
+
+  private:
+    struct State {
+        eng::Signal answered;
+        VideoResult result = VideoResult::failed;
+    };
+    std::shared_ptr<State> state_;
+};
 
 class AdControl {
   public:
@@ -19,6 +60,7 @@ class AdControl {
     static AdControl& Instance();
 
     void ShowRwAd(const std::string& placement, Done complete, Done close = {}, Done fail = {});
+    // For a timed sequence, RewardedVideo (above) makes this request and can be awaited.
     void ShowIntAd(const std::string& placement, Done success = {}, Done fail = {});
     void ShowBanner();
     void HideBanner();

@@ -25,7 +25,7 @@ constexpr float kProgressStart = 0.1f;
 
 LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
     background = eng::Color::Hex(0x3a1450);
-    auto title = canvas->Create<eng::Label>("txtTitle", "红包消消乐", 88, eng::Color::Hex(0xffe08a));
+    auto title = canvas->Create<eng::Label>("txtTitle", "红包方块", 88, eng::Color::Hex(0xffe08a));
     title->bold = true;
     title->size = {1000, 120};
     title->position = {0, 360};

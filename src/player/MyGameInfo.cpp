@@ -374,10 +374,7 @@ void MyGameInfo::Init() {
         return;
     }
     initDone_ = true;
-    // "Today" is the server's answer itself: the clock's ticking time follows it only after
-    // the subscribers of that answer (the start-up, which runs this) have been told.
-    auto& clock = net::GameClock2::GameClock();
-    today = clock.ServerDateTime.Get().IsNever() ? clock.NowTime() : clock.ServerDateTime.Get();
+    today = net::GameClock2::GameClock().AnnouncedTime();
     // The balance records do their own day check when they are created.
     economy::RedWithdrawData::Instance();
     if (OnlineDataTime().IsNever()) {

@@ -20,6 +20,7 @@ REDTILE_PREFAB("Popups/SettingPopup", SettingPopup);
 namespace {
 constexpr const char* kSoundKey = "sound_enabled";
 constexpr const char* kMusicKey = "music_enabled";
+constexpr const char* kAboutText = "红包方块\n消除同色方块，过关领红包，\n金币攒够就能提现。";
 
 // A slider shown as an on/off switch: a press on it flips it.
 class SwitchSlider : public eng::Slider {
@@ -110,19 +111,13 @@ void SettingPopup::Start() {
     });
 
     FindAs<eng::Button>("btnHelp")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
-            scene->OpenPopup(
-                "Popups/AlertPopup",
-                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("Help", "Do you need help?"); }, false);
+        if (auto* scene = BaseScene::Current()) scene->OpenPopup("Popups/HelpPopup", nullptr, false);
     });
     FindAs<eng::Button>("btnAbout")->onClick.Add([] {
         if (auto* scene = BaseScene::Current())
             scene->OpenPopup(
                 "Popups/AlertPopup",
-                [](Popup& p) {
-                    static_cast<AlertPopup&>(p).SetAlert("About", "红包消消乐\n点击相连的同色方块即可消除");
-                },
-                false);
+                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("关于", kAboutText); }, false);
     });
     FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
     Popup::Start();

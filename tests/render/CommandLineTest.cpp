@@ -158,4 +158,34 @@ TEST(CommandLine, TheBinaryWritesAHeadlessScreenshot) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, TheConsoleShowsWarningsOnlyAndTheLogFileHasEverything) {
+    auto dir = std::filesystem::temp_directory_path() / ("redtile_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string args =
+        "--headless --frames 5 --server http://127.0.0.1:1/ --data-dir " + (dir / "data").string();
+    auto logText = [&] {
+        std::ifstream in(dir / "data" / "redtile.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    std::string out;
+    ASSERT_EQ(RunBinary(args, &out), 0) << out;
+    EXPECT_EQ(out.find("[info]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("埋点"), std::string::npos) << "analytics events are not for the player's console";
+    EXPECT_NE(logText().find("[info] 埋点"), std::string::npos) << "the log file lives in the data directory";
+
+    // A scene that is not there: a warning, which the console still shows (and the file keeps).
+    ASSERT_EQ(RunBinary(args + " --scene Nowhere", &out), 0) << out;
+    EXPECT_NE(out.find("[warning] no scene 'Nowhere'"), std::string::npos) << out;
+    EXPECT_NE(logText().find("[warning] no scene 'Nowhere'"), std::string::npos);
+
+    // A new player again (the first start sends the most events).
+    ASSERT_EQ(RunBinary("--headless --frames 5 --server http://127.0.0.1:1/ --verbose --data-dir " +
+                            (dir / "fresh").string(),
+                        &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("[info] 埋点"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

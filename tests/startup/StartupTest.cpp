@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "economy/ConfigMgr.h"
+#include "economy/RedWithdrawData.h"
 #include "net/CheckConfigUpdate.h"
 #include "net/LoadingScene.h"
 #include "net/RemoteContent.h"
@@ -11,6 +12,7 @@
 #include "net/ServerTimeInit.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "support/EconomyWorld.h"
 #include "support/StubServer.h"
 #include "support/TestWorld.h"
 #include "ui/BaseScene.h"
@@ -149,6 +151,41 @@ TEST(Startup, ServerTimeArrivingAfterLoadingStillInitialisesOnce) {
     EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
     w.Advance(30);
     EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+}
+
+// The real order of a start: the server's answer, then the player record's Init, which creates
+// the balance. A start on the next server day must refill the day's withdrawal quota.
+TEST(Startup, NextServerDayRefillsTheWithdrawalQuota) {
+    testing_support::TempDir data;
+    auto start = [&](int day, auto&& play) {
+        StubServer server;
+        server.SetTime(std::to_string(testing_support::UnixMs(2026, 3, day, 9)));
+        auto o = Options(server, "7");
+        o.inMemory = false;
+        o.dataDir = data.Path().string();
+        TestWorld w(o);
+        Boot(w);
+        ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+        play(economy::RedWithdrawData::Instance().redDayData);
+    };
+    start(10, [](economy::RedDayData& today) {
+        EXPECT_EQ(today.lastLoginTime.Day(), 10) << "the day is the server's, not the clock's 1970";
+        ASSERT_FALSE(today.todayWDs.empty());
+        for (auto& [tier, left] : today.todayWDs) left = 0;  // every tier used up on day 10
+        economy::RedWithdrawData::Instance().SaveDayData();
+    });
+    start(10, [](economy::RedDayData& today) {
+        for (auto& [tier, left] : today.todayWDs) EXPECT_EQ(left, 0) << tier << " stays used on the same day";
+    });
+    start(11, [](economy::RedDayData& today) {
+        EXPECT_EQ(today.lastLoginTime.Day(), 11);
+        for (auto& [tier, left] : today.todayWDs) {
+            auto* row = economy::RedWithdrawData::Instance().GetWDConfig(tier);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(left, row->Times) << tier << " is refilled on the next day";
+        }
+        EXPECT_EQ(today.todayWDs.front().second, 2) << "the 0.3 tier allows two a day";
+    });
 }
 
 TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
