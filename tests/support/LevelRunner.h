@@ -57,4 +57,21 @@ inline nlohmann::json Checkerboard() {
     return r;
 }
 
+// Top half colour 2, bottom half colour 1: two taps clear the board.
+inline nlohmann::json TwoHalves() {
+    return Rows({"2222222222", "2222222222", "2222222222", "2222222222", "2222222222", "1111111111",
+                 "1111111111", "1111111111", "1111111111", "1111111111"});
+}
+
+// Clears the two-halves board; answers the score once the last removal is done and before the
+// end check (1.5 s after the tap) has run.
+inline int ClearTwoHalves(LevelRunner& r) {
+    r.Run({{"cmd", "board"}, {"rows", TwoHalves()}});
+    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
+    r.Advance(2.5);  // 50 removals (0.95 s), gravity, then the end check finds a group
+    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
+    r.Advance(1.2);
+    return r.State()["score"];
+}
+
 }  // namespace testing_support
