@@ -13,6 +13,7 @@
 #include "engine/Tween.h"
 #include "host/UmengDisMgr.h"
 #include "net/PuzzleMatchManager.h"
+#include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "util/Format.h"
@@ -434,27 +435,29 @@ void GameUi::OnHaveRedClick() {
     count.CountOnNumber("jd_hb_show", label);
     auto* scene = net::PuzzleMatchManager::instance().scene();
     if (!scene) return;
-    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    scene->OpenPopup("Popups/OpenRedPopup4", [weak, reward](ui::Popup& p) {
-        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!red) return;
-        red->OnOpen(economy::RedType::storage, "jd_hb_video", reward,
-                    [weak] {
-                        auto& gi = player::MyGameInfo::instance();
-                        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
-                        if (auto self = std::static_pointer_cast<GameUi>(weak.lock()))
-                            self->ShowHaveRed(gi.HaveClickRed());
-                        if (auto* sc = net::PuzzleMatchManager::instance().scene())
-                            sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
-                                if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two))
-                                    r->OnOpen("", "", {}, {});
-                            });
-                        host::UmengDisMgr::Instance().CountOnPeoples(
-                            "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
-                    },
-                    {});
+    scene->StartSequence(ClaimStoredRed(*scene), "stored envelope");
+}
+
+// One sequence of the scene the envelope opens on: leaving it ends the claim.
+eng::Task GameUi::ClaimStoredRed(ui::BaseScene& scene) {
+    auto self = std::static_pointer_cast<GameUi>(shared_from_this());
+    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    auto envelope = scene.OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4", [reward](auto& red) {
+        red.OnOpen(economy::RedType::storage, "jd_hb_video", reward);
     });
+    if (!envelope) co_return;
+    co_await envelope->Closed();
+    if (!envelope->Opened()) co_return;  // still stored
+    auto& gi = player::MyGameInfo::instance();
+    {
+        // One envelope leaves the store as its coins are credited: both land or neither.
+        platform::Database::WriteGroup paid(core::World::Current().Db());
+        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
+        scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+    }
+    ShowHaveRed(gi.HaveClickRed());
+    host::UmengDisMgr::Instance().CountOnPeoples(
+        "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
 }
 
 }  // namespace board

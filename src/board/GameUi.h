@@ -12,6 +12,10 @@
 #include "engine/Observable.h"
 #include "engine/Tween.h"
 
+namespace ui {
+class BaseScene;
+}
+
 namespace board {
 
 // The praise banner after a large group: one of four banners for 5, 6, 7 and 8 or more tiles.
@@ -71,6 +75,8 @@ class GameUi : public eng::Node {
 
     // The stored red envelope button.
     void OnHaveRedClick();
+    // The stored envelope's claim, one sequence of the scene it opens on.
+    eng::Task ClaimStoredRed(ui::BaseScene& scene);
 
     // How many stars, from the first, a level score switches on (0: all go off).
     static int StarsLit(int levelScore);

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
@@ -205,29 +206,32 @@ void PuzzleMatchManager::OfferAwakenRed() {
     auto& info = player::MyGameInfo::instance();
     if (!s || player::MyGameInfo::instance().isOpenRed || info.isNew() != 0) return;
     host::AdControl::Instance().HideMessageAd();
-    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    s->OpenPopup("Popups/OpenRedPopup4", [this, reward](ui::Popup& p) {
-        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!red) return;
-        red->OnOpen(
-            economy::RedType::awakan, "game_awaken_video", reward,
-            [reward] {
-                if (auto* sc = PuzzleMatchManager::instance().scene()) {
-                    sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
-                        if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two)) r->OnOpen("", "", {}, {});
-                    });
-                }
-                auto& gi = player::MyGameInfo::instance();
-                gi.SetGameRmb(gi.GameRmb() + float(reward));
-                host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_get");
-            },
-            [this] {
-                player::MyGameInfo::instance().isVedioing = true;
-                host::AdControl::Instance().ShowIntAd("game_awaken_int");
-                StartSequence(ClearVedioingLater(), "isVedioing 1 s");
-            });
+    // The scene owns the claim: leaving it ends the flow with nothing more opened or paid.
+    s->StartSequence(AwakenRed(*s), "awaken envelope");
+}
+
+eng::Task PuzzleMatchManager::AwakenRed(ui::BaseScene& scene) {
+    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    auto envelope = scene.OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4", [reward](auto& red) {
+        red.OnOpen(economy::RedType::awakan, "game_awaken_video", reward);
     });
     host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_show");
+    if (!envelope) co_return;
+    co_await envelope->Closed();
+    if (!envelope->Opened()) {
+        player::MyGameInfo::instance().isVedioing = true;
+        host::AdControl::Instance().ShowIntAd("game_awaken_int");
+        StartSequence(ClearVedioingLater(), "isVedioing 1 s");
+        co_return;
+    }
+    {
+        // The result dialog's credit and the awaken reward's record land together.
+        platform::Database::WriteGroup paid(core::World::Current().Db());
+        scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+        auto& gi = player::MyGameInfo::instance();
+        gi.SetGameRmb(gi.GameRmb() + float(reward));
+    }
+    host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_get");
 }
 
 }  // namespace net

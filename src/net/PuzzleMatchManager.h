@@ -65,6 +65,8 @@ class PuzzleMatchManager : public eng::SequenceOwner {
     eng::Task PlayTimeReport();
     eng::Task GetIntInfo();
     eng::Task ClearVedioingLater();
+    // The awaken envelope's claim, one sequence of the scene it opens on.
+    eng::Task AwakenRed(ui::BaseScene& scene);
     void SetFirstRunDefaults();
     void RecordIntAnswer(const std::string& key, const std::string& answer);
     void ShowVedioingFor1s();
