@@ -104,10 +104,9 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         last = frameStart;
         ++stepped;
         if (engine.QuitRequested()) break;
-        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene()) {
-            window->Present(*engine.CurrentScene());
+        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene() &&
+            window->Present(*engine.CurrentScene()))
             ++drawn;
-        }
         redraw = false;
         if (frames && stepped >= frames) break;
         // At most 60 frames a second, whether or not the display's vsync holds us back.

@@ -49,9 +49,14 @@ SettingPopup::SettingPopup() {
     head->position = {-290, 370};
     head->outline = eng::Color::Hex(0xe8a23a);
     head->outlineWidth = 5;
-    AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown)->align = eng::TextAlign::Left;
-    AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a))->align =
-        eng::TextAlign::Left;
+    // A WeChat name and the user id with its A/B flag come from outside and may be of any
+    // length: they shrink to stay inside the panel.
+    for (auto* l :
+         {AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown).get(),
+          AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a)).get()}) {
+        l->align = eng::TextAlign::Left;
+        l->shrinkToFit = true;
+    }
 
     AddLabel(*this, "txtLevel", "LV:0", {-290, 210}, 40, {160, 60}, brown);
     auto bar = Create<eng::ImageFill>("imgLevel", eng::Vec2{460, 36});
