@@ -32,6 +32,9 @@ class RedEnvelopeTiles : public eng::SequenceOwner {
     void ClickRedTile();
     // The cash red envelope: opens whatever is open.
     void ClickRedTile2();
+    // The claims of the bubble and the cash envelope, each one sequence of this part.
+    eng::Task ClaimBubbleRed();
+    eng::Task ClaimCashRed(float fm, float hb);
 
     // ---- coin flights to the HUD's counters ----
     void RedAnim2();
