@@ -11,9 +11,9 @@
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
-#include "app/Options.h"
+#include "core/Options.h"
 #include "app/PlaceholderScene.h"
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
@@ -105,10 +105,9 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         last = frameStart;
         ++stepped;
         if (engine.QuitRequested()) break;
-        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene()) {
-            window->Present(*engine.CurrentScene());
+        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene() &&
+            window->Present(*engine.CurrentScene()))
             ++drawn;
-        }
         redraw = false;
         if (frames && stepped >= frames) break;
         // At most 60 frames a second, whether or not the display's vsync holds us back.
@@ -226,8 +225,8 @@ int RunSimMode(const CommandLine& cl) {
         return 1;
     }
     // The start scene comes after the runner's set-ups (scripted host, start time).
-    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                    [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
+    int rc = core::RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
+                          [&](core::SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }

@@ -123,6 +123,9 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // The red envelopes of marked tiles, opened at the tile's turn in a removal.
     virtual void ClickRedTile();
     virtual void ClickRedTile2();
+    // The claims of the bubble and the cash envelope, each one sequence of the scene.
+    eng::Task ClaimBubbleRed();
+    eng::Task ClaimCashRed(float fm, float hb);
 
     // ---- gravity ----
     void ApplyGravity();

@@ -21,9 +21,9 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -55,7 +55,7 @@ void GameScene::StartLevelFlow() {
     gameState.score = Info().GameScore();
     Count().CountOnPeoples("FirstEnterLoadingsuccess");
     randomRecord.clear();
-    net::PuzzleMatchManager::instance().RegisterScene(*this);
+    ui::PuzzleMatchManager::instance().RegisterScene(*this);
 
     if (!gameUi) {
         gameUi = canvas->Add(std::make_shared<GameUi>());
@@ -408,7 +408,7 @@ eng::Task GameScene::OpenWinPopupAsync() {
     }
     co_await envelope->Closed();
 
-    auto& manager = net::PuzzleMatchManager::instance();
+    auto& manager = ui::PuzzleMatchManager::instance();
     auto& ads = host::AdControl::Instance();
     const int all = Info().Alllevel();
     if (envelope->Opened()) {
