@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "board/LevelFallback.h"
 #include "support/EconomyWorld.h"
 #include "support/TestWorld.h"
@@ -100,14 +100,14 @@ TEST(LevelFileFallback, TheFirstLevelEverStartsFromAnotherFileWithAFullBoard) {
         auto o = testing_support::TestOptions();
         o.assetsDir = assets.dir.Path().string();
         TestWorld w(o);
-        app::SimContext ctx{w};
-        app::SetupSim(ctx);
-        app::RunSimLine(ctx, R"({"cmd":"host"})");
-        auto started = app::RunSimLine(ctx, R"({"cmd":"start"})");
+        core::SimContext ctx{w};
+        core::SetupSim(ctx);
+        core::RunSimLine(ctx, R"({"cmd":"host"})");
+        auto started = core::RunSimLine(ctx, R"({"cmd":"start"})");
         ASSERT_TRUE(started.value("ok", false)) << started.dump();
         EXPECT_NE(started["levelPath"], "Levels/-1/0");
         EXPECT_EQ(board::LevelFileFallbacks::Instance().count, 1);
-        auto state = app::RunSimLine(ctx, R"({"cmd":"state"})");
+        auto state = core::RunSimLine(ctx, R"({"cmd":"state"})");
         EXPECT_EQ(FilledCells(state), 100) << state["rows"].dump() << ": never an empty board";
         EXPECT_FALSE(state["gameFinished"].get<bool>()) << "no free win";
     }
