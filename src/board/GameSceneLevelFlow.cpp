@@ -9,6 +9,7 @@
 #include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "board/LevelFallback.h"
 #include "board/LevelGoalsPopup.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
@@ -121,15 +122,15 @@ void GameScene::SetLevelConfig() {
     goldScore = TargetScore(gameConfig, L, L > kDifficultyAddStartL ? info.difficultyAddScore() : 0);
 
     std::optional<Level> loaded;
+    int lo = 1, hi = 1;
+    if (int(gameConfig.difficultyLevels.size()) > d) {
+        lo = gameConfig.difficultyLevels[d - 1] + 1;
+        hi = gameConfig.difficultyLevels[d];
+    }
     if (L == 1 && info.ReStartGameTimes() == 0) {
         levelPath = util::Format("Levels/-{0}/{1}", 1, 0);
-        loaded = Level::Load(levelPath);
+        loaded = LoadPlayableLevel(levelPath, lo, hi, colorNums, d);
     } else {
-        int lo = 1, hi = 1;
-        if (int(gameConfig.difficultyLevels.size()) > d) {
-            lo = gameConfig.difficultyLevels[d - 1] + 1;
-            hi = gameConfig.difficultyLevels[d];
-        }
         int c = lo;
         for (int draw = 0; draw < kMaxLevelDraws; ++draw) {
             c = Eng().random.RangeInclusive(lo, hi);
@@ -137,7 +138,7 @@ void GameScene::SetLevelConfig() {
         }
         randomRecord.push_back(c);
         levelPath = util::Format("Levels/{0}", c);
-        loaded = Level::Load(levelPath);
+        loaded = LoadPlayableLevel(levelPath, lo, hi, colorNums, d);
         if (loaded) {
             if (d == 1) loaded->ChangeAllColor(Eng().random);
             loaded->RotateTiles(Eng().random.RangeInclusive(0, 3));
@@ -146,7 +147,8 @@ void GameScene::SetLevelConfig() {
     if (loaded) {
         level = std::move(*loaded);
     } else {
-        eng::log::Error("GameScene: level file {} did not load; the board keeps its last layout", levelPath);
+        // Only a broken install gets here, and the start-up check refuses those.
+        eng::log::Error("GameScene: no level file can be played; the board keeps its last layout");
     }
 
     randomHave.clear();
