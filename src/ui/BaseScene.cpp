@@ -67,6 +67,9 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
+    // The scene's stack may hold the only reference: keep this popup alive until its closed
+    // signal has fired.
+    auto self = shared_from_this();
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
