@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 
 // Another subsystem's option, declared the way they declare theirs.
@@ -29,7 +29,7 @@ std::string LineOf(const std::string& text, const std::string& start) {
 
 TEST(CommandLine, HelpListsEveryRegisteredOptionWithItsDefault) {
     const std::string game = app::HelpText(false), sim = app::HelpText(true);
-    for (const auto& o : app::AllOptions()) {
+    for (const auto& o : core::AllOptions()) {
         SCOPED_TRACE(o.name);
         const std::string& help = o.simOnly ? sim : game;
         std::string line = LineOf(help, "  --" + o.name);

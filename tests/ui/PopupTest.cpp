@@ -185,6 +185,12 @@ TEST(SettingPopup, SwitchesAreStoredAndHelpAndAboutSpeakChinese) {
     ASSERT_EQ(f.w.Host().CallsOf("GetAndroidId").size(), 1u);
     f.w.Answer("AndroidHelper", "IntAdExtraParamsCallback", "u77");
     EXPECT_EQ(num->text, "u77B") << "the user id followed directly by the A/B flag";
+    // Ids, flags and WeChat names of any length stay on one line inside the panel.
+    for (const char* name : {"txtNum", "txtName"}) {
+        auto* l = popup->FindAs<eng::Label>(name);
+        EXPECT_TRUE(l->shrinkToFit) << name;
+        EXPECT_LE(l->position.x + l->size.x / 2, popup->size.x / 2 - 40) << name;
+    }
 
     auto press = [&](const char* path) { f.Press(popup->Find(path)->WorldPosition()); };
     press("sliderSound");
