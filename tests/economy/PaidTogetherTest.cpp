@@ -16,13 +16,13 @@
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "player/MyGameInfo.h"
 #include "support/EconomyWorld.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 
 using namespace testing_support;
 
@@ -57,8 +57,8 @@ const Payout kPayouts[] = {
      }},
     {"the awaken envelope", [] {},
      [](ui::BaseScene&) {
-         net::PuzzleMatchManager::instance().OfferAwakenRed();
-         OpenTopEnvelope(*net::PuzzleMatchManager::instance().scene());
+         ui::PuzzleMatchManager::instance().onComeBack.Invoke();  // back in the game
+         OpenTopEnvelope(*ui::PuzzleMatchManager::instance().scene());
      },
      [](platform::Database& db) {
          platform::PrefsStore prefs(db);
@@ -94,7 +94,7 @@ int Play(const Payout& p, const TempDir& data) {
     auto scene = std::make_shared<ui::BaseScene>("GameScene");
     w.E().SetScene(scene);
     w.E().ApplyPendingChanges();
-    net::PuzzleMatchManager::instance().RegisterScene(*scene);
+    ui::PuzzleMatchManager::instance().RegisterScene(*scene);
     economy::RedWithdrawData::Instance();
     p.before();
     gCommits = 0;
