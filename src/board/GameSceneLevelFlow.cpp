@@ -164,7 +164,7 @@ void GameScene::SetLevelConfig() {
 
 void GameScene::PrepareLevel() {
     ResetLevelData();  // stops every sequence, clears the level flags, builds the board
-    isReset = false;
+    props_.isReset = false;
     accTime = 0;
     checkTime = 0;
     if (gameUi) gameUi->SetLevel(LevelNumber());
@@ -182,12 +182,8 @@ void GameScene::PrepareLevel() {
 eng::Task GameScene::OpenGoalsAfter(double seconds) {
     co_await eng::Wait(seconds);
     const int goal = goldScore, L = LevelNumber();
-    OpenPopup(
-        "Popups/LevelGoalsPopup",
-        [goal, L](ui::Popup& p) {
-            if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
-        },
-        false);
+    OpenPopup<LevelGoalsPopup>(
+        "Popups/LevelGoalsPopup", [goal, L](auto& banner) { banner.OnOpen(L, goal); }, false);
 }
 
 void GameScene::OnGoalsShown() {
@@ -214,7 +210,7 @@ void GameScene::StartSecondGuide() {
 // ---- frame timers and the end check ---------------------------------------------------------
 
 void GameScene::LevelTimers(double dt) {
-    if (isProping) return;
+    if (props_.isProping) return;
     accTime += dt;
     if (accTime >= 5) {
         accTime = 0;
@@ -241,7 +237,7 @@ void GameScene::UpdateHint() {
         gameFinished = true;
         StartSequence(EndGameAsync(), "EndGameAsync");
     } else {
-        CheckResetOffer();
+        props_.CheckResetOffer();
     }
     // The daily tasks' refresh joins here once the daily tasks exist.
 }
@@ -336,14 +332,12 @@ void GameScene::OpenLosePopup(bool hideRevive) {
     auto& info = Info();
     Count().CountOnPeoples("leve_result", info.levelAndTurn);
     const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
-    OpenPopup("Popups/FailedPopup", [score, goal, extra, hideRevive](ui::Popup& p) {
-        auto* failed = dynamic_cast<FailedPopup*>(&p);
-        if (!failed) return;
-        failed->SetLevel(score, goal, extra);
+    OpenPopup<FailedPopup>("Popups/FailedPopup", [score, goal, extra, hideRevive](auto& failed) {
+        failed.SetLevel(score, goal, extra);
         if (hideRevive)
-            failed->HintFH(goal - score);
+            failed.HintFH(goal - score);
         else
-            failed->SetDelay();
+            failed.SetDelay();
     });
     Count().CountOnPeoples("level_failp", info.levelAndTurn);
     Count().CountOnNumber("level_failu", info.levelAndTurn);
