@@ -144,7 +144,10 @@ int RunSim(core::World& world, std::istream& in, std::ostream& out,
     std::string line;
     while (!ctx.quit && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << RunSimLine(ctx, line).dump() << "\n" << std::flush;
+        // Answers carry text from outside (server answers, host messages, the log): bytes that
+        // are not UTF-8 are written as U+FFFD rather than ending the runner.
+        out << RunSimLine(ctx, line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+            << std::flush;
     }
     return 0;
 }
