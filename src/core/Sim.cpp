@@ -6,6 +6,7 @@
 
 #include "core/World.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace core {
 namespace {
@@ -105,6 +106,17 @@ std::string SimString(const nlohmann::json& cmd, const char* field) {
     if (it == cmd.end() || !it->is_string())
         throw SimError(std::string("field '") + field + "' must be a string");
     return it->get<std::string>();
+}
+
+void SimRequireEnabled(const eng::Node& control, const std::string& what) {
+    bool enabled = true;
+    if (auto* b = dynamic_cast<const eng::Button*>(&control))
+        enabled = b->interactable;
+    else if (auto* t = dynamic_cast<const eng::Toggle*>(&control))
+        enabled = t->interactable;
+    else if (auto* s = dynamic_cast<const eng::Slider*>(&control))
+        enabled = s->interactable;
+    if (!enabled) throw SimError(what + " is disabled: pressing it does nothing now");
 }
 
 nlohmann::json RunSimLine(SimContext& ctx, const std::string& line) {
