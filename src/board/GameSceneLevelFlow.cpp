@@ -322,8 +322,7 @@ eng::Task GameScene::EndGameAsync() {
 }
 
 void GameScene::AddEndBonus(int reward) {
-    gameState.score += reward;
-    levelScore += reward;
+    AddToScores(reward);
     if (gameUi) gameUi->ShowTotal(gameState.score);
 }
 
