@@ -70,6 +70,8 @@ class GameUi : public eng::Node {
     void ShowRedMove();
     void SetLevel(int level);
     void ShowTotal(int score);
+    // The stored red envelopes' count on the badge, which widens for long counts.
+    void ShowHaveRed(int count);
 
     // The stored red envelope button.
     void OnHaveRedClick();
@@ -97,6 +99,7 @@ class GameUi : public eng::Node {
     void Layout();
 
     std::shared_ptr<eng::Node> top_, bottom_;
+    std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
     eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
     eng::TweenPtr scoreCount_;

@@ -511,8 +511,8 @@ const SdlRenderer::TextTexture* SdlRenderer::TextureFor(const std::string& text,
 
 const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu) {
     std::string key = label.text;
-    key += fmt::format("\x1f{}|{}|{}|{}|{}", label.fontSize, ppu, label.size.x, label.bold ? 1 : 0,
-                       label.rich ? 1 : 0);
+    key += fmt::format("\x1f{}|{}|{}|{}|{}|{}", label.fontSize, ppu, label.size.x, label.bold ? 1 : 0,
+                       label.rich ? 1 : 0, label.shrinkToFit ? 1 : 0);
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
         layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second);
         return layoutLru_.front().second;
@@ -520,8 +520,33 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
 
     std::vector<rich::Run> runs = label.rich ? rich::Parse(label.text, label.fontSize)
                                              : std::vector<rich::Run>{{label.text, {}, label.fontSize}};
-    const float maxWidth = label.size.x > 0 ? label.size.x * ppu : 0;
-    auto pxOf = [&](float size) { return std::max(1, int(std::lround(size * ppu))); };
+    const float boxPx = label.size.x > 0 ? label.size.x * ppu : 0;
+    // A shrinking label never wraps: every size is scaled by what its widest line needs.
+    const bool shrink = label.shrinkToFit && boxPx > 0;
+    const float maxWidth = shrink ? 0 : boxPx;
+    float fit = 1;
+    if (shrink) {
+        float line = 0, widest = 0;
+        for (auto& run : runs) {
+            TTF_Font* f = fonts_.Get(std::max(1, int(std::lround(run.size * ppu))), label.bold);
+            if (!f) continue;
+            for (auto& tok : Tokenise(run.text)) {
+                if (tok.kind == TokenKind::Newline) {
+                    widest = std::max(widest, line);
+                    line = 0;
+                } else {
+                    line += float(TextWidth(f, tok.text));
+                }
+            }
+        }
+        widest = std::max(widest, line);
+        // Sizes are whole pixels and rounded: a little room keeps the result inside.
+        if (widest > boxPx) fit = boxPx / widest * 0.97f;
+    }
+    auto pxOf = [&](float size) {
+        float px = size * ppu * fit;
+        return std::max(1, int(fit < 1 ? std::floor(px) : std::lround(px)));
+    };
     const int basePx = pxOf(label.fontSize);
 
     struct Placed {
@@ -595,7 +620,7 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
         if (line.ascent == 0 && base) line.ascent = TTF_FontAscent(base);
         out.width = std::max(out.width, line.width);
     }
-    const float boxWidth = maxWidth > 0 ? maxWidth : out.width;
+    const float boxWidth = boxPx > 0 ? boxPx : out.width;
     float y = 0;
     for (auto& line : lines) {
         float shift = label.align == TextAlign::Left     ? 0

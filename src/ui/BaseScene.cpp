@@ -3,9 +3,10 @@
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
-#include "net/PuzzleMatchManager.h"
+#include "host/WeChatContral.h"
 #include "platform/Database.h"
 #include "ui/PopupKit.h"
+#include "ui/PuzzleMatchManager.h"
 #include "ui/ShowText.h"
 
 namespace ui {
@@ -46,6 +47,13 @@ class SavingNotice : public eng::Node {
 
 }  // namespace
 
+// The WeChat service's messages ("登陆成功") show on whichever scene is in front.
+REDTILE_ON_CREATE(host::WeChatContral, [](host::WeChatContral& wechat) {
+    wechat.onShowText.Add([](const std::string& text) {
+        if (auto* scene = BaseScene::Current()) scene->ShowText(text);
+    });
+});
+
 Popup::Popup() {
     raycastTarget = true;
 }
@@ -80,7 +88,7 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     settingsButton->onClick.Add([this] { OpenPopup("Popups/SettingPopup"); });
     canvas->AddChild(settingsButton);
     // The application manager sees the back key through this, and learns the scene is in front.
-    AddChild(net::PuzzleMatchManager::MakeSceneHook());
+    AddChild(ui::PuzzleMatchManager::MakeSceneHook());
     AddChild(std::make_shared<SavingNotice>(*this));
 }
 
