@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <sstream>
 
 #include "core/Options.h"
@@ -53,13 +54,17 @@ std::vector<const core::OptionSpec*> Sorted(bool simOnly) {
     return out;
 }
 
-void List(std::ostringstream& s, const std::vector<const core::OptionSpec*>& options) {
+// `defaults` replaces the default shown for an option (the runner's differ from the game's).
+void List(std::ostringstream& s, const std::vector<const core::OptionSpec*>& options,
+          const std::map<std::string, std::string>& defaults = {}) {
     for (auto* o : options) {
         std::string left = "  --" + o->name + (o->valueName.empty() ? "" : " " + o->valueName);
         s << left;
         s << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ');
         s << o->help;
-        if (o->valueName.empty())
+        if (auto d = defaults.find(o->name); d != defaults.end())
+            s << " (default: " << d->second << ")";
+        else if (o->valueName.empty())
             s << " (default: off)";
         else if (!o->defaultValue.empty())
             s << " (default: " << o->defaultValue << ")";
@@ -175,7 +180,7 @@ std::string HelpText(bool sim) {
             if (!WindowOnly(o->name)) game.push_back(o);
         s << "\nOptions shared with the game (the runner keeps its data in memory unless --data-dir is "
              "given):\n";
-        List(s, game);
+        List(s, game, {{"data-dir", "none, the runner keeps its data in memory"}});
         return s.str();
     }
     s << "redtile: 红包方块, a tile puzzle with red envelopes.\n\n"

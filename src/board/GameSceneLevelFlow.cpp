@@ -29,9 +29,7 @@
 namespace board {
 namespace {
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 platform::PrefsStore& Prefs() {
     return core::World::Current().Prefs();
 }
@@ -322,8 +320,7 @@ eng::Task GameScene::EndGameAsync() {
 }
 
 void GameScene::AddEndBonus(int reward) {
-    gameState.score += reward;
-    levelScore += reward;
+    AddToScores(reward);
     if (gameUi) gameUi->ShowTotal(gameState.score);
 }
 

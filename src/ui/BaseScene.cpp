@@ -11,9 +11,7 @@
 
 namespace ui {
 namespace {
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // Keeps the settings button in the top-right corner whatever the screen's height.
 class CornerButton : public eng::Button {
@@ -67,6 +65,7 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
+    closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
@@ -75,6 +74,10 @@ void Popup::Close() {
     host::AdControl::Instance().HideBanner();
     // Last: a flow waiting for this close may open the next dialog at once.
     closed_.Fire();
+}
+
+void Popup::OnDestroyed() {
+    if (!closing_) closed_.Fire();
 }
 
 bool Popup::AutoplayAction(const AutoplayChoice&) {

@@ -88,6 +88,7 @@ json Click(core::SimContext& ctx, const json& cmd) {
     }
     if (!target) throw core::SimError("nothing at '" + path + "'");
     if (!target->ActiveInHierarchy()) throw core::SimError("'" + path + "' is not active");
+    core::SimRequireEnabled(*target, "'" + path + "'");
     auto screen = scene.canvas->CanvasToScreen(target->WorldPosition());
     auto* hit = scene.HitTestUI(screen);
     PressAt(ctx, screen);
