@@ -13,13 +13,12 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "player/MyGameInfo.h"
+#include "util/Saturate.h"
 
 namespace board {
 namespace {
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // Points of one tile are capped, whatever the table says.
 constexpr int32_t kMaxTileScore = 100;
@@ -306,9 +305,17 @@ eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
 }
 
 void GameScene::AddScore(int32_t add, int32_t times) {
-    gameState.score += add;
-    levelScore += add;
+    AddToScores(add);
     onScoreAdded.Invoke(add, times);
+}
+
+void GameScene::AddToScores(int32_t add) {
+    bool clamped = false, levelClamped = false;
+    gameState.score = util::SaturatingAdd(gameState.score, add, &clamped);
+    levelScore = util::SaturatingAdd(levelScore, add, &levelClamped);
+    if (clamped || levelClamped)
+        eng::log::Warn("score held at the 32-bit limit instead of overflowing (run {}, level {}, adding {})",
+                       gameState.score, levelScore, add);
 }
 
 void GameScene::ShowScoreText(int32_t score, float x, float y) {

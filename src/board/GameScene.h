@@ -117,6 +117,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void GetMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
     eng::Task DestroyBlockAsync(TileEntity* blockToDestroy);
     void AddScore(int32_t add, int32_t times);
+    // Adds to the run's and the level's score, held at the 32-bit limits (logged) rather than wrapping.
+    void AddToScores(int32_t add);
     void ShowScoreText(int32_t score, float x, float y);
     virtual void ShowPraise(int32_t num);
     // The red envelopes of marked tiles, opened at the tile's turn in a removal.

@@ -29,9 +29,7 @@
 namespace board {
 namespace {
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 platform::PrefsStore& Prefs() {
     return core::World::Current().Prefs();
 }
@@ -182,12 +180,8 @@ void GameScene::PrepareLevel() {
 eng::Task GameScene::OpenGoalsAfter(double seconds) {
     co_await eng::Wait(seconds);
     const int goal = goldScore, L = LevelNumber();
-    OpenPopup(
-        "Popups/LevelGoalsPopup",
-        [goal, L](ui::Popup& p) {
-            if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
-        },
-        false);
+    OpenPopup<LevelGoalsPopup>(
+        "Popups/LevelGoalsPopup", [goal, L](auto& banner) { banner.OnOpen(L, goal); }, false);
 }
 
 void GameScene::OnGoalsShown() {
@@ -326,8 +320,7 @@ eng::Task GameScene::EndGameAsync() {
 }
 
 void GameScene::AddEndBonus(int reward) {
-    gameState.score += reward;
-    levelScore += reward;
+    AddToScores(reward);
     if (gameUi) gameUi->ShowTotal(gameState.score);
 }
 
@@ -337,14 +330,12 @@ void GameScene::OpenLosePopup(bool hideRevive) {
     auto& info = Info();
     Count().CountOnPeoples("leve_result", info.levelAndTurn);
     const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
-    OpenPopup("Popups/FailedPopup", [score, goal, extra, hideRevive](ui::Popup& p) {
-        auto* failed = dynamic_cast<FailedPopup*>(&p);
-        if (!failed) return;
-        failed->SetLevel(score, goal, extra);
+    OpenPopup<FailedPopup>("Popups/FailedPopup", [score, goal, extra, hideRevive](auto& failed) {
+        failed.SetLevel(score, goal, extra);
         if (hideRevive)
-            failed->HintFH(goal - score);
+            failed.HintFH(goal - score);
         else
-            failed->SetDelay();
+            failed.SetDelay();
     });
     Count().CountOnPeoples("level_failp", info.levelAndTurn);
     Count().CountOnNumber("level_failu", info.levelAndTurn);

@@ -10,6 +10,7 @@
 #include "board/AutoPlayer.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "board/LevelFallback.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "platform/PrefsStore.h"
@@ -61,6 +62,7 @@ json Press(core::SimContext& ctx, const json& cmd) {
     auto* node = popup->Find(button);
     if (!node || !node->ActiveInHierarchy())
         throw core::SimError("popup " + path + " shows no button " + button);
+    core::SimRequireEnabled(*node, "button " + button + " of " + path);
     auto& engine = ctx.world.Engine();
     eng::Vec2 at = scene->canvas->CanvasToScreen(node->WorldPosition() - scene->canvas->WorldPosition());
     engine.input.PointerDown(at);
@@ -139,6 +141,8 @@ void State(core::SimContext& ctx, json& state) {
     state["goldScore"] = classic->goldScore;
     state["level"] = ctx.world.Prefs().GetInt("next_level", 1);
     state["levelPath"] = classic->levelPath;
+    // Level starts that could not use the file drawn for them (it did not load).
+    state["levelFileFallbacks"] = LevelFileFallbacks::Instance().count;
     state["residue"] = classic->lastResidue;
     state["closeLevels"] = classic->closeLevels;
     if (auto& hud = classic->gameUi) {

@@ -51,12 +51,14 @@ json Prop(core::SimContext& ctx, const json& cmd) {
     json pressed = json::array();
     // The prop buttons sit in the prop panel; a player opens it first.
     if (!bar->PanelOpen()) {
+        core::SimRequireEnabled(*bar->btnProp, "the prop panel button btnProp");
         if (!Press(ctx, *scene, *bar->btnProp))
-            return {{"ok", false}, {"error", "the prop panel button cannot be pressed now"}};
+            return {{"ok", false}, {"error", "the prop panel button btnProp cannot be pressed now"}};
         pressed.push_back("btnProp");
     }
+    core::SimRequireEnabled(*button, "the prop button " + button->name);
     if (!Press(ctx, *scene, *button))
-        return {{"ok", false}, {"error", "the prop button cannot be pressed now"}};
+        return {{"ok", false}, {"error", "the prop button " + button->name + " cannot be pressed now"}};
     pressed.push_back(button->name);
     return {
         {"pressed", pressed}, {"isProping", scene->props().isProping}, {"popups", scene->OpenPopupPaths()}};

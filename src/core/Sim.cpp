@@ -1,11 +1,13 @@
 #include "core/Sim.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "core/World.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace core {
 namespace {
@@ -22,6 +24,10 @@ std::map<std::string, CommandEntry>& Commands() {
 std::vector<std::pair<std::string, SimState>>& States() {
     static std::vector<std::pair<std::string, SimState>> v;
     return v;
+}
+std::map<std::string, std::vector<std::string>>& HelpTopics() {
+    static std::map<std::string, std::vector<std::string>> m;
+    return m;
 }
 std::vector<std::pair<std::string, SimSetup>>& Setups() {
     static std::vector<std::pair<std::string, SimSetup>> v;
@@ -74,6 +80,9 @@ void RegisterSimState(const std::string& name, SimState fn) {
 void RegisterSimSetup(const std::string& name, SimSetup fn) {
     Setups().emplace_back(name, std::move(fn));
 }
+void RegisterSimHelp(const std::string& topic, const std::string& text) {
+    HelpTopics()[topic].push_back(text);
+}
 
 std::string SimHelp() {
     (void)kBuiltins;
@@ -83,6 +92,21 @@ std::string SimHelp() {
          "URL is given. Every answer has \"ok\"; a bad command answers {\"ok\":false,\"error\":\"...\"}\n"
          "and the runner goes on.\n\nCommands:\n";
     for (auto& [name, e] : Commands()) s << "  " << name << ": " << e.help << "\n";
+    if (!HelpTopics().empty()) {
+        s << "\nNames and fields:\n";
+        for (auto& [topic, lines] : HelpTopics()) {
+            s << "  " << topic << ":";
+            // One paragraph stays on the topic's line; a list takes a line per entry.
+            if (lines.size() == 1)
+                s << " " << lines[0] << "\n";
+            else {
+                auto sorted = lines;
+                std::sort(sorted.begin(), sorted.end());
+                for (auto& line : sorted) s << "\n    " << line;
+            }
+            if (lines.size() != 1) s << "\n";
+        }
+    }
     return s.str();
 }
 
@@ -105,6 +129,17 @@ std::string SimString(const nlohmann::json& cmd, const char* field) {
     if (it == cmd.end() || !it->is_string())
         throw SimError(std::string("field '") + field + "' must be a string");
     return it->get<std::string>();
+}
+
+void SimRequireEnabled(const eng::Node& control, const std::string& what) {
+    bool enabled = true;
+    if (auto* b = dynamic_cast<const eng::Button*>(&control))
+        enabled = b->interactable;
+    else if (auto* t = dynamic_cast<const eng::Toggle*>(&control))
+        enabled = t->interactable;
+    else if (auto* s = dynamic_cast<const eng::Slider*>(&control))
+        enabled = s->interactable;
+    if (!enabled) throw SimError(what + " is disabled: pressing it does nothing now");
 }
 
 nlohmann::json RunSimLine(SimContext& ctx, const std::string& line) {
@@ -144,7 +179,10 @@ int RunSim(core::World& world, std::istream& in, std::ostream& out,
     std::string line;
     while (!ctx.quit && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << RunSimLine(ctx, line).dump() << "\n" << std::flush;
+        // Answers carry text from outside (server answers, host messages, the log): bytes that
+        // are not UTF-8 are written as U+FFFD rather than ending the runner.
+        out << RunSimLine(ctx, line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+            << std::flush;
     }
     return 0;
 }

@@ -8,13 +8,15 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 namespace {
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 // Below this cash balance a cash envelope opens without a video.
 constexpr float kFreeBelowYuan = 120.f;
 }  // namespace
@@ -106,6 +108,11 @@ bool BigOpenPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);
+REDTILE_POPUP_ARGS("Popups/BigOpenPopup", BigOpenPopup, R"("rmb": the cash amount in yuan)",
+                   [](const ui::PopupArgs& a) {
+                       auto rmb = static_cast<float>(a.Number("rmb"));
+                       return [=](BigOpenPopup& p) { p.OnShow(rmb); };
+                   });
 
 }  // namespace economy
 

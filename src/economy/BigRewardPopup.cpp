@@ -7,12 +7,14 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
+#include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 // The cash withdrawal that the bar measures against.
 constexpr float kCashTierYuan = 200.f;
 
@@ -101,6 +103,11 @@ bool BigRewardPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/BigRewardPopup", BigRewardPopup);
+REDTILE_POPUP_ARGS("Popups/BigRewardPopup", BigRewardPopup, R"("add": the yuan credited)",
+                   [](const ui::PopupArgs& a) {
+                       auto add = static_cast<float>(a.Number("add"));
+                       return [=](BigRewardPopup& p) { p.OnShow(add); };
+                   });
 
 }  // namespace economy
 

@@ -1,5 +1,7 @@
 #include "economy/OpenRedPopup4.h"
 
+#include <iterator>
+
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/RedWithdrawData.h"
@@ -7,15 +9,17 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
 
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
+using ui::palette::kCard;
+using ui::palette::kGold;
+using ui::palette::kInk;
 
 // One drawn picture per source of the envelope.
 struct Picture {
@@ -44,9 +48,7 @@ Picture PictureOf(RedType t) {
     return {eng::Shape::Star, kGold};
 }
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // The level score the last level envelope's stars were drawn from, for level envelopes opened
 // away from the classic screen.
@@ -243,6 +245,35 @@ bool OpenRedPopup4::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);
+namespace {
+// An envelope's source by its number or its name ("storage").
+RedType RedTypeArg(const ui::PopupArgs& a) {
+    static constexpr const char* names[] = {"level", "paopao",  "box",    "task",
+                                            "sigin", "storage", "awakan", "advancedBox"};
+    constexpr int count = int(std::size(names));
+    if (a.Has("type") && a.Json()["type"].is_string()) {
+        auto name = a.String("type");
+        for (int i = 0; i < count; ++i)
+            if (name == names[i]) return RedType(i);
+    } else if (int i = a.Int("type"); i >= 0 && i < count) {
+        return RedType(i);
+    }
+    ui::PopupArgs::Fail(
+        "type", "must be a RedType: 0..7 or level, paopao, box, task, sigin, storage, awakan, advancedBox");
+}
+}  // namespace
+
+// What the feature awarding the envelope passes: its source, the video's placement and the
+// expected amount.
+REDTILE_POPUP_ARGS(
+    "Popups/OpenRedPopup4", OpenRedPopup4,
+    R"("type": RedType 0..7 or its name (level, paopao, box, task, sigin, storage, awakan, advancedBox); "key": the video placement, e.g. "jd_hb_video" (none); "reward": the expected amount (0))",
+    [](const ui::PopupArgs& a) {
+        auto type = RedTypeArg(a);
+        auto key = a.String("key", "");
+        int reward = a.Int("reward", 0);
+        return [=](OpenRedPopup4& p) { p.OnOpen(type, key, reward); };
+    });
 
 }  // namespace economy
 

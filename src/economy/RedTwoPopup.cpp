@@ -9,19 +9,19 @@
 #include "host/AdControl.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
 
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
-constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
+using ui::palette::kCard;
+using ui::palette::kInk;
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 }  // namespace
 
@@ -60,8 +60,7 @@ void RedTwoPopup::Start() {
     btnClose2_->onClick.Add([this] { OnCloseClick(); });
     btnDouble_->onClick.Add([this] {
         if (done_ || !doubleCallback_) return;
-        auto fn = doubleCallback_;
-        host::AdControl::Instance().ShowRwAd(adid_, [fn] { fn(); });
+        StartSequence(DoubleAfterVideo(), "video " + adid_);
     });
     btnWD_->onClick.Add([this] { OnWD(); });
     host::AdControl::Instance().ShowMessageAd("hb2_msg");
@@ -105,6 +104,14 @@ void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Ac
     }
     credited_ = true;
     StartSequence(SecondBar(p0), "second bar");
+}
+
+// Dies with the dialog, like every video of a claim dialog.
+eng::Task RedTwoPopup::DoubleAfterVideo() {
+    auto self = shared_from_this();
+    auto onDouble = doubleCallback_;
+    host::RewardedVideo video(adid_);
+    if (co_await video == host::VideoResult::completed && onDouble) onDouble();
 }
 
 eng::Task RedTwoPopup::CloseTimer() {
@@ -172,6 +179,13 @@ bool RedTwoPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/RedTwoPopup", RedTwoPopup);
+REDTILE_POPUP_ARGS(
+    "Popups/RedTwoPopup", RedTwoPopup,
+    R"("text": the amount line (empty: computes and credits its own); "key": the double button's placement (none))",
+    [](const ui::PopupArgs& a) {
+        auto text = a.String("text", ""), key = a.String("key", "");
+        return [=](RedTwoPopup& p) { p.OnOpen(text, key); };
+    });
 
 }  // namespace economy
 

@@ -11,9 +11,7 @@
 
 namespace ui {
 namespace {
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // Keeps the settings button in the top-right corner whatever the screen's height.
 class CornerButton : public eng::Button {
@@ -70,6 +68,7 @@ void Popup::Close() {
     // The scene's stack may hold the only reference: keep this popup alive until its closed
     // signal has fired.
     auto self = shared_from_this();
+    closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
@@ -78,6 +77,10 @@ void Popup::Close() {
     host::AdControl::Instance().HideBanner();
     // Last: a flow waiting for this close may open the next dialog at once.
     closed_.Fire();
+}
+
+void Popup::OnDestroyed() {
+    if (!closing_) closed_.Fire();
 }
 
 bool Popup::AutoplayAction(const AutoplayChoice&) {
