@@ -11,10 +11,11 @@
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
-#include "core/Options.h"
 #include "app/PlaceholderScene.h"
+#include "core/Options.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"

@@ -4,6 +4,7 @@
 #include "app/ServerConfigRequest.h"
 #include "app/ServerTimeInit.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"

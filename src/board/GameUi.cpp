@@ -11,6 +11,7 @@
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "host/UmengDisMgr.h"
 #include "platform/Database.h"

@@ -12,6 +12,7 @@
 #include "board/GameUi.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "platform/PrefsStore.h"
 #include "ui/BaseScene.h"
 #include "ui/PuzzleMatchManager.h"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
