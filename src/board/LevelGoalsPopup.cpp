@@ -4,6 +4,7 @@
 #include "core/World.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -50,5 +51,10 @@ eng::Task LevelGoalsPopup::Slide() {
 }
 
 REDTILE_PREFAB("Popups/LevelGoalsPopup", LevelGoalsPopup);
+REDTILE_POPUP_ARGS("Popups/LevelGoalsPopup", LevelGoalsPopup, R"("level", "goal")",
+                   [](const ui::PopupArgs& a) {
+                       int level = a.Int("level"), goal = a.Int("goal");
+                       return [=](LevelGoalsPopup& p) { p.OnOpen(level, goal); };
+                   });
 
 }  // namespace board
