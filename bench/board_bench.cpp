@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
 #include "board/Board.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Log.h"
 
@@ -28,11 +28,11 @@ core::WorldOptions BenchOptions() {
 struct BoardBench {
     explicit BoardBench(const std::vector<std::string>& rows) : world(BenchOptions()), ctx{world} {
         eng::log::SetQuiet(true);
-        app::SetupSim(ctx);
+        core::SetupSim(ctx);
         Build(rows);
     }
     void Build(const std::vector<std::string>& rows) {
-        auto answer = app::RunSimLine(ctx, nlohmann::json{{"cmd", "board"}, {"rows", rows}}.dump());
+        auto answer = core::RunSimLine(ctx, nlohmann::json{{"cmd", "board"}, {"rows", rows}}.dump());
         if (!answer.value("ok", false)) throw std::runtime_error(answer.dump());
     }
     board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
@@ -40,7 +40,7 @@ struct BoardBench {
     void SweepTweens() { world.Engine().tweens.Update(); }
 
     core::World world;
-    app::SimContext ctx;
+    core::SimContext ctx;
 };
 
 // Five colours in runs of 2..4, the way a played board looks; (4, 4) is in a group of 8.
@@ -167,7 +167,7 @@ void BM_OneTapToEndOfGravity(benchmark::State& state) {
         engine.Advance(1.0);  // let the drop-in tweens end
         state.ResumeTiming();
         double start = engine.time.total;
-        auto answer = app::RunSimLine(b.ctx, R"({"cmd":"tap","x":4,"y":4})");
+        auto answer = core::RunSimLine(b.ctx, R"({"cmd":"tap","x":4,"y":4})");
         benchmark::DoNotOptimize(answer);
         while (s.RunningCount() > 0 || engine.tweens.AnyActive()) engine.Step(1.0 / 60.0);
         gameSeconds = engine.time.total - start;

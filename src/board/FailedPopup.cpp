@@ -6,8 +6,8 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -21,7 +21,7 @@ constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
 constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
 
 GameScene* Classic() {
-    return dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene());
+    return dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene());
 }
 
 }  // namespace

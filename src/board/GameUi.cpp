@@ -7,16 +7,17 @@
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Tween.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "ui/Pictures.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -365,7 +366,7 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    info.UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
     ShowHaveRed(info.HaveClickRed());
 }
 
@@ -438,7 +439,7 @@ void GameUi::OnHaveRedClick() {
     count.CountOnNumber("jd_hb_iconu", label);
     if (info.HaveClickRed() <= 0) return;
     count.CountOnNumber("jd_hb_show", label);
-    auto* scene = net::PuzzleMatchManager::instance().scene();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
     if (!scene) return;
     scene->StartSequence(ClaimStoredRed(*scene), "stored envelope");
 }

@@ -93,4 +93,21 @@ bool World::HasCurrent() {
     return gCurrent != nullptr;
 }
 
+namespace {
+std::unordered_map<std::type_index, std::vector<std::function<void(void*)>>>& CreateHooks() {
+    static std::unordered_map<std::type_index, std::vector<std::function<void(void*)>>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void World::AddCreateHook(std::type_index type, std::function<void(void*)> hook) {
+    CreateHooks()[type].push_back(std::move(hook));
+}
+
+void World::RunCreateHooks(std::type_index type, void* made) {
+    auto it = CreateHooks().find(type);
+    if (it == CreateHooks().end()) return;
+    for (auto& hook : it->second) hook(made);
+}
+
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,10 +82,23 @@ class World {
         Impl* raw = holder.get();
         services_[std::type_index(typeid(T))] = static_cast<T*>(raw);
         order_.push_back(std::static_pointer_cast<void>(holder));
+        RunCreateHooks(std::type_index(typeid(T)), static_cast<T*>(raw));
         return *raw;
     }
 
+    // Runs `hook` on every shared instance of T right after it is made, in every World. This is
+    // how a higher layer subscribes to a lower one's announcements (the player record to the ad
+    // bridge's "rewarded video completed") without the lower one knowing it exists. A hook only
+    // subscribes: it must not ask for other shared instances, which may not be made yet.
+    template <class T>
+    static void OnCreate(std::function<void(T&)> hook) {
+        AddCreateHook(std::type_index(typeid(T)),
+                      [hook = std::move(hook)](void* made) { hook(*static_cast<T*>(made)); });
+    }
+
   private:
+    static void AddCreateHook(std::type_index type, std::function<void(void*)> hook);
+    static void RunCreateHooks(std::type_index type, void* made);
     eng::Task RetrySaving();
 
     WorldOptions options_;
@@ -101,9 +115,23 @@ class World {
     eng::SequenceOwner saving_;
 };
 
+namespace detail {
+template <class T>
+struct CreateHookRegistrar {
+    explicit CreateHookRegistrar(std::function<void(T&)> hook) { World::OnCreate<T>(std::move(hook)); }
+};
+}  // namespace detail
+
 // The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.
 std::string DefaultDataDir();
 // The assets folder of the source tree (where ./play runs the game from).
 std::string DefaultAssetsDir();
 
 }  // namespace core
+
+#define REDTILE_ON_CREATE_CONCAT_INNER(a, b) a##b
+#define REDTILE_ON_CREATE_CONCAT(a, b) REDTILE_ON_CREATE_CONCAT_INNER(a, b)
+// REDTILE_ON_CREATE(host::AdControl, [](host::AdControl& ad) { ad.onRewardedVideoCompleted.Add(...); });
+#define REDTILE_ON_CREATE(Type, ...)                                                                  \
+    static const ::core::detail::CreateHookRegistrar<Type> REDTILE_ON_CREATE_CONCAT(redtileOnCreate_, \
+                                                                                    __LINE__)(__VA_ARGS__)

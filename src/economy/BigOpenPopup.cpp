@@ -7,8 +7,8 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 namespace {
@@ -94,7 +94,7 @@ void BigOpenPopup::OnCloseClick() {
     auto self = shared_from_this();
     done_ = true;
     Close();
-    auto& manager = net::PuzzleMatchManager::instance();
+    auto& manager = ui::PuzzleMatchManager::instance();
     if (manager.HaveIntAd("cash_hb_half", player::MyGameInfo::instance().Alllevel()))
         host::AdControl::Instance().ShowIntAd("cash_hb_half");
     host::AdControl::Instance().HideMessageAd();

@@ -5,8 +5,8 @@
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
-#include "net/PuzzleMatchManager.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 
@@ -87,7 +87,7 @@ WithdrawProgress ProgressFor(int coins) {
 }
 
 ClassicScreen* ClassicScreen::InFront() {
-    return dynamic_cast<ClassicScreen*>(net::PuzzleMatchManager::instance().scene());
+    return dynamic_cast<ClassicScreen*>(ui::PuzzleMatchManager::instance().scene());
 }
 
 namespace {
@@ -95,17 +95,17 @@ constexpr const char* kLittleWithdraw = "Popups/LittleWDPopup";
 }
 
 bool CanOpenLittleWithdraw() {
-    return net::PuzzleMatchManager::instance().scene() && ui::BaseScene::CanOpen(kLittleWithdraw);
+    return ui::PuzzleMatchManager::instance().scene() && ui::BaseScene::CanOpen(kLittleWithdraw);
 }
 
 bool OpenLittleWithdraw() {
     if (!CanOpenLittleWithdraw()) {
         eng::log::Warn("{} cannot open (not part of this build yet): the withdraw button does nothing",
                        kLittleWithdraw);
-        if (auto* scene = net::PuzzleMatchManager::instance().scene()) scene->ShowText(kWithdrawUnavailable);
+        if (auto* scene = ui::PuzzleMatchManager::instance().scene()) scene->ShowText(kWithdrawUnavailable);
         return false;
     }
-    return net::PuzzleMatchManager::instance().scene()->OpenPopup(kLittleWithdraw) != nullptr;
+    return ui::PuzzleMatchManager::instance().scene()->OpenPopup(kLittleWithdraw) != nullptr;
 }
 
 }  // namespace economy

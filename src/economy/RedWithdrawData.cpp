@@ -5,6 +5,7 @@
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "economy/NewUserLadder.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
@@ -34,6 +35,11 @@ const char* CashLabel(float balance) {
 }
 
 }  // namespace
+
+// The player record's start-of-run step makes the balance, which does its own day check then.
+REDTILE_ON_CREATE(player::MyGameInfo, [](player::MyGameInfo& info) {
+    info.onStartOfRun.Add([] { RedWithdrawData::Instance(); });
+});
 
 RedWithdrawData& RedWithdrawData::Instance() {
     return core::World::Current().Get<RedWithdrawData>();
@@ -197,7 +203,7 @@ void RedWithdrawData::UpdateRmb(float add) {
     SaveData();
     eng::Pulse(GameRmbUpdate);
     host::UmengDisMgr::Instance().CountOnPeoples("level_cash", CashLabel(redData.rmb));
-    player::MyGameInfo::instance().UpdateNewWD();
+    UpdateNewWD();
 }
 
 const BigSection* RedWithdrawData::GetRmbConfig() const {

@@ -2,11 +2,10 @@
 
 #include <mutex>
 
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 #include "host/HostActivity.h"
 #include "host/UMCheck.h"
-#include "player/MyGameInfo.h"
 
 REDTILE_OPTION("project-id", "ID", "10001",
                "project id the game reports off-device (sent with the configuration request)");
@@ -17,7 +16,7 @@ AndroidControl& Bridge() {
     return AndroidControl::Instance();
 }
 void SetVedioing(bool on) {
-    player::MyGameInfo::instance().isVedioing = on;
+    AdControl::Instance().onHostScreen(on);
 }
 // What the off-device dynamic figures answer: ecpm, lifetime value, videos, rate.
 constexpr const char* kOffDeviceDynamicInfo = "100:10:200:1";

@@ -3,6 +3,8 @@
 // the host bridge; without a host it answers with the simulated off-device results.
 #pragma once
 
+#include "engine/Observable.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +60,13 @@ class AdControl {
     using Answer = std::function<void(const std::string&)>;
 
     static AdControl& Instance();
+
+    // What the host did, for the layers above to follow; the bridge reaches into none of them.
+    // A rewarded video played to its end, with the revenue figure (ecpm) the host reported.
+    eng::Event<const std::string&> onRewardedVideoCompleted;
+    // An advert or another host screen (the WeChat page) came in front of the game (true) or
+    // left it (false): no awaken envelope while one is in front.
+    eng::Event<bool> onHostScreen;
 
     void ShowRwAd(const std::string& placement, Done complete, Done close = {}, Done fail = {});
     // For a timed sequence, RewardedVideo (above) makes this request and can be awaited.

@@ -3,9 +3,10 @@
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
-#include "net/PuzzleMatchManager.h"
+#include "host/WeChatContral.h"
 #include "platform/Database.h"
 #include "ui/PopupKit.h"
+#include "ui/PuzzleMatchManager.h"
 #include "ui/ShowText.h"
 
 namespace ui {
@@ -46,6 +47,13 @@ class SavingNotice : public eng::Node {
 
 }  // namespace
 
+// The WeChat service's messages ("登陆成功") show on whichever scene is in front.
+REDTILE_ON_CREATE(host::WeChatContral, [](host::WeChatContral& wechat) {
+    wechat.onShowText.Add([](const std::string& text) {
+        if (auto* scene = BaseScene::Current()) scene->ShowText(text);
+    });
+});
+
 Popup::Popup() {
     raycastTarget = true;
 }
@@ -59,6 +67,7 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
+    closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
@@ -67,6 +76,10 @@ void Popup::Close() {
     host::AdControl::Instance().HideBanner();
     // Last: a flow waiting for this close may open the next dialog at once.
     closed_.Fire();
+}
+
+void Popup::OnDestroyed() {
+    if (!closing_) closed_.Fire();
 }
 
 bool Popup::AutoplayAction(const AutoplayChoice&) {
@@ -80,7 +93,7 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     settingsButton->onClick.Add([this] { OpenPopup("Popups/SettingPopup"); });
     canvas->AddChild(settingsButton);
     // The application manager sees the back key through this, and learns the scene is in front.
-    AddChild(net::PuzzleMatchManager::MakeSceneHook());
+    AddChild(ui::PuzzleMatchManager::MakeSceneHook());
     AddChild(std::make_shared<SavingNotice>(*this));
 }
 

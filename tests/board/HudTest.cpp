@@ -9,7 +9,7 @@
 #include "board/GameScene.h"
 #include "board/GameUi.h"
 #include "board/PropBar.h"
-#include "net/PuzzleMatchManager.h"
+#include "ui/PuzzleMatchManager.h"
 #include "support/LevelRunner.h"
 
 namespace {
@@ -20,7 +20,7 @@ using testing_support::ClearTwoHalves;
 using testing_support::Rows;
 
 board::GameScene& Classic() {
-    auto* scene = dynamic_cast<board::GameScene*>(net::PuzzleMatchManager::instance().scene());
+    auto* scene = dynamic_cast<board::GameScene*>(ui::PuzzleMatchManager::instance().scene());
     EXPECT_NE(scene, nullptr);
     return *scene;
 }

@@ -13,7 +13,7 @@
 #include "core/World.h"
 #include "economy/RedType.h"
 #include "engine/Resources.h"
-#include "net/PuzzleMatchManager.h"
+#include "ui/PuzzleMatchManager.h"
 #include "support/LevelRunner.h"
 #include "ui/Pictures.h"
 
@@ -68,7 +68,7 @@ TEST(Pictures, TheLevelScreenNamesOnlyPicturesThatExist) {
         if (auto* s = dynamic_cast<const eng::Sprite*>(&n); s && !s->picture.empty()) seen.insert(s->picture);
         for (auto& c : n.Children()) walk(*c);
     };
-    auto* scene = net::PuzzleMatchManager::instance().scene();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
     ASSERT_NE(scene, nullptr);
     walk(*scene);  // the board's world layer and the canvas
     for (const char* must : {ui::pictures::kBubbleEnvelope, ui::pictures::kSmallEnvelope, ui::pictures::kBoom,

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
+#include "app/CheckConfigUpdate.h"
+#include "app/LoadingScene.h"
+#include "app/ServerConfigRequest.h"
+#include "app/ServerTimeInit.h"
+#include "core/Sim.h"
 #include "economy/ConfigMgr.h"
 #include "economy/RedWithdrawData.h"
-#include "net/CheckConfigUpdate.h"
-#include "net/LoadingScene.h"
 #include "net/RemoteContent.h"
-#include "net/ServerConfigRequest.h"
-#include "net/ServerTimeInit.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
 #include "support/EconomyWorld.h"
@@ -58,11 +60,11 @@ void Boot(TestWorld& w) {
 }  // namespace
 
 TEST(StartupBody, IsTheCompactRequestWithTheIdAsANumber) {
-    EXPECT_EQ(net::ServerConfigRequest::Body("10001"),
+    EXPECT_EQ(app::ServerConfigRequest::Body("10001"),
               std::optional<std::string>(R"({"actionId":91004,"biz":{"projectId":10001}})"));
     // The id is spliced in unquoted, so anything but digits would change the request's shape.
     for (const char* bad : {"", "10001}", "1,\"x\":2", "abc", "-5", " 12"})
-        EXPECT_FALSE(net::ServerConfigRequest::Body(bad).has_value()) << bad;
+        EXPECT_FALSE(app::ServerConfigRequest::Body(bad).has_value()) << bad;
 }
 
 TEST(StartupAnswer, OnlyASuccessfulListReplacesTheServerRecords) {
@@ -85,12 +87,12 @@ TEST(StartupAnswer, OnlyASuccessfulListReplacesTheServerRecords) {
         {R"([1,2])", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(net::ServerConfigRequest::HandleAnswer(c.answer), c.replaces) << c.answer;
+        EXPECT_EQ(app::ServerConfigRequest::HandleAnswer(c.answer), c.replaces) << c.answer;
         ASSERT_TRUE(mgr.serverConfigs.has_value());
         ASSERT_EQ(mgr.serverConfigs->size(), 1u) << c.answer;
         EXPECT_EQ(mgr.serverConfigs->front().id, "kept") << c.answer;
     }
-    EXPECT_TRUE(net::ServerConfigRequest::HandleAnswer(kRecords));
+    EXPECT_TRUE(app::ServerConfigRequest::HandleAnswer(kRecords));
     ASSERT_EQ(mgr.serverConfigs->size(), 1u);
     EXPECT_EQ(mgr.serverConfigs->front().ecpmInterval, "0,50");
     EXPECT_FLOAT_EQ(mgr.serverConfigs->front().coefficientValue, 1.5f);
@@ -103,7 +105,7 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     Boot(w);
     ASSERT_EQ(SceneName(w), "LoadingScene");
 
-    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
     EXPECT_EQ(SceneName(w), "LoadingScene") << "the time came before the bar was full";
     // 1766400000000 ms is 22 December 2025: the record's first day is the server's day.
     EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
@@ -120,7 +122,7 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     auto& mgr = economy::ConfigMgr::Instance();
     ASSERT_TRUE(PumpUntil(w, [&] { return mgr.serverConfigs.has_value(); }));
     EXPECT_EQ(mgr.serverConfigs->front().maxValue, 600);
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
 }
 
 TEST(Startup, OneCharacterProjectIdSendsNothingAndStillStartsTheGame) {
@@ -142,15 +144,15 @@ TEST(Startup, ServerTimeArrivingAfterLoadingStillInitialisesOnce) {
     Boot(w);
     ASSERT_TRUE(PumpUntil(
         w, [&] { return SceneName(w) == "GameScene"; }, 200));
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 0);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 0);
     EXPECT_TRUE(player::MyGameInfo::instance().FristDataTime().IsNever());
 
     server.SetTime("\"1766400000000\"");
     w.Advance(10.5);  // the clock asks again 10 s after a failure
-    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
     EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
     w.Advance(30);
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
 }
 
 // The real order of a start: the server's answer, then the player record's Init, which creates
@@ -165,7 +167,7 @@ TEST(Startup, NextServerDayRefillsTheWithdrawalQuota) {
         o.dataDir = data.Path().string();
         TestWorld w(o);
         Boot(w);
-        ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+        ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
         play(economy::RedWithdrawData::Instance().redDayData);
     };
     start(10, [](economy::RedDayData& today) {
@@ -194,7 +196,7 @@ TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
         server.SetContent(content);
         TestWorld w(Options(server, "10001"));
         Boot(w);
-        ASSERT_TRUE(PumpUntil(w, [] { return net::CheckConfigUpdate::Instance().Finished(); }));
+        ASSERT_TRUE(PumpUntil(w, [] { return app::CheckConfigUpdate::Instance().Finished(); }));
         EXPECT_EQ(server.ContentRequests(), content.empty() ? 0 : 1);
         EXPECT_EQ(net::RemoteContent::Instance().Content("Config"), content);
         EXPECT_NE(w.Find<economy::ConfigMgr>(), nullptr);
@@ -205,7 +207,7 @@ TEST(LoginGate, NetworkNoticeRepeatsUntilTheLoginButtonShows) {
     StubServer server;
     TestWorld w(Options(server, "10001"));
     Boot(w);
-    auto* loading = dynamic_cast<net::LoadingScene*>(w.E().CurrentScene());
+    auto* loading = dynamic_cast<app::LoadingScene*>(w.E().CurrentScene());
     ASSERT_NE(loading, nullptr);
     EXPECT_FALSE(loading->btnLogin->ActiveSelf()) << "the start-up does not use the gate";
     loading->TakeShownTexts();
@@ -221,4 +223,38 @@ TEST(LoginGate, NetworkNoticeRepeatsUntilTheLoginButtonShows) {
     EXPECT_TRUE(loading->btnLogin->ActiveSelf());
     EXPECT_FALSE(repeat->IsActive());
     EXPECT_EQ(loading->tween, nullptr);
+}
+
+// Server answers that are not UTF-8 reach the runner's answers (through the log of the state):
+// the runner writes them with U+FFFD and goes on, one JSON line per command.
+TEST(StartupAnswer, BytesThatAreNotUtf8NeverEndTheRunner) {
+    StubServer server;
+    server.SetTime(
+        "\"17664\xff\xfe"
+        "00000000\"");
+    server.SetConfigAnswer("{\"success\":true,\"biz\":\"\xc3\x28 broken\"}");
+    server.SetContent("\xff\xfe\xfd not a sheet");
+    TestWorld w(Options(server, "10001"));
+    eng::log::Warn("a host text cut mid-character: \xe7\xba");
+    std::istringstream in(R"({"cmd":"boot"})"
+                          "\n"
+                          R"({"cmd":"state"})"
+                          "\n"
+                          R"({"cmd":"advance","seconds":2})"
+                          "\n"
+                          R"({"cmd":"state"})"
+                          "\n");
+    std::ostringstream out;
+    core::RunSim(w, in, out, [&](core::SimContext&) { Boot(w); });
+    std::istringstream lines(out.str());
+    int answers = 0;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line); ++answers) {
+        auto answer = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(answer.is_discarded()) << line;
+        EXPECT_TRUE(answer.value("ok", false)) << line;
+        replaced |= line.find("\xef\xbf\xbd") != std::string::npos;  // U+FFFD
+    }
+    EXPECT_EQ(answers, 4);
+    EXPECT_TRUE(replaced) << out.str();
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -16,13 +16,13 @@ class LevelRunner {
   public:
     // With the scripted host: every host call is recorded and answered as the test says.
     explicit LevelRunner(uint64_t seed = 1) : world(TestOptions(seed)), ctx{world} {
-        app::SetupSim(ctx);
+        core::SetupSim(ctx);
         Run({{"cmd", "host"}});
     }
 
     // Runs one command; a command the runner refuses fails the test.
     nlohmann::json Run(const nlohmann::json& cmd) {
-        auto answer = app::RunSimLine(ctx, cmd.dump());
+        auto answer = core::RunSimLine(ctx, cmd.dump());
         EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
         return answer;
     }
@@ -40,7 +40,7 @@ class LevelRunner {
     }
 
     TestWorld world;
-    app::SimContext ctx;
+    core::SimContext ctx;
 };
 
 // Ten rows of ten cells; '1'..'6' colours, 'E' empty.

@@ -1,4 +1,4 @@
-#include "ui/SettingPopup.h"
+#include "app/SettingPopup.h"
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
@@ -13,7 +13,7 @@
 #include "ui/BaseScene.h"
 #include "ui/PopupKit.h"
 
-namespace ui {
+namespace app {
 
 REDTILE_PREFAB("Popups/SettingPopup", SettingPopup);
 
@@ -116,16 +116,16 @@ void SettingPopup::Start() {
     });
 
     FindAs<eng::Button>("btnHelp")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current()) scene->OpenPopup("Popups/HelpPopup", nullptr, false);
+        if (auto* scene = ui::BaseScene::Current()) scene->OpenPopup("Popups/HelpPopup", nullptr, false);
     });
     FindAs<eng::Button>("btnAbout")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
+        if (auto* scene = ui::BaseScene::Current())
             scene->OpenPopup(
                 "Popups/AlertPopup",
-                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("关于", kAboutText); }, false);
+                [](ui::Popup& p) { static_cast<ui::AlertPopup&>(p).SetAlert("关于", kAboutText); }, false);
     });
     FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
-    Popup::Start();
+    ui::Popup::Start();
 }
 
 void SettingPopup::ShowAvatar() {
@@ -168,4 +168,4 @@ void SettingPopup::ChangeVM() {
     core::World::Current().Prefs().SetInt(kMusicKey, int(m->Value()));
 }
 
-}  // namespace ui
+}  // namespace app

@@ -1,22 +1,17 @@
-#include "net/PuzzleMatchManager.h"
+#include "ui/PuzzleMatchManager.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "board/GameConfiguration.h"
 #include "core/World.h"
-#include "economy/OpenRedPopup4.h"
-#include "economy/RedTwoPopup.h"
-#include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
-#include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 
-namespace net {
+namespace ui {
 namespace {
 
 // Lives inside every registered scene so the manager sees the back key in the frame it goes down.
@@ -26,7 +21,7 @@ class ManagerHook : public eng::Node {
     void Update(double) override {
         auto& engine = core::World::Current().Engine();
         auto& manager = PuzzleMatchManager::instance();
-        auto* parent = dynamic_cast<ui::BaseScene*>(Parent());
+        auto* parent = dynamic_cast<BaseScene*>(Parent());
         if (parent && parent == engine.CurrentScene() && manager.scene() != parent)
             manager.RegisterScene(*parent);
         if (engine.input.BackPressed()) manager.OnBackKey();
@@ -65,10 +60,8 @@ PuzzleMatchManager::~PuzzleMatchManager() {
 
 void PuzzleMatchManager::SetFirstRunDefaults() {
     auto& prefs = core::World::Current().Prefs();
-    if (auto config = board::GameConfiguration::Load("game_configuration")) {
-        if (!prefs.HasKey("num_lives")) prefs.SetInt("num_lives", config->maxLives);
-        if (!prefs.HasKey("num_coins")) prefs.SetInt("num_coins", config->initialCoins);
-    }
+    // (The lives and coins of a first run come from the game configuration, which sets them
+    // when the manager is made: board/GameConfiguration.cpp.)
     // Sound effects start off on a first run; music and notifications start on.
     if (!prefs.HasKey("sound_enabled")) prefs.SetInt("sound_enabled", 0);
     if (!prefs.HasKey("music_enabled")) prefs.SetInt("music_enabled", 1);
@@ -84,8 +77,8 @@ eng::Task PuzzleMatchManager::PlayTimeReport() {
 
 // ---- scene ---------------------------------------------------------------------------------
 
-void PuzzleMatchManager::RegisterScene(ui::BaseScene& s) {
-    scene_ = std::static_pointer_cast<ui::BaseScene>(s.shared_from_this());
+void PuzzleMatchManager::RegisterScene(BaseScene& s) {
+    scene_ = std::static_pointer_cast<BaseScene>(s.shared_from_this());
     if (!s.Find("PuzzleMatchManagerHook")) s.AddChild(MakeSceneHook());
 }
 
@@ -93,7 +86,7 @@ std::shared_ptr<eng::Node> PuzzleMatchManager::MakeSceneHook() {
     return std::make_shared<ManagerHook>();
 }
 
-ui::BaseScene* PuzzleMatchManager::scene() const {
+BaseScene* PuzzleMatchManager::scene() const {
     auto s = scene_.lock();
     return s && !s->IsDestroyed() ? s.get() : nullptr;
 }
@@ -185,6 +178,10 @@ void PuzzleMatchManager::OnBackKey() {
 
 void PuzzleMatchManager::ShowVedioingFor1s() {
     player::MyGameInfo::instance().isVedioing = true;
+    EndVedioingIn1s();
+}
+
+void PuzzleMatchManager::EndVedioingIn1s() {
     StartSequence(ClearVedioingLater(), "isVedioing 1 s");
 }
 
@@ -198,40 +195,7 @@ void PuzzleMatchManager::OnApplicationPause(bool paused) {
         eng::log::Info("进入后台");
         return;
     }
-    if (!player::MyGameInfo::instance().isVedioing) OfferAwakenRed();
+    if (!player::MyGameInfo::instance().isVedioing) onComeBack();
 }
 
-void PuzzleMatchManager::OfferAwakenRed() {
-    auto* s = scene();
-    auto& info = player::MyGameInfo::instance();
-    if (!s || player::MyGameInfo::instance().isOpenRed || info.isNew() != 0) return;
-    host::AdControl::Instance().HideMessageAd();
-    // The scene owns the claim: leaving it ends the flow with nothing more opened or paid.
-    s->StartSequence(AwakenRed(*s), "awaken envelope");
-}
-
-eng::Task PuzzleMatchManager::AwakenRed(ui::BaseScene& scene) {
-    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    auto envelope = scene.OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4", [reward](auto& red) {
-        red.OnOpen(economy::RedType::awakan, "game_awaken_video", reward);
-    });
-    host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_show");
-    if (!envelope) co_return;
-    co_await envelope->Closed();
-    if (!envelope->Opened()) {
-        player::MyGameInfo::instance().isVedioing = true;
-        host::AdControl::Instance().ShowIntAd("game_awaken_int");
-        StartSequence(ClearVedioingLater(), "isVedioing 1 s");
-        co_return;
-    }
-    {
-        // The result dialog's credit and the awaken reward's record land together.
-        platform::Database::WriteGroup paid(core::World::Current().Db());
-        scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
-        auto& gi = player::MyGameInfo::instance();
-        gi.SetGameRmb(gi.GameRmb() + float(reward));
-    }
-    host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_get");
-}
-
-}  // namespace net
+}  // namespace ui
