@@ -7,6 +7,7 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -17,8 +18,8 @@ using economy::AddButton;
 using economy::AddLabel;
 using economy::AddPanel;
 
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
-constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
+using ui::palette::kInk;
+constexpr eng::Color kRed = ui::palette::kWarmRed;
 
 GameScene* Classic() {
     return dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene());
@@ -27,7 +28,7 @@ GameScene* Classic() {
 }  // namespace
 
 FailedPopup::FailedPopup() {
-    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, eng::Color::Hex(0xfff4dc));
+    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, ui::palette::kCard);
     bg_->cornerRadius = 0.07f;
     bg_->outline = eng::Color::Hex(0xe8a23a);
     bg_->outlineWidth = 6;
