@@ -123,17 +123,19 @@ void FailedPopup::OnReplay() {
 
 void FailedPopup::OnRevive() {
     if (done_) return;
-    std::weak_ptr<eng::Node> weak = weak_from_this();
+    StartSequence(ReviveAfterVideo(), "video revive_video");
+}
+
+// Dies with the dialog: a video answered after it went away revives nothing.
+eng::Task FailedPopup::ReviveAfterVideo() {
+    auto self = shared_from_this();
+    host::RewardedVideo video("revive_video");
     // A video that is closed early or fails leaves the dialog as it is.
-    host::AdControl::Instance().ShowRwAd("revive_video", [this, weak] {
-        if (weak.expired() || done_) return;
-        done_ = true;
-        auto self = shared_from_this();
-        Close();
-        if (auto* scene = Classic()) scene->ResurgenceGame();
-        host::UmengDisMgr::Instance().CountOnNumber("revive_videou",
-                                                    player::MyGameInfo::instance().levelAndTurn);
-    });
+    if (co_await video != host::VideoResult::completed || done_) co_return;
+    done_ = true;
+    Close();
+    if (auto* scene = Classic()) scene->ResurgenceGame();
+    host::UmengDisMgr::Instance().CountOnNumber("revive_videou", player::MyGameInfo::instance().levelAndTurn);
 }
 
 bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {
