@@ -9,9 +9,17 @@
 #include "board/TileLook.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
+#include "ui/PopupArgs.h"
 #include "ui/PopupKit.h"
 
 REDTILE_PREFAB("Popups/PropPopup", board::PropPopup);
+
+REDTILE_POPUP_ARGS("Popups/PropPopup", board::PropPopup,
+                   R"("type": Boom or Color (the prop being placed on the board))",
+                   [](const ui::PopupArgs& a) {
+                       auto type = board::PropArg(a);
+                       return [type](board::PropPopup& p) { p.OnOpen(type); };
+                   });
 
 namespace board {
 namespace {

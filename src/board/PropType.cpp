@@ -2,6 +2,7 @@
 
 #include "player/MyGameInfo.h"
 #include "ui/Pictures.h"
+#include "ui/PopupArgs.h"
 
 namespace board {
 
@@ -21,6 +22,18 @@ const PropInfo& Info(PropType type) {
             return color;
     }
     return boom;
+}
+
+std::optional<PropType> PropFromKey(std::string_view key) {
+    for (auto t : {PropType::Boom, PropType::Reset, PropType::Color})
+        if (key == PropKey(t)) return t;
+    return std::nullopt;
+}
+
+PropType PropArg(const ui::PopupArgs& args) {
+    auto type = PropFromKey(args.String("type"));
+    if (!type) ui::PopupArgs::Fail("type", "must be Boom, Color or Reset");
+    return *type;
 }
 
 const char* PropKey(PropType type) {

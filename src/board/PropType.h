@@ -3,9 +3,15 @@
 // PropResetss); the scene applies the props (GameScene::OnProp).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
+
+namespace ui {
+class PopupArgs;
+}
 
 namespace board {
 
@@ -22,6 +28,10 @@ struct PropInfo {
 const PropInfo& Info(PropType type);
 // "Boom", "Reset", "Color" (the runner's names).
 const char* PropKey(PropType type);
+// The prop of a runner name ("Boom", "Reset", "Color"); nothing for any other text.
+std::optional<PropType> PropFromKey(std::string_view key);
+// The prop named by the "type" field of a popup's opening arguments.
+PropType PropArg(const ui::PopupArgs& args);
 
 // The player's count of the prop, and adding to it (negative to spend).
 int PropCount(PropType type);

@@ -1,5 +1,7 @@
 #include "economy/OpenRedPopup4.h"
 
+#include <iterator>
+
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/RedWithdrawData.h"
@@ -8,6 +10,7 @@
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
@@ -216,6 +219,35 @@ bool OpenRedPopup4::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);
+namespace {
+// An envelope's source by its number or its name ("storage").
+RedType RedTypeArg(const ui::PopupArgs& a) {
+    static constexpr const char* names[] = {"level", "paopao",  "box",    "task",
+                                            "sigin", "storage", "awakan", "advancedBox"};
+    constexpr int count = int(std::size(names));
+    if (a.Has("type") && a.Json()["type"].is_string()) {
+        auto name = a.String("type");
+        for (int i = 0; i < count; ++i)
+            if (name == names[i]) return RedType(i);
+    } else if (int i = a.Int("type"); i >= 0 && i < count) {
+        return RedType(i);
+    }
+    ui::PopupArgs::Fail(
+        "type", "must be a RedType: 0..7 or level, paopao, box, task, sigin, storage, awakan, advancedBox");
+}
+}  // namespace
+
+// What the feature awarding the envelope passes: its source, the video's placement and the
+// expected amount.
+REDTILE_POPUP_ARGS(
+    "Popups/OpenRedPopup4", OpenRedPopup4,
+    R"("type": RedType 0..7 or its name (level, paopao, box, task, sigin, storage, awakan, advancedBox); "key": the video placement, e.g. "jd_hb_video" (none); "reward": the expected amount (0))",
+    [](const ui::PopupArgs& a) {
+        auto type = RedTypeArg(a);
+        auto key = a.String("key", "");
+        int reward = a.Int("reward", 0);
+        return [=](OpenRedPopup4& p) { p.OnOpen(type, key, reward); };
+    });
 
 }  // namespace economy
 
