@@ -10,6 +10,7 @@
 #include "board/AutoPlayer.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "board/LevelFallback.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "platform/PrefsStore.h"
@@ -145,6 +146,8 @@ void State(core::SimContext& ctx, json& state) {
     state["goldScore"] = classic->goldScore;
     state["level"] = ctx.world.Prefs().GetInt("next_level", 1);
     state["levelPath"] = classic->levelPath;
+    // Level starts that could not use the file drawn for them (it did not load).
+    state["levelFileFallbacks"] = LevelFileFallbacks::Instance().count;
     state["residue"] = classic->lastResidue;
     state["closeLevels"] = classic->closeLevels;
     if (auto& hud = classic->gameUi) {
