@@ -44,7 +44,8 @@ void AcquirePropPopup::Open(PropType t) {
     const auto& info = Info(t);
     txtName->text = info.name;
     txtDesc->text = info.description;
-    imgProp->color = info.color;
+    imgProp->color = eng::Color::White();
+    imgProp->picture = info.picture;
 }
 
 namespace {
