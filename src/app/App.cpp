@@ -16,6 +16,7 @@
 #include "core/Options.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
