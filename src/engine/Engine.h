@@ -70,6 +70,9 @@ class Engine {
 
     // Fired after a pause change reached the scene.
     Event<bool> onApplicationPause;
+    // Fired last in every frame, after its scene changes: where a frame's batched work (the
+    // analytics save) is done. Listening asks for no frames.
+    Event<> onFrameEnd;
     // The window layer asked to quit (the exit popup's confirm, or closing the window).
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
