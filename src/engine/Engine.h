@@ -40,6 +40,10 @@ class Engine {
     Resources resources;
     Random random;
     MainQueue mainQueue;
+    // Visual-only animations (bursts, floating scores, tile wobbles and blinks) are played.
+    // Autoplay turns them off, since nobody sees them there: they then skip to their end state
+    // at the time they would have ended. No rule may read or wait on them.
+    bool effects = true;
 
     // One frame of `dt` seconds.
     void Step(double dt);

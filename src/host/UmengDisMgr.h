@@ -10,8 +10,8 @@
 // up to half a second of counts to a kill.
 #pragma once
 
-#include <map>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
