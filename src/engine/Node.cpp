@@ -141,15 +141,10 @@ Vec2 Node::TransformPoint(Vec2 local) const {
 }
 
 Vec2 Node::InverseTransformPoint(Vec2 world) const {
-    std::vector<const Node*> chain;
-    for (auto* n = this; n; n = n->parent_) chain.push_back(n);
-    Vec2 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node* n = *it;
-        p = Rotate(p - n->position, -n->rotation);
-        p = {n->scale.x != 0 ? p.x / n->scale.x : 0, n->scale.y != 0 ? p.y / n->scale.y : 0};
-    }
-    return p;
+    // From the root down: the parent's space first, then this node's.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Rotate(p - position, -rotation);
+    return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }
 
 Vec2 Node::WorldPosition() const {
