@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UMCheck.h"
