@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
+#include "board/Board.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Log.h"
 
@@ -27,11 +28,11 @@ core::WorldOptions BenchOptions() {
 struct BoardBench {
     explicit BoardBench(const std::vector<std::string>& rows) : world(BenchOptions()), ctx{world} {
         eng::log::SetQuiet(true);
-        app::SetupSim(ctx);
+        core::SetupSim(ctx);
         Build(rows);
     }
     void Build(const std::vector<std::string>& rows) {
-        auto answer = app::RunSimLine(ctx, nlohmann::json{{"cmd", "board"}, {"rows", rows}}.dump());
+        auto answer = core::RunSimLine(ctx, nlohmann::json{{"cmd", "board"}, {"rows", rows}}.dump());
         if (!answer.value("ok", false)) throw std::runtime_error(answer.dump());
     }
     board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
@@ -39,7 +40,7 @@ struct BoardBench {
     void SweepTweens() { world.Engine().tweens.Update(); }
 
     core::World world;
-    app::SimContext ctx;
+    core::SimContext ctx;
 };
 
 // Five colours in runs of 2..4, the way a played board looks; (4, 4) is in a group of 8.
@@ -91,7 +92,7 @@ void BM_ApplyGravityAfterLargeRemoval(benchmark::State& state) {
         s.tileEntities = full;
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
-                if (x == 2 || x == 3 || (x + y) % 3 == 0) s.tileEntities[x + 10 * y] = nullptr;
+                if (x == 2 || x == 3 || (x + y) % 3 == 0) s.tileEntities.Clear(x + 10 * y);
         state.ResumeTiming();
         s.ApplyGravity();
     }
@@ -112,19 +113,42 @@ void BM_TapRulesGroupAndGravity(benchmark::State& state) {
         state.ResumeTiming();
         group.clear();
         s.GetMatches(s.tileEntities[44], group);
-        for (auto* t : group) s.tileEntities[s.IndexOf(t)] = nullptr;
+        for (auto* t : group) s.tileEntities.Clear(s.IndexOf(t));
         s.ApplyGravity();
     }
     state.counters["tiles"] = double(group.size());
 }
 BENCHMARK(BM_TapRulesGroupAndGravity);
 
+// The same tap's rules on the Board model alone, without tile nodes: what a headless autoplay
+// or a computer opponent pays per move for the rules themselves.
+void BM_BoardModelTapRules(benchmark::State& state) {
+    board::Board full(10, 10);
+    const auto rows = Typical();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) full.Set(x + 10 * y, board::ColorBlock(rows[y][x] - '1'));
+    board::Board::CellList group;
+    board::Board::MoveList moves;
+    for (auto _ : state) {
+        board::Board b = full;
+        group.clear();
+        b.GetMatches(44, group);
+        for (uint8_t cell : group) b.Clear(cell);
+        b.ApplyGravity(board::Board::kClassicGravity, moves);
+        benchmark::DoNotOptimize(moves.size());
+        benchmark::DoNotOptimize(b.AnyGroup());
+    }
+    state.counters["tiles"] = double(group.size());
+    state.counters["moves"] = double(moves.size());
+}
+BENCHMARK(BM_BoardModelTapRules);
+
 void BM_BuildBoard(benchmark::State& state) {
     BoardBench b(Typical());
     auto& s = b.Scene();
     for (auto _ : state) {
         s.ResetLevelData();
-        benchmark::DoNotOptimize(s.tileEntities.data());
+        benchmark::DoNotOptimize(s.tileEntities.begin());
     }
 }
 BENCHMARK(BM_BuildBoard);
@@ -143,7 +167,7 @@ void BM_OneTapToEndOfGravity(benchmark::State& state) {
         engine.Advance(1.0);  // let the drop-in tweens end
         state.ResumeTiming();
         double start = engine.time.total;
-        auto answer = app::RunSimLine(b.ctx, R"({"cmd":"tap","x":4,"y":4})");
+        auto answer = core::RunSimLine(b.ctx, R"({"cmd":"tap","x":4,"y":4})");
         benchmark::DoNotOptimize(answer);
         while (s.RunningCount() > 0 || engine.tweens.AnyActive()) engine.Step(1.0 / 60.0);
         gameSeconds = engine.time.total - start;

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/App.h"
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
@@ -24,7 +24,7 @@ core::WorldOptions StartupOptions() {
 
 // The scene the game starts in, as --scene defaults it.
 std::string StartSceneName() {
-    for (auto& o : app::AllOptions())
+    for (auto& o : core::AllOptions())
         if (o.name == "scene") return o.defaultValue;
     return "GameScene";
 }

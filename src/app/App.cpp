@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
 #include "app/CommandLine.h"
+#include "core/Options.h"
 #include "app/PlaceholderScene.h"
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
@@ -19,6 +21,11 @@
 #include "host/UMCheck.h"
 
 namespace app {
+
+REDTILE_OPTION("verbose", "", "",
+               "show every log message on the console, not only warnings and errors (the game's log "
+               "file redtile.log in the data directory always has them all)");
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -59,7 +66,7 @@ int RunHeadless(core::World& world, unsigned long long frames, const std::string
 int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
     auto& engine = world.Engine();
     std::string error;
-    auto window = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error);
+    auto window = eng::SdlWindow::Open("红包方块", 540, 960, &engine.resources, &error);
     if (!window) {
         NoWindowHint(error);
         return 1;
@@ -97,10 +104,9 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         last = frameStart;
         ++stepped;
         if (engine.QuitRequested()) break;
-        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene()) {
-            window->Present(*engine.CurrentScene());
+        if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene() &&
+            window->Present(*engine.CurrentScene()))
             ++drawn;
-        }
         redraw = false;
         if (frames && stepped >= frames) break;
         // At most 60 frames a second, whether or not the display's vsync holds us back.
@@ -117,6 +123,16 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
 
 // SDL's video, unless there is no display: SDL would then fall back to an invisible offscreen
 // window, and the game would run on with nobody seeing it. SDL_VIDEODRIVER still forces any.
+// The full log of a game goes next to the player's data, where a bug report can find it.
+void OpenLogFile(const std::string& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = (std::filesystem::path(dataDir) / "redtile.log").string();
+    std::string error;
+    if (!eng::log::OpenFile(path, &error))
+        eng::log::Warn("the log file {} cannot be written: {}", path, error);
+}
+
 bool OpenVideo() {
     const bool forced = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!forced && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -144,9 +160,15 @@ int RunGame(const CommandLine& cl) {
     const std::string shot = cl.Value("screenshot");
 
     if (!headless && !OpenVideo()) return 1;
+    OpenLogFile(cl.Value("data-dir"));
     int rc = 0;
     {
         core::World world(MakeWorldOptions(cl));
+        if (!world.StartRefusal().empty()) {
+            std::cerr << "redtile: " << world.StartRefusal() << "\n";
+            if (!headless) SDL_Quit();
+            return 1;
+        }
         if (headless) {
             StartScene(world, cl.Value("scene", "LoadingScene"));
             rc = RunHeadless(world, frames, shot);
@@ -155,12 +177,12 @@ int RunGame(const CommandLine& cl) {
         }
     }
     if (!headless) SDL_Quit();
+    eng::log::CloseFile();
     return rc;
 }
 
 int RunSimMode(const CommandLine& cl) {
-    // Answers on standard output must stay pure JSON lines; the log goes to standard error.
-    eng::log::SetQuiet(true);
+    // Answers on standard output stay pure JSON lines: the log goes to standard error.
     std::ifstream script;
     if (cl.Has("script")) {
         script.open(cl.Value("script"));
@@ -170,9 +192,13 @@ int RunSimMode(const CommandLine& cl) {
         }
     }
     core::World world(MakeWorldOptions(cl));
+    if (!world.StartRefusal().empty()) {
+        std::cerr << "redtile sim: " << world.StartRefusal() << "\n";
+        return 1;
+    }
     // The start scene comes after the runner's set-ups (scripted host, start time).
-    int rc = RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                    [&](SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
+    int rc = core::RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
+                          [&](core::SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }
@@ -209,6 +235,7 @@ int Main(int argc, char** argv) {
         std::cerr << cl.error << "\n";
         return 2;
     }
+    eng::log::SetQuiet(!cl.Has("verbose"));
     if (cl.Has("help")) {
         std::cout << HelpText(cl.sim);
         return 0;

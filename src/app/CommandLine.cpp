@@ -4,8 +4,8 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/Options.h"
-#include "app/Sim.h"
+#include "core/Options.h"
+#include "core/Sim.h"
 #include "core/World.h"
 
 namespace app {
@@ -35,21 +35,21 @@ bool WindowOnly(const std::string& name) {
     return name == "headless" || name == "frames" || name == "help";
 }
 
-const OptionSpec* Find(const std::string& name) {
-    for (auto& s : AllOptions())
+const core::OptionSpec* Find(const std::string& name) {
+    for (auto& s : core::AllOptions())
         if (s.name == name) return &s;
     return nullptr;
 }
 
-std::vector<const OptionSpec*> Sorted(bool simOnly) {
-    std::vector<const OptionSpec*> out;
-    for (auto& s : AllOptions())
+std::vector<const core::OptionSpec*> Sorted(bool simOnly) {
+    std::vector<const core::OptionSpec*> out;
+    for (auto& s : core::AllOptions())
         if (s.simOnly == simOnly) out.push_back(&s);
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
     return out;
 }
 
-void List(std::ostringstream& s, const std::vector<const OptionSpec*>& options) {
+void List(std::ostringstream& s, const std::vector<const core::OptionSpec*>& options) {
     for (auto* o : options) {
         std::string left = "  --" + o->name + (o->valueName.empty() ? "" : " " + o->valueName);
         s << left;
@@ -85,7 +85,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.sim = true;
         i = 1;
     }
-    for (auto& option : AllOptions())
+    for (auto& option : core::AllOptions())
         if (!option.defaultValue.empty() && !option.valueName.empty())
             cl.values[option.name] = option.defaultValue;
     const std::string program = cl.sim ? "redtile sim" : "redtile";
@@ -107,7 +107,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* option = Find(name);
+        const core::OptionSpec* option = Find(name);
         if (!option) {
             cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
             return cl;
@@ -147,9 +147,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText(bool sim) {
     std::ostringstream s;
     if (sim) {
-        s << "Usage: redtile sim [options]\n\n" << SimHelp() << "\nOptions of the runner:\n";
+        s << "Usage: redtile sim [options]\n\n" << core::SimHelp() << "\nOptions of the runner:\n";
         List(s, Sorted(true));
-        std::vector<const OptionSpec*> game;
+        std::vector<const core::OptionSpec*> game;
         for (auto* o : Sorted(false))
             if (!WindowOnly(o->name)) game.push_back(o);
         s << "\nOptions shared with the game (the runner keeps its data in memory unless --data-dir is "
@@ -157,7 +157,7 @@ std::string HelpText(bool sim) {
         List(s, game);
         return s.str();
     }
-    s << "redtile: 红包消消乐, a tile puzzle with red envelopes.\n\n"
+    s << "redtile: 红包方块, a tile puzzle with red envelopes.\n\n"
          "Usage: redtile [options]\n"
          "       redtile sim [options]   the scenario runner (JSON lines in and out; see redtile sim "
          "--help)\n\n"

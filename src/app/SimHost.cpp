@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "host/AndroidHelper.h"
 
@@ -69,67 +69,70 @@ SimHost* Installed(core::World& w) {
     return dynamic_cast<SimHost*>(w.Find<host::HostActivity>());
 }
 
-SimHost& Require(SimContext& ctx) {
+SimHost& Require(core::SimContext& ctx) {
     auto* h = Installed(ctx.world);
-    if (!h) throw SimError("the runner's scripted host is not installed (another host was installed first)");
+    if (!h)
+        throw core::SimError(
+            "the runner's scripted host is not installed (another host was installed first)");
     return *h;
 }
 
 }  // namespace
 
-REDTILE_SIM_SETUP("sim-host", [](SimContext& ctx) {
+REDTILE_SIM_SETUP("sim-host", [](core::SimContext& ctx) {
     if (!ctx.world.Find<host::HostActivity>()) ctx.world.Install<host::HostActivity, SimHost>();
 });
 
 REDTILE_SIM_COMMAND(
     "host",
     R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
-    [](SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
+    [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
         h.scripted = true;
         auto valid = [](const std::string& m) {
             return m == "complete" || m == "close" || m == "fail" || m == "none";
         };
         if (cmd.contains("rewarded")) {
-            auto m = SimString(cmd, "rewarded");
-            if (!valid(m)) throw SimError("rewarded must be complete, close, fail or none");
+            auto m = core::SimString(cmd, "rewarded");
+            if (!valid(m)) throw core::SimError("rewarded must be complete, close, fail or none");
             h.rewarded = m;
         }
         if (cmd.contains("next")) {
-            if (!cmd["next"].is_array()) throw SimError("next must be a list");
+            if (!cmd["next"].is_array()) throw core::SimError("next must be a list");
             for (auto& m : cmd["next"]) {
                 if (!m.is_string() || !valid(m.get<std::string>()))
-                    throw SimError("next holds complete, close, fail or none");
+                    throw core::SimError("next holds complete, close, fail or none");
                 h.rewardedQueue.push_back(m.get<std::string>());
             }
         }
-        if (cmd.contains("ecpm")) h.ecpm = SimString(cmd, "ecpm");
+        if (cmd.contains("ecpm")) h.ecpm = core::SimString(cmd, "ecpm");
         if (cmd.contains("interstitial")) {
-            auto m = SimString(cmd, "interstitial");
-            if (m != "close" && m != "none") throw SimError("interstitial must be close or none");
+            auto m = core::SimString(cmd, "interstitial");
+            if (m != "close" && m != "none") throw core::SimError("interstitial must be close or none");
             h.interstitial = m;
         }
         if (cmd.contains("schedule")) {
-            if (!cmd["schedule"].is_object()) throw SimError("schedule must be an object");
+            if (!cmd["schedule"].is_object()) throw core::SimError("schedule must be an object");
             for (auto& [k, v] : cmd["schedule"].items()) {
-                if (!v.is_string()) throw SimError("schedule answers are texts");
+                if (!v.is_string()) throw core::SimError("schedule answers are texts");
                 h.schedule[k] = v.get<std::string>();
             }
         }
         if (cmd.contains("answer")) {
             auto& ans = cmd["answer"];
-            if (!ans.is_object()) throw SimError(R"(answer must be {"method":M,"text":T,"receiver":R})");
+            if (!ans.is_object())
+                throw core::SimError(R"(answer must be {"method":M,"text":T,"receiver":R})");
             std::string receiver =
-                ans.contains("receiver") ? SimString(ans, "receiver") : host::AndroidHelper::kName;
+                ans.contains("receiver") ? core::SimString(ans, "receiver") : host::AndroidHelper::kName;
             std::optional<std::string> text;
-            if (ans.contains("text")) text = SimString(ans, "text");
-            host::HostActivity::Post({receiver, SimString(ans, "method"), std::move(text)});
+            if (ans.contains("text")) text = core::SimString(ans, "text");
+            host::HostActivity::Post({receiver, core::SimString(ans, "method"), std::move(text)});
             ctx.world.Engine().Step(ctx.frameSeconds);
         }
         return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
     });
 
-REDTILE_SIM_STATE("host-calls", [](SimContext& ctx, nlohmann::json& state) {
+REDTILE_SIM_STATE("host-calls", [](core::SimContext& ctx, nlohmann::json& state) {
     auto* h = Installed(ctx.world);
     if (!h) return;
     nlohmann::json calls = nlohmann::json::array();

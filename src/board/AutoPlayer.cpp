@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-#include "board/FailedPopup.h"
 #include "board/GameScene.h"
-#include "board/LevelGoalsPopup.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
-#include "economy/BigOpenPopup.h"
-#include "economy/BigRewardPopup.h"
-#include "economy/OpenRedPopup4.h"
-#include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
 #include "ui/BaseScene.h"
 
@@ -103,23 +97,9 @@ void AutoPlayer::Act(GameScene& scene) {
     if (!scene.currentPopups.empty()) {
         auto& top = scene.currentPopups.back();
         if (!top || top->IsDestroyed() || !top->Started()) return;
-        if (auto* open = dynamic_cast<economy::OpenRedPopup4*>(top.get())) {
-            open->OnOpenPrss();
-        } else if (auto* two = dynamic_cast<economy::RedTwoPopup*>(top.get())) {
-            two->OnCloseClick();
-        } else if (auto* bigOpen = dynamic_cast<economy::BigOpenPopup*>(top.get())) {
-            bigOpen->OnOpenClick();
-        } else if (auto* bigReward = dynamic_cast<economy::BigRewardPopup*>(top.get())) {
-            bigReward->OnCloseClick();
-        } else if (auto* failed = dynamic_cast<FailedPopup*>(top.get())) {
-            if (options_.revive && failed->btnRevive->ActiveInHierarchy())
-                failed->OnRevive();
-            else if (failed->btnRestart->ActiveInHierarchy())
-                failed->OnReplay();
-        } else if (!dynamic_cast<LevelGoalsPopup*>(top.get())) {
-            // Offers that are not envelopes (the reshuffle offer, ...) are declined.
-            top->Close();
-        }
+        // Each dialog knows the choice: envelopes are taken, other offers declined.
+        auto keep = top;
+        keep->AutoplayAction({options_.revive});
         return;
     }
     if (!scene.gameStarted || scene.gameFinished || scene.gameMoveinge) return;
@@ -135,6 +115,12 @@ AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
     while (stats_.levels < levels && stats_.gameSeconds < gameSecondsLimit) {
         auto& scene = Scene();
         Act(scene);
+        Frame();
+    }
+    // The last level's payout is part of the level: its envelope is opened and credited before
+    // the figures are read.
+    while (stats_.gameSeconds < gameSecondsLimit && Scene().PayoutPending()) {
+        Act(Scene());
         Frame();
     }
     stats_.coinsEarned = economy::RedWithdrawData::Instance().redData.redIcon - coins0;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
 #include "board/Block.h"
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
 
@@ -19,17 +19,17 @@ namespace {
 
 using nlohmann::json;
 
-GameScene* CurrentGameScene(app::SimContext& ctx) {
+GameScene* CurrentGameScene(core::SimContext& ctx) {
     return dynamic_cast<GameScene*>(ctx.world.Engine().CurrentScene());
 }
 
-GameScene& EnsureGameScene(app::SimContext& ctx) {
+GameScene& EnsureGameScene(core::SimContext& ctx) {
     auto& engine = ctx.world.Engine();
     if (auto* scene = CurrentGameScene(ctx)) return *scene;
     engine.SetScene(engine.resources.CreateScene("GameScene"));
     engine.ApplyPendingChanges();
     auto* scene = CurrentGameScene(ctx);
-    if (!scene) throw app::SimError("the scene GameScene cannot be created");
+    if (!scene) throw core::SimError("the scene GameScene cannot be created");
     return *scene;
 }
 
@@ -38,10 +38,10 @@ std::vector<int> CellList(const json& cmd, const char* field) {
     auto it = cmd.find(field);
     if (it == cmd.end()) return cells;
     if (!it->is_array())
-        throw app::SimError(std::string("field '") + field + "' must be a list of cell indices");
+        throw core::SimError(std::string("field '") + field + "' must be a list of cell indices");
     for (auto& v : *it) {
         if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() >= 100)
-            throw app::SimError(std::string("field '") + field + "' holds a cell index outside 0..99");
+            throw core::SimError(std::string("field '") + field + "' holds a cell index outside 0..99");
         cells.push_back(v.get<int>());
     }
     return cells;
@@ -50,13 +50,13 @@ std::vector<int> CellList(const json& cmd, const char* field) {
 Level LevelFromRows(const json& cmd) {
     auto it = cmd.find("rows");
     if (it == cmd.end() || !it->is_array() || it->size() != 10)
-        throw app::SimError("field 'rows' must be a list of ten strings");
+        throw core::SimError("field 'rows' must be a list of ten strings");
     Level level;
     level.width = level.height = Level::kSide;
     for (size_t y = 0; y < 10; ++y) {
         const auto& row = (*it)[y];
         if (!row.is_string() || row.get<std::string>().size() != 10)
-            throw app::SimError("field 'rows': row " + std::to_string(y) + " must be a string of ten cells");
+            throw core::SimError("field 'rows': row " + std::to_string(y) + " must be a string of ten cells");
         for (char ch : row.get<std::string>()) {
             BlockTile t;
             if (ch >= '1' && ch <= '6')
@@ -66,7 +66,7 @@ Level LevelFromRows(const json& cmd) {
             else if (ch == 'E')
                 t.type = BlockType::Empty;
             else
-                throw app::SimError(std::string("field 'rows': '") + ch + "' is not one of 1..6, R, E");
+                throw core::SimError(std::string("field 'rows': '") + ch + "' is not one of 1..6, R, E");
             level.tiles.push_back(t);
         }
     }
@@ -77,22 +77,22 @@ Level LevelFromRows(const json& cmd) {
     return level;
 }
 
-json Board(app::SimContext& ctx, const json& cmd) {
+json BoardCommand(core::SimContext& ctx, const json& cmd) {
     Level level = LevelFromRows(cmd);
     auto bubble = CellList(cmd, "bubble");
     auto cash = CellList(cmd, "cash");
     bool wait = true;
     if (auto it = cmd.find("wait"); it != cmd.end()) {
-        if (!it->is_boolean()) throw app::SimError("field 'wait' must be true or false");
+        if (!it->is_boolean()) throw core::SimError("field 'wait' must be true or false");
         wait = it->get<bool>();
     }
     GameScene& scene = EnsureGameScene(ctx);
     std::vector<int32_t> colors;
     if (auto it = cmd.find("colors"); it != cmd.end()) {
         if (!it->is_array() || it->empty() || it->size() > 6)
-            throw app::SimError("field 'colors' must be a list of one to six tile counts");
+            throw core::SimError("field 'colors' must be a list of one to six tile counts");
         for (auto& v : *it) {
-            if (!v.is_number_integer()) throw app::SimError("field 'colors' must hold integers");
+            if (!v.is_number_integer()) throw core::SimError("field 'colors' must hold integers");
             colors.push_back(v.get<int32_t>());
         }
     } else if (!scene.gameConfig.difficultyColorList.empty()) {
@@ -105,7 +105,7 @@ json Board(app::SimContext& ctx, const json& cmd) {
     auto mark = [&](const std::vector<int>& cells, bool cashMark) {
         for (int i : cells) {
             auto* tile = dynamic_cast<ColorTile*>(scene.tileEntities[i]);
-            if (!tile) throw app::SimError("cell " + std::to_string(i) + " holds no tile to mark");
+            if (!tile) throw core::SimError("cell " + std::to_string(i) + " holds no tile to mark");
             cashMark ? tile->ShowRed2() : tile->ShowRed();
         }
     };
@@ -121,12 +121,13 @@ json Board(app::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
-json Tap(app::SimContext& ctx, const json& cmd) {
-    int x = app::SimInt(cmd, "x");
-    int y = app::SimInt(cmd, "y");
+json Tap(core::SimContext& ctx, const json& cmd) {
+    int x = core::SimInt(cmd, "x");
+    int y = core::SimInt(cmd, "y");
     auto* scene = CurrentGameScene(ctx);
-    if (!scene || scene->tilePositions.empty()) throw app::SimError("no board: send a 'board' command first");
-    if (!scene->IsValidTileEntity(x, y)) throw app::SimError("x and y must be between 0 and 9");
+    if (!scene || scene->tilePositions.empty())
+        throw core::SimError("no board: send a 'board' command first");
+    if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
     auto& engine = ctx.world.Engine();
     eng::Vec2 at = scene->camera.WorldToScreen(scene->tilePositions[x + y * scene->width]);
     // A press in one frame and the release in the next, as a finger would.
@@ -137,7 +138,7 @@ json Tap(app::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
-void State(app::SimContext& ctx, json& state) {
+void State(core::SimContext& ctx, json& state) {
     auto* scene = CurrentGameScene(ctx);
     if (!scene) return;
     json rows = json::array();
@@ -184,7 +185,7 @@ REDTILE_SIM_COMMAND(
     R"((the colour list for RandomBlock budgets; default the first difficulty's), "bubble" and )"
     R"("cash":[cell indices] (red-envelope marks, index x + 10 y), "wait":false (do not run the )"
     R"(drop-in until taps are accepted))",
-    Board);
+    BoardCommand);
 REDTILE_SIM_COMMAND(
     "tap",
     R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) )"

@@ -6,8 +6,8 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -21,27 +21,59 @@ constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
 constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
 
 GameScene* Classic() {
-    return dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene());
+    return dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene());
 }
 
 }  // namespace
 
 FailedPopup::FailedPopup() {
-    size = {860, 1100};
-    position = {0, 40};
-    AddPanel(*this, "bg", {0, 0}, size, eng::Color::Hex(0xfff4dc));
-    AddPanel(*this, "titleBar", {0, 470}, {860, 160}, kRed);
-    AddLabel(*this, "txtTitle", "闯关失败", {0, 470}, 64, eng::Color::White(), 700)->bold = true;
-    txtMaxScore = AddLabel(*this, "txtMaxScore", "", {0, 310}, 44, kInk, 760);
-    txtCurrScore = AddLabel(*this, "txtCurrScore", "", {0, 220}, 44, kInk, 760);
-    txtGoalScore = AddLabel(*this, "txtGoalScore", "", {0, 130}, 44, kInk, 760);
-    txtCha = AddLabel(*this, "txtCha", "", {0, 30}, 48, kRed, 760);
-    txtAdd = AddLabel(*this, "txtAdd", "", {0, -130}, 40, eng::Color::Hex(0x2e8b57), 760);
+    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, eng::Color::Hex(0xfff4dc));
+    bg_->cornerRadius = 0.07f;
+    bg_->outline = eng::Color::Hex(0xe8a23a);
+    bg_->outlineWidth = 6;
+    titleBar_ = AddPanel(*this, "titleBar", {0, 0}, {820, 130}, kRed);
+    titleBar_->cornerRadius = 0.4f;
+    txtTitle_ = AddLabel(*this, "txtTitle", "闯关失败", {0, 0}, 64, eng::Color::White(), 700);
+    txtTitle_->bold = true;
+    txtMaxScore = AddLabel(*this, "txtMaxScore", "", {0, 0}, 44, kInk, 760);
+    txtCurrScore = AddLabel(*this, "txtCurrScore", "", {0, 0}, 44, kInk, 760);
+    txtGoalScore = AddLabel(*this, "txtGoalScore", "", {0, 0}, 44, kInk, 760);
+    txtCha = AddLabel(*this, "txtCha", "", {0, 0}, 48, kRed, 760);
+    txtCha->bold = true;
+    txtAdd = AddLabel(*this, "txtAdd", "", {0, 0}, 40, eng::Color::Hex(0x2e8b57), 760);
+    // Without a revive the line under the gap says what the replay does.
+    txtHint_ = AddLabel(*this, "txtHint", "再接再厉，从第1关重新挑战吧！", {0, 0}, 38, kInk, 760);
+    txtHint_->SetActive(false);
 
-    btnRevive = AddButton(*this, "btnRevive", "看视频复活", {0, -240}, {460, 120}, eng::Color::Hex(0x2eaa5c));
-    btnRestart = AddButton(*this, "btnRestart", "重新开始", {0, -400}, {460, 120}, eng::Color::Hex(0xf7a21b));
+    btnRevive = AddButton(*this, "btnRevive", "看视频复活", {0, 0}, {460, 120}, eng::Color::Hex(0x2eaa5c));
+    btnRestart = AddButton(*this, "btnRestart", "重新开始", {0, 0}, {460, 120}, eng::Color::Hex(0xf7a21b));
     // The small line under the caption: replay starts from the first level.
     AddLabel(*btnRestart, "caption", "从第1关开始", {0, -82}, 30, kInk, 460);
+    Arrange(true);
+}
+
+void FailedPopup::Arrange(bool revive) {
+    // Top to bottom, each element's height below the one before; the frame ends under the
+    // last button, so no empty band is left whichever way the dialog opens.
+    const float rowScores = 90, rowCha = 100, rowExtra = 100, button = 160, caption = 70;
+    float content = 150 + 3 * rowScores + rowCha + rowExtra + (revive ? 2 * button + caption : button) + 60;
+    size = {860, content};
+    bg_->size = size;
+    float y = content / 2 - 85;
+    titleBar_->position = {0, y};
+    txtTitle_->position = {0, y};
+    y -= 150;
+    for (auto* l : {&txtMaxScore, &txtCurrScore, &txtGoalScore}) {
+        (*l)->position = {0, y};
+        y -= rowScores;
+    }
+    txtCha->position = {0, y - 10};
+    y -= rowCha;
+    txtAdd->position = {0, y};
+    txtHint_->position = {0, y};
+    y -= rowExtra;
+    btnRevive->position = {0, y - 20};
+    btnRestart->position = revive ? eng::Vec2{0, y - 20 - button} : btnRevive->position;
 }
 
 void FailedPopup::Start() {
@@ -61,11 +93,11 @@ void FailedPopup::SetLevel(int curr, int cha, int add) {
 void FailedPopup::HintFH(int cha) {
     btnRevive->SetActive(false);
     txtAdd->SetActive(false);
-    btnRestart->position = btnRevive->position;
-    btnRestart->color = eng::Color::White();
-    if (auto* t = btnRestart->FindAs<eng::Label>("Text")) t->color = kInk;
+    txtHint_->SetActive(true);
+    // The replay button takes the revive button's place; the dialog closes up around it.
+    Arrange(false);
     if (auto* c = btnRestart->Find("caption")) c->SetActive(false);
-    txtCha->text = util::Format("{0}分。", cha);
+    txtCha->text = util::Format("还差{0}分。", cha);
 }
 
 void FailedPopup::SetDelay() {
@@ -103,6 +135,16 @@ void FailedPopup::OnRevive() {
     });
 }
 
+bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {
+    if (choice.revive && btnRevive->ActiveInHierarchy()) {
+        OnRevive();
+        return true;
+    }
+    if (!btnRestart->ActiveInHierarchy()) return false;  // the replay button shows after 1.5 s
+    OnReplay();
+    return true;
+}
+
 REDTILE_PREFAB("Popups/FailedPopup", FailedPopup);
 
 }  // namespace board
@@ -115,6 +157,7 @@ nlohmann::json FailedPopup::Describe() const {
             {"goal", txtGoalScore->text},
             {"extra", txtAdd->text},
             {"missing", txtCha->text},
+            {"hint", txtHint_->ActiveInHierarchy() ? txtHint_->text : std::string()},
             {"reviveShown", btnRevive->ActiveInHierarchy()},
             {"restartShown", btnRestart->ActiveInHierarchy()}};
 }

@@ -19,7 +19,8 @@ class FailedPopup : public ui::Popup {
 
     // Fills the texts: best score, current score, target, the revive's extra points, the gap.
     void SetLevel(int curr, int cha, int add);
-    // No revive: the replay button takes the revive button's place; the gap reads "{0}分。".
+    // No revive: the replay button takes the revive button's place and the dialog closes up
+    // around it; the gap reads "还差{0}分。" over a line on what the replay does.
     void HintFH(int cha);
     // Revive only, for 1.5 s: the replay button shows after that.
     void SetDelay();
@@ -30,11 +31,15 @@ class FailedPopup : public ui::Popup {
     std::shared_ptr<eng::Label> txtMaxScore, txtCurrScore, txtGoalScore, txtAdd, txtCha;
     std::shared_ptr<eng::Button> btnRestart, btnRevive;
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Revives when the player wants revives and it is offered, else replays once replay shows.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
+    void Arrange(bool revive);
     eng::Task ShowRestartLater();
+    std::shared_ptr<eng::Sprite> bg_, titleBar_;
+    std::shared_ptr<eng::Label> txtTitle_, txtHint_;
     bool done_ = false;
 };
 

@@ -4,8 +4,21 @@
 
 #include "board/Block.h"
 #include "board/RecordReader.h"
+#include "core/World.h"
+#include "platform/PrefsStore.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace board {
+
+// A first run's lives and coins come from the game configuration, set when the application
+// manager first starts (with the other first-run defaults).
+REDTILE_ON_CREATE(ui::PuzzleMatchManager, [](ui::PuzzleMatchManager&) {
+    auto& prefs = core::World::Current().Prefs();
+    if (auto config = GameConfiguration::Load("game_configuration")) {
+        if (!prefs.HasKey("num_lives")) prefs.SetInt("num_lives", config->maxLives);
+        if (!prefs.HasKey("num_coins")) prefs.SetInt("num_coins", config->initialCoins);
+    }
+});
 namespace {
 
 constexpr BoosterType kBoosters[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb,

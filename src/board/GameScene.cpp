@@ -157,7 +157,7 @@ void GameScene::ResetLevelData() {
     gamePools->ResetAll();
     scoreTextPool->Reset();
     showTextPool->Reset();
-    tileEntities.clear();
+    tileEntities.Reset(width, height);
     tilePositions.clear();
     // A hint pointing at last level's tiles would fire on recycled objects.
     suggestedMatch = false;
@@ -170,7 +170,6 @@ void GameScene::ResetLevelData() {
     blockWidth = blockHeight = kTileSize;
     std::vector<eng::Vec2> provisional;
     provisional.reserve(cells);
-    tileEntities.reserve(cells);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             size_t i = x + y * width;
@@ -185,7 +184,7 @@ void GameScene::ResetLevelData() {
             }
             provisional.push_back(
                 {(blockWidth + horizontalSpacing) * x, -(blockHeight + verticalSpacing) * y});
-            tileEntities.push_back(t);
+            tileEntities.Place(static_cast<int>(i), t);
         }
     }
     float sx = (blockWidth + horizontalSpacing) * (width - 1);
@@ -206,12 +205,6 @@ void GameScene::ResetLevelData() {
     }
     camera.position = {0, 0};
     camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.5f;
-}
-
-int GameScene::IndexOf(const TileEntity* tile) const {
-    if (!tile) return -1;
-    auto it = std::find(tileEntities.begin(), tileEntities.end(), tile);
-    return it == tileEntities.end() ? -1 : static_cast<int>(it - tileEntities.begin());
 }
 
 std::vector<int> GameScene::GetTileTypes() const {
@@ -254,38 +247,14 @@ void GameScene::DestroyTileEntity(TileEntity& tile, bool playSound, bool isParti
 // ---- taps and groups -------------------------------------------------------------------------
 
 void GameScene::GetMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
-    int index = IndexOf(go);
-    const Block* block = go ? go->AsBlock() : nullptr;
-    if (index < 0 || !block) return;
-    // Membership by cell rather than by searching the list keeps a full-board group linear.
-    inGroup_.assign(tileEntities.size(), 0);
+    const int index = IndexOf(go);
+    if (index < 0 || !go->AsBlock()) return;
+    Board::CellList group;
     for (auto* t : matchedTiles)
-        if (int i = IndexOf(t); i >= 0) inGroup_[i] = 1;
-    AddToGroup(index, block->type, matchedTiles);
-}
-
-void GameScene::AddToGroup(int index, BlockType type, std::vector<TileEntity*>& matchedTiles) {
-    const int x = index % width, y = index / width;
-    // Above, below, left, right.
-    const int nx[4] = {x, x, x - 1, x + 1};
-    const int ny[4] = {y - 1, y + 1, y, y};
-    int same[4];
-    int count = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (!IsValidTileEntity(nx[k], ny[k])) continue;
-        int n = nx[k] + ny[k] * width;
-        const TileEntity* t = tileEntities[n];
-        const Block* b = t ? t->AsBlock() : nullptr;
-        if (b && b->type == type) same[count++] = n;
-    }
-    // A tile joins only with a neighbour of its own kind, so a lone tile yields nothing.
-    if (count == 0) return;
-    if (!inGroup_[index]) {
-        inGroup_[index] = 1;
-        matchedTiles.push_back(tileEntities[index]);
-    }
-    for (int k = 0; k < count; ++k)
-        if (!inGroup_[same[k]]) AddToGroup(same[k], type, matchedTiles);
+        if (int i = IndexOf(t); i >= 0) group.push_back(static_cast<uint8_t>(i));
+    const size_t before = group.size();
+    tileEntities.board().GetMatches(index, group);
+    for (size_t k = before; k < group.size(); ++k) matchedTiles.push_back(tileEntities[group[k]]);
 }
 
 eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
@@ -336,7 +305,7 @@ eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
         DestroyTileEntity(*tile, true, true);
         ShowScoreText(points(k), at.x, at.y);
         if (++removed > 5) delay = 0.01;
-        tileEntities[cell] = nullptr;
+        tileEntities.Clear(cell);
         co_await eng::Wait(delay);
     }
     ShowPraise(count);
@@ -366,32 +335,11 @@ void GameScene::ShowPraise(int32_t num) {
 // ---- gravity ---------------------------------------------------------------------------------
 
 void GameScene::ApplyGravity() {
-    int emptyColumns = 0;  // E
-    for (int x = 0; x < width; ++x) {
-        int emptyCells = 0;
-        int movedOut = 0;  // M: cells this pass emptied by moving a tile of this column left
-        for (int y = height - 1; y >= 0; --y) {
-            const int i = x + y * width;
-            TileEntity* tile = tileEntities[i];
-            if (!tile) {
-                if (++emptyCells == height) ++emptyColumns;
-                continue;
-            }
-            int lowestEmpty = -1;
-            for (int r = height - 1; r >= y; --r)
-                if (!tileEntities[x + r * width]) {
-                    lowestEmpty = r;
-                    break;
-                }
-            const int fall = lowestEmpty >= 0 ? lowestEmpty - (y + movedOut) : 0;
-            const int target = i + fall * width - emptyColumns;
-            if (target == i) continue;
-            tileEntities[target] = tile;
-            tileEntities[i] = nullptr;
-            tile->MoveTo(tilePositions[target], blockFallSpeed, eng::Ease::InQuad);
-            if (emptyColumns > 0) ++movedOut;
-        }
-    }
+    Board::MoveList moves;
+    tileEntities.ApplyGravity(Board::kClassicGravity, moves);
+    // The logical board is final; the tiles are sent after it, all at once.
+    for (const auto& m : moves)
+        tileEntities[m.to]->MoveTo(tilePositions[m.to], blockFallSpeed, eng::Ease::InQuad);
 }
 
 eng::Task GameScene::ApplyGravityAsync() {

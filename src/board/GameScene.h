@@ -12,16 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "board/Board.h"
 #include "board/BoardEnums.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/PropType.h"
+#include "board/TileGrid.h"
+#include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
 #include "ui/BaseScene.h"
 #include "util/DateTime.h"
+
+namespace economy {
+class OpenRedPopup4;
+}
 
 namespace board {
 
@@ -36,7 +43,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen {
   public:
     GameScene();
     ~GameScene() override;
@@ -44,8 +51,10 @@ class GameScene : public ui::BaseScene {
     // ---- grid ----
     int32_t width = 10;
     int32_t height = 10;
-    std::vector<TileEntity*> tileEntities;  // index x + y × width, row 0 on top; null: empty
-    std::vector<eng::Vec2> tilePositions;   // world centre of each cell
+    // Index x + y × width, row 0 on top; null: empty. The tile nodes, kept in step with the
+    // Board that decides the rules (tileEntities.board()).
+    TileGrid tileEntities;
+    std::vector<eng::Vec2> tilePositions;  // world centre of each cell
     float blockWidth = 0;
     float blockHeight = 0;
     float horizontalSpacing = 0.06f;
@@ -99,7 +108,7 @@ class GameScene : public ui::BaseScene {
 
     // ---- board ----
     TileEntity* CreateBlock(const BlockTile& tile);
-    int IndexOf(const TileEntity* tile) const;
+    int IndexOf(const TileEntity* tile) const { return tileEntities.IndexOf(tile); }
     bool IsValidTileEntity(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
     TileEntity* At(int x, int y) const { return tileEntities[x + y * width]; }
     std::vector<int> GetTileTypes() const;
@@ -114,6 +123,9 @@ class GameScene : public ui::BaseScene {
     // The red envelopes of marked tiles, opened at the tile's turn in a removal.
     virtual void ClickRedTile();
     virtual void ClickRedTile2();
+    // The claims of the bubble and the cash envelope, each one sequence of the scene.
+    eng::Task ClaimBubbleRed();
+    eng::Task ClaimCashRed(float fm, float hb);
 
     // ---- gravity ----
     void ApplyGravity();
@@ -154,9 +166,9 @@ class GameScene : public ui::BaseScene {
     void CreateRedTile(int index);
     void CreateRedTile2(int index);
     // Coin flights to the HUD's counters when rewards are credited.
-    void RedAnim2();
+    void RedAnim2() override;
     eng::Task PigAnim();
-    void ShowPigAnim2();
+    void ShowPigAnim2() override;
     eng::Task PosAnim(int id, eng::Vec2 pos);
     void ShowPos(int id, float x, float y, float z);
 
@@ -207,8 +219,18 @@ class GameScene : public ui::BaseScene {
     void OpenLosePopup(bool hideRevive);
     void ReStartGame();
     void ResurgenceGame();
+    // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
+    // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
-    void OpenWinPopup();
+    // Closes every popup and opens the level envelope (null when it cannot open).
+    std::shared_ptr<economy::OpenRedPopup4> OpenWinPopup();
+    // True while the win payout runs: the envelope and its result have not been settled yet.
+    bool PayoutPending() const;
+
+    // ---- what the claim dialogs ask of the level screen ----
+    int LevelScore() const override { return levelScore; }
+    void ShowRedMove() override;
+    void MoveToStar(int stars) override;
 
   protected:
     // The tap on a board object while a prop is being applied.
@@ -228,9 +250,8 @@ class GameScene : public ui::BaseScene {
     int DeductFor(size_t i) const;
     int SecondsSinceStart() const;
     void AddEndBonus(int reward);
-    void OpenLevelResult(std::function<void()> onClose);
-    void AfterWinClaim();
-    void OnWinEnvelopeClosed();
+    // The level envelope's result dialog, until it closes.
+    eng::Task ClaimLevelResult();
 
     // Puts the HUD's prop corner on the canvas (once).
     void SetUpProps();
@@ -245,7 +266,6 @@ class GameScene : public ui::BaseScene {
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
-    void AddToGroup(int index, BlockType type, std::vector<TileEntity*>& matchedTiles);
     eng::Task FallDownAsync();
     eng::Task OpenBoardAfter(double seconds);
 
@@ -255,7 +275,6 @@ class GameScene : public ui::BaseScene {
     std::shared_ptr<eng::Node> textCanvas_;
     std::shared_ptr<eng::Node> iconCanvas_;
     std::vector<FiredTrigger> triggers_;
-    std::vector<uint8_t> inGroup_;  // scratch of GetMatches: cell already in the group
 };
 
 }  // namespace board

@@ -20,9 +20,9 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -54,7 +54,7 @@ void GameScene::StartLevelFlow() {
     gameState.score = Info().GameScore();
     Count().CountOnPeoples("FirstEnterLoadingsuccess");
     randomRecord.clear();
-    net::PuzzleMatchManager::instance().RegisterScene(*this);
+    ui::PuzzleMatchManager::instance().RegisterScene(*this);
 
     if (!gameUi) {
         gameUi = canvas->Add(std::make_shared<GameUi>());
@@ -64,15 +64,15 @@ void GameScene::StartLevelFlow() {
         });
         onPraise.Add([this](int32_t num) { gameUi->ShowPraise(num); });
     }
-    auto& link = economy::ClassicScreenLink::Instance();
-    link.screen = weak_from_this();
-    link.levelScore = [this] { return levelScore; };
-    link.showRedMove = [this] { gameUi->ShowRedMove(); };
-    link.moveToStar = [this](int n) { gameUi->MoveToStar(n); };
-    link.redAnim2 = [this] { RedAnim2(); };
-    link.showPigAnim2 = [this] { ShowPigAnim2(); };
-
     NextLevel();
+}
+
+void GameScene::ShowRedMove() {
+    if (gameUi) gameUi->ShowRedMove();
+}
+
+void GameScene::MoveToStar(int stars) {
+    if (gameUi) gameUi->MoveToStar(stars);
 }
 
 int GameScene::LevelNumber() const {
@@ -231,14 +231,7 @@ void GameScene::LevelTimers(double dt) {
 }
 
 bool GameScene::AnyGroupLeft() {
-    std::vector<TileEntity*> group;
-    for (auto* t : tileEntities) {
-        if (!t || !dynamic_cast<ColorTile*>(t)) continue;
-        group.clear();
-        GetMatches(t, group);
-        if (!group.empty()) return true;
-    }
-    return false;
+    return tileEntities.board().AnyGroup();
 }
 
 void GameScene::UpdateHint() {
@@ -388,7 +381,7 @@ void GameScene::ResurgenceGame() {
         tile->opacity = 1;
         tile->position = tilePositions[cell];
         tile->order = (cell % width) * 10 + cell / width;
-        tileEntities[cell] = tile;
+        tileEntities.Place(cell, tile);
     }
     ApplyGravity();
     StartSequence(ResetStarAfter(blockFallSpeed), "ResetStar");
@@ -401,79 +394,70 @@ eng::Task GameScene::ResetStarAfter(double seconds) {
 
 // ---- win payout -----------------------------------------------------------------------------
 
+// Owned by the scene: leaving the scene ends it wherever it waits, and nothing it would still
+// have opened or paid happens. Starting the next level stops the scene's sequences, so that is
+// always this sequence's last step.
 eng::Task GameScene::OpenWinPopupAsync() {
     co_await eng::Wait(1.5);
-    OpenWinPopup();
-}
+    auto envelope = OpenWinPopup();
+    if (!envelope) {
+        NextLevel();
+        co_return;
+    }
+    co_await envelope->Closed();
 
-void GameScene::OpenWinPopup() {
-    // Bounded: a popup that is already gone cannot close itself again.
-    for (size_t n = currentPopups.size(); n > 0 && !currentPopups.empty(); --n) CloseCurrentPopup();
-    auto& info = Info();
-    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    OpenPopup("Popups/OpenRedPopup4", [this, weak, reward](ui::Popup& p) {
-        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!red) return;
-        red->OnOpen(
-            economy::RedType::level, "win_hb_video", reward,
-            [this, weak] {
-                if (weak.expired()) return;
-                OpenLevelResult([this] { AfterWinClaim(); });
-            },
-            [this, weak] {
-                if (weak.expired()) return;
-                OnWinEnvelopeClosed();
-            });
-    });
-    Count().CountOnPeoples("win_hb_show", info.levelAndTurn);
-}
-
-void GameScene::OpenLevelResult(std::function<void()> onClose) {
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    OpenPopup("Popups/RedTwoPopup", [weak, onClose](ui::Popup& p) {
-        if (auto* two = dynamic_cast<economy::RedTwoPopup*>(&p))
-            two->OnOpen("", "level_up_double_video",
-                        [weak, onClose] {
-                            if (!weak.expired() && onClose) onClose();
-                        },
-                        {});
-    });
-    Count().CountOnPeoples("win_hb_get", Info().levelAndTurn);
-}
-
-void GameScene::AfterWinClaim() {
-    NextLevel();
-    if (net::PuzzleMatchManager::instance().HaveIntAd("win_hb_half", Info().Alllevel()))
-        host::AdControl::Instance().ShowIntAd("win_hb_half");
-}
-
-void GameScene::OnWinEnvelopeClosed() {
-    auto& manager = net::PuzzleMatchManager::instance();
+    auto& manager = ui::PuzzleMatchManager::instance();
+    auto& ads = host::AdControl::Instance();
     const int all = Info().Alllevel();
+    if (envelope->Opened()) {
+        co_await ClaimLevelResult();
+        NextLevel();
+        if (manager.HaveIntAd("win_hb_half", all)) ads.ShowIntAd("win_hb_half");
+        co_return;
+    }
+
+    // Put aside unopened.
     if (all >= manager.GetStartId("win_qt_video")) closeLevels += 1;
     const int n = manager.IsIntAD("win_qt_video", all);
     if (n <= 0 || closeLevels < n) {
         NextLevel();
         if (closeLevels == manager.IsIntAD("win_qt_half", all))
-            host::AdControl::Instance().ShowIntAd("win_qt_half");
+            ads.ShowIntAd("win_qt_half");
         else if (closeLevels == manager.IsIntAD("win_qt_int", all))
-            host::AdControl::Instance().ShowIntAd("win_qt_int");
-        return;
+            ads.ShowIntAd("win_qt_int");
+        co_return;
     }
     // Enough envelopes were put aside: this one comes with a video.
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    auto next = [this, weak] {
-        if (!weak.expired()) NextLevel();
-    };
-    host::AdControl::Instance().ShowRwAd(
-        "win_qt_video",
-        [this, weak] {
-            if (weak.expired()) return;
-            closeLevels = 0;
-            OpenLevelResult([this] { NextLevel(); });
-        },
-        next, next);
+    host::RewardedVideo video("win_qt_video");
+    if (co_await video == host::VideoResult::completed) {
+        closeLevels = 0;
+        co_await ClaimLevelResult();
+    }
+    NextLevel();
+}
+
+std::shared_ptr<economy::OpenRedPopup4> GameScene::OpenWinPopup() {
+    // Bounded: a popup that is already gone cannot close itself again.
+    for (size_t n = currentPopups.size(); n > 0 && !currentPopups.empty(); --n) CloseCurrentPopup();
+    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    auto envelope = OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4", [reward](auto& red) {
+        red.OnOpen(economy::RedType::level, "win_hb_video", reward);
+    });
+    Count().CountOnPeoples("win_hb_show", Info().levelAndTurn);
+    return envelope;
+}
+
+eng::Task GameScene::ClaimLevelResult() {
+    auto result = OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup",
+                                                  [](auto& two) { two.OnOpen("", "level_up_double_video"); });
+    Count().CountOnPeoples("win_hb_get", Info().levelAndTurn);
+    if (result) co_await result->Closed();
+}
+
+bool GameScene::PayoutPending() const {
+    for (auto& name : RunningNames())
+        if (name == "OpenWinPopupAsync") return true;
+    return false;
 }
 
 }  // namespace board

@@ -27,19 +27,11 @@ constexpr int kResetOfferMaxTiles = 25;
 // ---- idle hint ---------------------------------------------------------------------------------
 
 std::vector<std::vector<TileEntity*>> GameScene::FindGroups() const {
-    std::vector<std::vector<TileEntity*>> groups;
-    std::vector<uint8_t> seen(tileEntities.size(), 0);
-    auto* self = const_cast<GameScene*>(this);  // GetMatches only reads the grid
-    for (size_t i = 0; i < tileEntities.size(); ++i) {
-        auto* tile = dynamic_cast<ColorTile*>(tileEntities[i]);
-        if (!tile || seen[i]) continue;
-        std::vector<TileEntity*> group;
-        self->GetMatches(tile, group);
-        if (group.empty()) continue;
-        for (auto* t : group)
-            if (int at = IndexOf(t); at >= 0) seen[at] = 1;
-        groups.push_back(std::move(group));
-    }
+    Board::Groups found;
+    tileEntities.board().FindGroups(found);
+    std::vector<std::vector<TileEntity*>> groups(found.Count());
+    for (size_t k = 0; k < found.Count(); ++k)
+        for (uint8_t cell : found.Group(k)) groups[k].push_back(tileEntities[cell]);
     return groups;
 }
 
@@ -68,12 +60,10 @@ int32_t GameScene::ResetOfferThreshold() const {
 void GameScene::CheckResetOffer() {
     if (isReset || gameFinished) return;
     if (player::MyGameInfo::instance().PropResetss() < 1) return;
-    int left = 0;
-    for (auto* t : tileEntities)
-        if (t) ++left;
-    if (left > kResetOfferMaxTiles) return;
+    const Board& board = tileEntities.board();
+    if (board.CountOccupied() > kResetOfferMaxTiles) return;
     if (gameState.score >= ResetOfferThreshold()) return;
-    if (FindGroups().empty()) return;
+    if (!board.AnyGroup()) return;
     isReset = true;
     OpenPopup("Popups/ResetStarPopup");
 }
@@ -154,18 +144,11 @@ void GameScene::HideChoice() {
 }
 
 void GameScene::GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
-    const int index = IndexOf(go);
-    if (index < 0) return;
-    const int x = index % width;
-    const int y = index / width;
-    static constexpr int kAround[8][2] = {{-1, -1}, {1, -1}, {0, -1}, {0, 1},
-                                          {-1, 1},  {1, 1},  {-1, 0}, {1, 0}};
-    for (const auto& d : kAround) {
-        const int nx = x + d[0];
-        const int ny = y + d[1];
-        if (!IsValidTileEntity(nx, ny)) continue;
-        if (auto* t = At(nx, ny); t && !t->isRemoveing) matchedTiles.push_back(t);
-    }
+    Board::CellList around;
+    tileEntities.board().GetBoomMatches(IndexOf(go), around);
+    // A tile already claimed by a running removal is about to vanish on its own.
+    for (uint8_t cell : around)
+        if (auto* t = tileEntities[cell]; !t->isRemoveing) matchedTiles.push_back(t);
 }
 
 void GameScene::ChoiceBoomProp(TileEntity* tile) {
@@ -198,7 +181,7 @@ void GameScene::DestoryBoomTiles() {
         t->isRemoveing = true;
         // Unlike a tap, a Boom's points are not capped at 100 per tile.
         if (i < listScore.size()) sum += listScore[i].addScore;
-        if (int cell = IndexOf(t); cell >= 0) tileEntities[cell] = nullptr;
+        if (int cell = IndexOf(t); cell >= 0) tileEntities.Clear(cell);
     }
     AddScore(sum, static_cast<int32_t>(removed.size()));
     EndProp();
@@ -239,7 +222,7 @@ TileEntity* GameScene::ChangeTile(TileEntity* tileobj, int type) {
     fresh->SetDefule();
     fresh->position = tileobj->position;
     fresh->order = tileobj->order;
-    tileEntities[cell] = fresh;
+    tileEntities.Place(cell, fresh);
     tileobj->ShowHighlight(false);
     if (auto* old = dynamic_cast<ColorTile*>(tileobj)) old->SetDefule();
     if (tileobj->pool) tileobj->pool->ReturnObject(*tileobj);
@@ -294,7 +277,7 @@ eng::Task GameScene::ResetStarAsync() {
         int q = random.Range(0, count - 1);  // 0 .. count − 2
         if (p != q) std::swap(cells[p], cells[q]);
     }
-    for (int k = 0; k < count; ++k) tileEntities[cells[k]] = tiles[k];
+    for (int k = 0; k < count; ++k) tileEntities.Place(cells[k], tiles[k]);
 
     co_await eng::Wait(0.5);
     for (int x = 0; x < width; ++x) {

@@ -9,8 +9,8 @@
 #include "economy/RedWithdrawData.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace board {
 namespace {
@@ -25,51 +25,46 @@ void GameScene::ClickRedTile() {
     // A bubble envelope released while any dialog (or the prop panel) is open is lost.
     if (!currentPopups.empty()) return;
     host::UmengDisMgr::Instance().CountOnNumber("xc_hb_show", LevelAndTurn());
-    auto firstRedDone = [] { player::MyGameInfo::instance().SetisFirstRed(1); };
-    OpenPopup("Popups/OpenRedPopup4", [this, firstRedDone](ui::Popup& p) {
-        auto* open = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!open) return;
-        open->OnOpen(
-            economy::RedType::paopao, "xc_hb_video", 0,
-            [this, firstRedDone] {
-                OpenPopup("Popups/RedTwoPopup", [firstRedDone](ui::Popup& q) {
-                    auto* result = dynamic_cast<economy::RedTwoPopup*>(&q);
-                    if (!result) return;
-                    host::UmengDisMgr::Instance().CountOnNumber("xc_hb_get", LevelAndTurn());
-                    // No doubling for a bubble envelope: no placement and no doubling callback.
-                    result->OnOpen("", "",
-                                   [firstRedDone] {
-                                       firstRedDone();
-                                       auto& manager = net::PuzzleMatchManager::instance();
-                                       if (manager.HaveIntAd("xc_hb_half_int",
-                                                             player::MyGameInfo::instance().Alllevel()))
-                                           host::AdControl::Instance().ShowIntAd("xc_hb_half_int");
-                                   },
-                                   {});
-                });
-            },
-            firstRedDone);
+    StartSequence(ClaimBubbleRed(), "bubble envelope");
+}
+
+eng::Task GameScene::ClaimBubbleRed() {
+    auto envelope = OpenPopup<economy::OpenRedPopup4>(
+        "Popups/OpenRedPopup4", [](auto& red) { red.OnOpen(economy::RedType::paopao, "xc_hb_video", 0); });
+    if (!envelope) co_return;
+    co_await envelope->Closed();
+    if (!envelope->Opened()) {
+        player::MyGameInfo::instance().SetisFirstRed(1);
+        co_return;
+    }
+    auto result = OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) {
+        host::UmengDisMgr::Instance().CountOnNumber("xc_hb_get", LevelAndTurn());
+        two.OnOpen();  // no doubling for a bubble envelope
     });
+    if (result) co_await result->Closed();
+    player::MyGameInfo::instance().SetisFirstRed(1);
+    if (ui::PuzzleMatchManager::instance().HaveIntAd("xc_hb_half_int",
+                                                     player::MyGameInfo::instance().Alllevel()))
+        host::AdControl::Instance().ShowIntAd("xc_hb_half_int");
 }
 
 void GameScene::ClickRedTile2() {
     // The cash envelope opens even over other dialogs.
     const auto row = economy::RedWithdrawData::Instance().GetRmbConfig();
     host::UmengDisMgr::Instance().CountOnNumber("cash_hb_show", LevelAndTurn());
-    const float fm = row ? row->FM : 0.f;
-    const float hb = row ? row->HB : 0.f;
-    OpenPopup("Popups/BigOpenPopup", [this, fm, hb](ui::Popup& p) {
-        auto* offer = dynamic_cast<economy::BigOpenPopup*>(&p);
-        if (!offer) return;
-        offer->OnShow(fm, [this, hb] {
-            host::UmengDisMgr::Instance().CountOnNumber("cash_hb_get", LevelAndTurn());
-            auto& info = player::MyGameInfo::instance();
-            info.SetAllCashRed(info.AllCashRed() + 1);
-            OpenPopup("Popups/BigRewardPopup", [hb](ui::Popup& q) {
-                if (auto* reward = dynamic_cast<economy::BigRewardPopup*>(&q)) reward->OnShow(hb);
-            });
-        });
-    });
+    StartSequence(ClaimCashRed(row ? row->FM : 0.f, row ? row->HB : 0.f), "cash envelope");
+}
+
+eng::Task GameScene::ClaimCashRed(float fm, float hb) {
+    auto offer = OpenPopup<economy::BigOpenPopup>("Popups/BigOpenPopup", [fm](auto& p) { p.OnShow(fm); });
+    if (!offer) co_return;
+    co_await offer->Closed();
+    if (!offer->Opened()) co_return;
+    host::UmengDisMgr::Instance().CountOnNumber("cash_hb_get", LevelAndTurn());
+    auto& info = player::MyGameInfo::instance();
+    info.SetAllCashRed(info.AllCashRed() + 1);
+    // The yuan are credited when this dialog closes, by the dialog.
+    OpenPopup<economy::BigRewardPopup>("Popups/BigRewardPopup", [hb](auto& reward) { reward.OnShow(hb); });
 }
 
 }  // namespace board

@@ -7,14 +7,16 @@
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Tween.h"
 #include "host/UmengDisMgr.h"
-#include "net/PuzzleMatchManager.h"
+#include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -165,9 +167,11 @@ GameUi::GameUi() : eng::Node("GameUi") {
     btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
     btnHaveRed->position = {-455, 150};
     AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
-    auto badge =
-        AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::Circle);
-    txtHaveRed = AddLabel(*badge, "txtHaveRed", "0", {0, 0}, 32, kRed, 54);
+    haveRedBadge_ =
+        AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::RoundRect);
+    haveRedBadge_->cornerRadius = 0.5f;
+    txtHaveRed = AddLabel(*haveRedBadge_, "txtHaveRed", "0", {0, 0}, 32, kRed, 44);
+    txtHaveRed->shrinkToFit = true;
     btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
     btnStarBox->position = {-315, 150};
     AddPanel(*btnStarBox, "box", {0, 10}, {64, 64}, kGold, eng::Shape::Star);
@@ -244,15 +248,30 @@ void GameUi::ShowTotal(int score) {
     if (scoreCount_) scoreCount_->Kill();
     txtAllSocres->scale = {1, 1};
     txtAllSocres->text = std::to_string(score);
+    // The end bonus reaches the goal this way, not through a removal.
+    if (score >= goalScore) txtGoalState->text = "目标达成";
 }
 
 void GameUi::SetGoals(int goal, int have) {
     goalScore = goal;
-    ShowTotal(have);
     txtGoalScore->text = std::to_string(goal);
     txtGoalState->text = "目标分数";
+    ShowTotal(have);
+    // Nothing of the previous level stays on screen.
+    txtHitTimes->text.clear();
+    txtReward->text.clear();
+    txtResidue->text.clear();
     imgPro->fillAmount = 0;
     for (auto& s : imgStar) s->color = kStarOff;
+}
+
+void GameUi::ShowHaveRed(int count) {
+    txtHaveRed->text = std::to_string(count);
+    // A round badge for one or two digits, a pill growing to the left for more.
+    const float width = std::clamp(54.f + 18.f * float(int(txtHaveRed->text.size()) - 2), 54.f, 110.f);
+    haveRedBadge_->size = {width, 54};
+    haveRedBadge_->position = {75 - width / 2, 48};
+    txtHaveRed->size = {width - 10, 54};
 }
 
 int GameUi::StarsLit(int levelScore) {
@@ -342,8 +361,8 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    info.UpdateNewWD();  // the daily tasks' refresh joins here once they exist
-    txtHaveRed->text = std::to_string(info.HaveClickRed());
+    economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    ShowHaveRed(info.HaveClickRed());
 }
 
 namespace {
@@ -405,7 +424,7 @@ void GameUi::MoveToStar(int num) {
 void GameUi::ShowRedMove() {
     auto& info = player::MyGameInfo::instance();
     info.SetHaveClickRed(info.HaveClickRed() + 1);
-    txtHaveRed->text = std::to_string(info.HaveClickRed());
+    ShowHaveRed(info.HaveClickRed());
 }
 
 void GameUi::OnHaveRedClick() {
@@ -415,29 +434,31 @@ void GameUi::OnHaveRedClick() {
     count.CountOnNumber("jd_hb_iconu", label);
     if (info.HaveClickRed() <= 0) return;
     count.CountOnNumber("jd_hb_show", label);
-    auto* scene = net::PuzzleMatchManager::instance().scene();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
     if (!scene) return;
-    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    scene->OpenPopup("Popups/OpenRedPopup4", [weak, reward](ui::Popup& p) {
-        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!red) return;
-        red->OnOpen(economy::RedType::storage, "jd_hb_video", reward,
-                    [weak] {
-                        auto& gi = player::MyGameInfo::instance();
-                        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
-                        if (auto self = std::static_pointer_cast<GameUi>(weak.lock()))
-                            self->txtHaveRed->text = std::to_string(gi.HaveClickRed());
-                        if (auto* sc = net::PuzzleMatchManager::instance().scene())
-                            sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
-                                if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two))
-                                    r->OnOpen("", "", {}, {});
-                            });
-                        host::UmengDisMgr::Instance().CountOnPeoples(
-                            "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
-                    },
-                    {});
+    scene->StartSequence(ClaimStoredRed(*scene), "stored envelope");
+}
+
+// One sequence of the scene the envelope opens on: leaving it ends the claim.
+eng::Task GameUi::ClaimStoredRed(ui::BaseScene& scene) {
+    auto self = std::static_pointer_cast<GameUi>(shared_from_this());
+    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    auto envelope = scene.OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4", [reward](auto& red) {
+        red.OnOpen(economy::RedType::storage, "jd_hb_video", reward);
     });
+    if (!envelope) co_return;
+    co_await envelope->Closed();
+    if (!envelope->Opened()) co_return;  // still stored
+    auto& gi = player::MyGameInfo::instance();
+    {
+        // One envelope leaves the store as its coins are credited: both land or neither.
+        platform::Database::WriteGroup paid(core::World::Current().Db());
+        gi.SetHaveClickRed(gi.HaveClickRed() - 1);
+        scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+    }
+    ShowHaveRed(gi.HaveClickRed());
+    host::UmengDisMgr::Instance().CountOnPeoples(
+        "jd_hb_get", gi.levelAndTurn + "_" + std::to_string(gi.HaveClickRed() + 1));
 }
 
 }  // namespace board

@@ -12,6 +12,10 @@
 #include "engine/Observable.h"
 #include "engine/Tween.h"
 
+namespace ui {
+class BaseScene;
+}
+
 namespace board {
 
 // The praise banner after a large group: one of four banners for 5, 6, 7 and 8 or more tiles.
@@ -66,9 +70,13 @@ class GameUi : public eng::Node {
     void ShowRedMove();
     void SetLevel(int level);
     void ShowTotal(int score);
+    // The stored red envelopes' count on the badge, which widens for long counts.
+    void ShowHaveRed(int count);
 
     // The stored red envelope button.
     void OnHaveRedClick();
+    // The stored envelope's claim, one sequence of the scene it opens on.
+    eng::Task ClaimStoredRed(ui::BaseScene& scene);
 
     // How many stars, from the first, a level score switches on (0: all go off).
     static int StarsLit(int levelScore);
@@ -91,6 +99,7 @@ class GameUi : public eng::Node {
     void Layout();
 
     std::shared_ptr<eng::Node> top_, bottom_;
+    std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
     eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
     eng::TweenPtr scoreCount_;

@@ -3,7 +3,7 @@
 #include "board/GameScene.h"
 #include "core/World.h"
 #include "engine/Resources.h"
-#include "net/PuzzleMatchManager.h"
+#include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
 namespace board {
@@ -44,7 +44,7 @@ eng::Task LevelGoalsPopup::Slide() {
     co_await eng::Wait(1.25);
     auto self = shared_from_this();
     Close();
-    if (auto* scene = dynamic_cast<GameScene*>(net::PuzzleMatchManager::instance().scene()))
+    if (auto* scene = dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene()))
         scene->OnGoalsShown();
 }
 

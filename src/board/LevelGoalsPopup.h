@@ -18,6 +18,9 @@ class LevelGoalsPopup : public ui::Popup {
 
     std::shared_ptr<eng::Label> txtLevel, scoreGoalAmountText;
 
+    // The banner closes itself when it has slid through.
+    bool AutoplayAction(const ui::AutoplayChoice&) override { return false; }
+
   private:
     eng::Task Slide();
 };

@@ -7,40 +7,35 @@
 
 #include <cmath>
 
-#include "app/Sim.h"
 #include "board/AutoPlayer.h"
-#include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "core/Sim.h"
 #include "core/World.h"
-#include "economy/BigOpenPopup.h"
-#include "economy/BigRewardPopup.h"
-#include "economy/OpenRedPopup4.h"
-#include "economy/RedTwoPopup.h"
-#include "net/PuzzleMatchManager.h"
 #include "platform/PrefsStore.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace board {
 namespace {
 
 using nlohmann::json;
 
-GameScene* Classic(app::SimContext& ctx) {
+GameScene* Classic(core::SimContext& ctx) {
     return dynamic_cast<GameScene*>(ctx.world.Engine().CurrentScene());
 }
 
 bool WaitFlag(const json& cmd, bool def) {
     auto it = cmd.find("wait");
     if (it == cmd.end()) return def;
-    if (!it->is_boolean()) throw app::SimError("field 'wait' must be true or false");
+    if (!it->is_boolean()) throw core::SimError("field 'wait' must be true or false");
     return it->get<bool>();
 }
 
-json Start(app::SimContext& ctx, const json& cmd) {
+json Start(core::SimContext& ctx, const json& cmd) {
     auto& engine = ctx.world.Engine();
     auto scene = engine.resources.CreateScene("GameScene");
-    if (!scene) throw app::SimError("the scene GameScene cannot be created");
+    if (!scene) throw core::SimError("the scene GameScene cannot be created");
     engine.SetScene(scene);
     engine.ApplyPendingChanges();
     auto* classic = Classic(ctx);
@@ -56,16 +51,16 @@ json Start(app::SimContext& ctx, const json& cmd) {
             {"goldScore", classic ? classic->goldScore : 0}};
 }
 
-json Press(app::SimContext& ctx, const json& cmd) {
-    auto path = app::SimString(cmd, "popup");
-    auto button = app::SimString(cmd, "button");
+json Press(core::SimContext& ctx, const json& cmd) {
+    auto path = core::SimString(cmd, "popup");
+    auto button = core::SimString(cmd, "button");
     auto* scene = ui::BaseScene::Current();
-    if (!scene) throw app::SimError("no scene");
+    if (!scene) throw core::SimError("no scene");
     auto* popup = scene->FindOpenPopup(path);
-    if (!popup) throw app::SimError("no open popup " + path);
+    if (!popup) throw core::SimError("no open popup " + path);
     auto* node = popup->Find(button);
     if (!node || !node->ActiveInHierarchy())
-        throw app::SimError("popup " + path + " shows no button " + button);
+        throw core::SimError("popup " + path + " shows no button " + button);
     auto& engine = ctx.world.Engine();
     eng::Vec2 at = scene->canvas->CanvasToScreen(node->WorldPosition() - scene->canvas->WorldPosition());
     engine.input.PointerDown(at);
@@ -75,38 +70,38 @@ json Press(app::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
-json Key(app::SimContext& ctx, const json& cmd) {
-    auto key = app::SimString(cmd, "key");
-    if (key != "back") throw app::SimError("key must be \"back\"");
+json Key(core::SimContext& ctx, const json& cmd) {
+    auto key = core::SimString(cmd, "key");
+    if (key != "back") throw core::SimError("key must be \"back\"");
     auto& engine = ctx.world.Engine();
     engine.input.BackKey();
     engine.Step(ctx.frameSeconds);
     return {{"time", engine.time.total}};
 }
 
-json Pause(app::SimContext& ctx, const json& cmd) {
+json Pause(core::SimContext& ctx, const json& cmd) {
     auto it = cmd.find("paused");
-    if (it == cmd.end() || !it->is_boolean()) throw app::SimError("field 'paused' must be true or false");
+    if (it == cmd.end() || !it->is_boolean()) throw core::SimError("field 'paused' must be true or false");
     auto& engine = ctx.world.Engine();
     engine.input.SetPaused(it->get<bool>());
     engine.Step(ctx.frameSeconds);
     return {{"time", engine.time.total}};
 }
 
-json IntAd(app::SimContext&, const json& cmd) {
-    auto key = app::SimString(cmd, "key");
-    int level = cmd.contains("level") ? app::SimInt(cmd, "level") : 0;
-    auto& m = net::PuzzleMatchManager::instance();
+json IntAd(core::SimContext&, const json& cmd) {
+    auto key = core::SimString(cmd, "key");
+    int level = cmd.contains("level") ? core::SimInt(cmd, "level") : 0;
+    auto& m = ui::PuzzleMatchManager::instance();
     json answer = {{"IsIntAD", m.IsIntAD(key, level)}, {"GetStartId", m.GetStartId(key)}};
     if (!cmd.contains("ask") || cmd["ask"] != false) answer["HaveIntAd"] = m.HaveIntAd(key, level);
     return answer;
 }
 
-json Autoplay(app::SimContext& ctx, const json& cmd) {
-    int levels = app::SimInt(cmd, "levels");
-    if (levels < 1 || levels > 100000) throw app::SimError("levels must be between 1 and 100000");
-    std::string player = cmd.contains("player") ? app::SimString(cmd, "player") : "greedy";
-    if (player != "greedy") throw app::SimError("the only player is \"greedy\"");
+json Autoplay(core::SimContext& ctx, const json& cmd) {
+    int levels = core::SimInt(cmd, "levels");
+    if (levels < 1 || levels > 100000) throw core::SimError("levels must be between 1 and 100000");
+    std::string player = cmd.contains("player") ? core::SimString(cmd, "player") : "greedy";
+    if (player != "greedy") throw core::SimError("the only player is \"greedy\"");
     AutoPlayer::Options options;
     if (cmd.contains("revive")) options.revive = cmd["revive"] == true;
     AutoPlayer bot(ctx.world, options);
@@ -128,21 +123,12 @@ json Autoplay(app::SimContext& ctx, const json& cmd) {
             {"gameSeconds", std::round(stats.gameSeconds)}};
 }
 
-json DescribePopup(ui::Popup& p) {
-    if (auto* x = dynamic_cast<economy::OpenRedPopup4*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::RedTwoPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::BigOpenPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<economy::BigRewardPopup*>(&p)) return x->Describe();
-    if (auto* x = dynamic_cast<FailedPopup*>(&p)) return x->Describe();
-    return json::object();
-}
-
-void State(app::SimContext& ctx, json& state) {
+void State(core::SimContext& ctx, json& state) {
     if (auto* scene = ui::BaseScene::Current()) {
         json popups = json::array();
         auto paths = scene->OpenPopupPaths();
         for (size_t i = 0; i < scene->currentPopups.size(); ++i) {
-            json p = DescribePopup(*scene->currentPopups[i]);
+            json p = scene->currentPopups[i]->Describe();
             p["path"] = i < paths.size() ? paths[i] : "";
             popups.push_back(p);
         }

@@ -22,10 +22,17 @@ std::shared_ptr<eng::Button> MakePropButton(eng::Node& parent, PropType type,
     auto name = b->Create<eng::Label>("Text", info.name, 40, eng::Color::White());
     name->bold = true;
     name->size = {160, 60};
-    count = b->Create<eng::Label>("txtCount", "x0", 34, eng::Color::Hex(0xffe08a));
+    // The count sits on its own badge across the bottom of the ring, drawn over it.
+    auto badge = b->Create<eng::Sprite>("countBadge", eng::Shape::RoundRect, eng::Vec2{92, 46},
+                                        eng::Color::Hex(0x5a3212));
+    badge->cornerRadius = 0.5f;
+    badge->outline = eng::Color::White();
+    badge->outlineWidth = 3;
+    badge->position = {0, -kButtonSize.y / 2 + 6};
+    count = badge->Create<eng::Label>("txtCount", "x0", 32, eng::Color::Hex(0xffe08a));
     count->bold = true;
-    count->size = {100, 50};
-    count->position = {52, -64};
+    count->size = {80, 40};
+    count->shrinkToFit = true;
     return b;
 }
 }  // namespace

@@ -2,10 +2,10 @@
 // through the real input path, and "state" reports the prop counts, prop mode and the hint.
 #include <nlohmann/json.hpp>
 
-#include "app/Sim.h"
 #include "board/GameScene.h"
 #include "board/PropBar.h"
 #include "board/PropPopup.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "player/MyGameInfo.h"
 
@@ -14,12 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-GameScene* Scene(app::SimContext& ctx) {
+GameScene* Scene(core::SimContext& ctx) {
     return dynamic_cast<GameScene*>(ctx.world.Engine().CurrentScene());
 }
 
 // A press and a release on a canvas node, a frame apart, as a finger would.
-bool Press(app::SimContext& ctx, GameScene& scene, const eng::Node& node) {
+bool Press(core::SimContext& ctx, GameScene& scene, const eng::Node& node) {
     if (!node.ActiveInHierarchy()) return false;
     auto& engine = ctx.world.Engine();
     const eng::Vec2 at =
@@ -33,12 +33,12 @@ bool Press(app::SimContext& ctx, GameScene& scene, const eng::Node& node) {
     return true;
 }
 
-json Prop(app::SimContext& ctx, const json& cmd) {
-    const std::string type = app::SimString(cmd, "type");
+json Prop(core::SimContext& ctx, const json& cmd) {
+    const std::string type = core::SimString(cmd, "type");
     auto* scene = Scene(ctx);
-    if (!scene) throw app::SimError("no classic level: send 'boot' or 'board' first");
+    if (!scene) throw core::SimError("no classic level: send 'boot' or 'board' first");
     auto* bar = PropBar::Of(*scene);
-    if (!bar) throw app::SimError("the level screen has no prop buttons");
+    if (!bar) throw core::SimError("the level screen has no prop buttons");
     eng::Button* button = nullptr;
     if (type == "Boom")
         button = bar->btnBoom.get();
@@ -47,7 +47,7 @@ json Prop(app::SimContext& ctx, const json& cmd) {
     else if (type == "Reset")
         button = bar->btnReset.get();
     else
-        throw app::SimError("field 'type' must be Boom, Color or Reset");
+        throw core::SimError("field 'type' must be Boom, Color or Reset");
     json pressed = json::array();
     // The prop buttons sit in the prop panel; a player opens it first.
     if (!bar->PanelOpen()) {
@@ -61,7 +61,7 @@ json Prop(app::SimContext& ctx, const json& cmd) {
     return {{"pressed", pressed}, {"isProping", scene->isProping}, {"popups", scene->OpenPopupPaths()}};
 }
 
-void State(app::SimContext& ctx, json& state) {
+void State(core::SimContext& ctx, json& state) {
     auto& info = player::MyGameInfo::instance();
     state["props"] = {
         {"Boom", info.PropBooms()}, {"Color", info.PropColors()}, {"Reset", info.PropResetss()}};

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "platform/DataDirLock.h"
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
@@ -35,11 +36,21 @@ World::World(WorldOptions options) : options_(std::move(options)), previous_(gCu
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) eng::log::Error("cannot create the data directory {}: {}", dir, ec.message());
-        dbPath = (std::filesystem::path(dir) / "redtile.db").string();
+        dirLock_ = std::make_unique<platform::DataDirLock>(dir);
+        if (dirLock_->Held()) {
+            dbPath = (std::filesystem::path(dir) / "redtile.db").string();
+        } else {
+            startRefusal_ = dirLock_->Refusal();
+            eng::log::Error("{}", startRefusal_);
+        }
     }
     gCurrent = this;
     engine_ = std::make_unique<eng::Engine>(options_.assetsDir, seed_);
     db_ = std::make_unique<platform::Database>(dbPath);
+    // Writes the save file refused are tried again once a second until it takes them.
+    db_->onFellBehind = [this] {
+        if (saving_.RunningCount() == 0) saving_.StartSequence(RetrySaving(), "retry saving");
+    };
     prefs_ = std::make_unique<platform::PrefsStore>(*db_);
     records_ = std::make_unique<platform::RecordStore>(*db_);
     // Commits are atomic at once; a pause may be the last moment the process lives (the
@@ -49,7 +60,15 @@ World::World(WorldOptions options) : options_(std::move(options)), previous_(gCu
     });
 }
 
+eng::Task World::RetrySaving() {
+    while (db_->WaitingWrites() > 0) {
+        co_await eng::Wait(1.0, eng::Clock::Real);
+        db_->Retry();
+    }
+}
+
 World::~World() {
+    saving_.StopAll();
     // Scenes first: their nodes may still call into shared instances as they go.
     if (engine_) {
         if (auto* s = engine_->CurrentScene()) s->Destroy();
@@ -72,6 +91,23 @@ World& World::Current() {
 
 bool World::HasCurrent() {
     return gCurrent != nullptr;
+}
+
+namespace {
+std::unordered_map<std::type_index, std::vector<std::function<void(void*)>>>& CreateHooks() {
+    static std::unordered_map<std::type_index, std::vector<std::function<void(void*)>>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void World::AddCreateHook(std::type_index type, std::function<void(void*)> hook) {
+    CreateHooks()[type].push_back(std::move(hook));
+}
+
+void World::RunCreateHooks(std::type_index type, void* made) {
+    auto it = CreateHooks().find(type);
+    if (it == CreateHooks().end()) return;
+    for (auto& hook : it->second) hook(made);
 }
 
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 namespace platform {
 class Database;
+class DataDirLock;
 class PrefsStore;
 class RecordStore;
 }  // namespace platform
@@ -55,6 +57,9 @@ class World {
     platform::RecordStore& Records() { return *records_; }
     platform::Database& Db() { return *db_; }
     uint64_t Seed() const { return seed_; }
+    // Why this run must not go on, for the player (the data directory is in use by another
+    // game); empty when it may. The stores are then private to this run and touch nothing.
+    const std::string& StartRefusal() const { return startRefusal_; }
 
     // The shared instance of T, created with T() on first use.
     template <class T>
@@ -77,20 +82,45 @@ class World {
         Impl* raw = holder.get();
         services_[std::type_index(typeid(T))] = static_cast<T*>(raw);
         order_.push_back(std::static_pointer_cast<void>(holder));
+        RunCreateHooks(std::type_index(typeid(T)), static_cast<T*>(raw));
         return *raw;
     }
 
+    // Runs `hook` on every shared instance of T right after it is made, in every World. This is
+    // how a higher layer subscribes to a lower one's announcements (the player record to the ad
+    // bridge's "rewarded video completed") without the lower one knowing it exists. A hook only
+    // subscribes: it must not ask for other shared instances, which may not be made yet.
+    template <class T>
+    static void OnCreate(std::function<void(T&)> hook) {
+        AddCreateHook(std::type_index(typeid(T)),
+                      [hook = std::move(hook)](void* made) { hook(*static_cast<T*>(made)); });
+    }
+
   private:
+    static void AddCreateHook(std::type_index type, std::function<void(void*)> hook);
+    static void RunCreateHooks(std::type_index type, void* made);
+    eng::Task RetrySaving();
+
     WorldOptions options_;
     uint64_t seed_;
     World* previous_;
+    std::unique_ptr<platform::DataDirLock> dirLock_;
     std::unique_ptr<platform::Database> db_;
     std::unique_ptr<platform::PrefsStore> prefs_;
     std::unique_ptr<platform::RecordStore> records_;
     std::unique_ptr<eng::Engine> engine_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::shared_ptr<void>> order_;
+    std::string startRefusal_;
+    eng::SequenceOwner saving_;
 };
+
+namespace detail {
+template <class T>
+struct CreateHookRegistrar {
+    explicit CreateHookRegistrar(std::function<void(T&)> hook) { World::OnCreate<T>(std::move(hook)); }
+};
+}  // namespace detail
 
 // The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.
 std::string DefaultDataDir();
@@ -98,3 +128,10 @@ std::string DefaultDataDir();
 std::string DefaultAssetsDir();
 
 }  // namespace core
+
+#define REDTILE_ON_CREATE_CONCAT_INNER(a, b) a##b
+#define REDTILE_ON_CREATE_CONCAT(a, b) REDTILE_ON_CREATE_CONCAT_INNER(a, b)
+// REDTILE_ON_CREATE(host::AdControl, [](host::AdControl& ad) { ad.onRewardedVideoCompleted.Add(...); });
+#define REDTILE_ON_CREATE(Type, ...)                                                                  \
+    static const ::core::detail::CreateHookRegistrar<Type> REDTILE_ON_CREATE_CONCAT(redtileOnCreate_, \
+                                                                                    __LINE__)(__VA_ARGS__)

@@ -7,8 +7,8 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
-#include "net/PuzzleMatchManager.h"
 #include "player/MyGameInfo.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 namespace {
@@ -65,22 +65,28 @@ eng::Task BigOpenPopup::CloseTimer() {
 void BigOpenPopup::OnOpenClick() {
     if (done_) return;
     host::AdControl::Instance().HideMessageAd();
-    auto finish = [this] {
-        auto self = shared_from_this();
-        done_ = true;
-        auto open = openCallback_;
-        Close();
-        if (open) open();
-    };
     if (!NeedsVideo()) {
-        finish();
+        Open();
         return;
     }
-    std::weak_ptr<eng::Node> weak = weak_from_this();
-    host::AdControl::Instance().ShowRwAd("cash_hb_video", [this, weak, finish] {
-        if (weak.expired() || done_) return;
-        finish();
-    });
+    StartSequence(OpenAfterVideo(), "video cash_hb_video");
+}
+
+// Dies with the dialog: a video answered after the dialog went away opens nothing.
+eng::Task BigOpenPopup::OpenAfterVideo() {
+    auto self = shared_from_this();
+    host::RewardedVideo video("cash_hb_video");
+    if (co_await video != host::VideoResult::completed || done_) co_return;
+    Open();
+}
+
+void BigOpenPopup::Open() {
+    auto self = shared_from_this();
+    done_ = true;
+    opened_ = true;
+    auto open = openCallback_;
+    Close();
+    if (open) open();
 }
 
 void BigOpenPopup::OnCloseClick() {
@@ -88,10 +94,15 @@ void BigOpenPopup::OnCloseClick() {
     auto self = shared_from_this();
     done_ = true;
     Close();
-    auto& manager = net::PuzzleMatchManager::instance();
+    auto& manager = ui::PuzzleMatchManager::instance();
     if (manager.HaveIntAd("cash_hb_half", player::MyGameInfo::instance().Alllevel()))
         host::AdControl::Instance().ShowIntAd("cash_hb_half");
     host::AdControl::Instance().HideMessageAd();
+}
+
+bool BigOpenPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    OnOpenClick();
+    return true;
 }
 
 REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);

@@ -18,17 +18,23 @@ class BigOpenPopup : public ui::Popup {
 
     BigOpenPopup();
     void Start() override;
-    void OnShow(float rmb, Action onOpen);
+    // A flow that awaits the close (`co_await popup->Closed()`, then Opened()) passes no action.
+    void OnShow(float rmb, Action onOpen = {});
     void OnOpenClick();
     void OnCloseClick();
 
     float rmb = 0;
+    // True once the player opened it (after its video when it asks for one).
+    bool Opened() const { return opened_; }
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Opens the cash envelope.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     eng::Task CloseTimer();
+    eng::Task OpenAfterVideo();
+    void Open();
     bool NeedsVideo() const;
 
     Action openCallback_;
@@ -36,6 +42,7 @@ class BigOpenPopup : public ui::Popup {
     std::shared_ptr<eng::Button> btnOpen_, btnClose_;
     std::shared_ptr<eng::Sprite> videoIcon_;
     bool done_ = false;
+    bool opened_ = false;
 };
 
 }  // namespace economy

@@ -86,12 +86,18 @@ void BigRewardPopup::OnCloseClick() {
     if (countUp_) countUp_->Kill();
     if (barUp_) barUp_->Kill();
     credited_ = true;
-    Close();
-    // The cash is credited when this dialog closes, exactly once.
+    // The cash is credited when this dialog closes, exactly once; before the close itself, so
+    // whatever waits for the close finds it paid.
     RedWithdrawData::Instance().UpdateRmb(adds);
-    auto& link = ClassicScreenLink::Instance();
-    if (link.OnClassicScreen() && link.showPigAnim2) link.showPigAnim2();
+    auto* screen = ClassicScreen::InFront();
+    Close();
+    if (screen && ClassicScreen::InFront() == screen) screen->ShowPigAnim2();
     host::AdControl::Instance().HideMessageAd();
+}
+
+bool BigRewardPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    OnCloseClick();
+    return true;
 }
 
 REDTILE_PREFAB("Popups/BigRewardPopup", BigRewardPopup);

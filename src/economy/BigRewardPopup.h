@@ -22,8 +22,9 @@ class BigRewardPopup : public ui::Popup {
     float adds = 0;
     bool Credited() const { return credited_; }
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Takes the cash: the close button.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     std::shared_ptr<eng::Label> txtHave_, txtAdd_, txtNeed_;

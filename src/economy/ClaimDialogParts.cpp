@@ -5,8 +5,8 @@
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
-#include "net/PuzzleMatchManager.h"
 #include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 
@@ -86,25 +86,26 @@ WithdrawProgress ProgressFor(int coins) {
     return p;
 }
 
-ClassicScreenLink& ClassicScreenLink::Instance() {
-    return core::World::Current().Get<ClassicScreenLink>();
+ClassicScreen* ClassicScreen::InFront() {
+    return dynamic_cast<ClassicScreen*>(ui::PuzzleMatchManager::instance().scene());
 }
 
-bool ClassicScreenLink::OnClassicScreen() const {
-    auto s = screen.lock();
-    if (!s || s->IsDestroyed()) return false;
-    return static_cast<eng::Node*>(net::PuzzleMatchManager::instance().scene()) == s.get();
+namespace {
+constexpr const char* kLittleWithdraw = "Popups/LittleWDPopup";
 }
 
-void OpenLittleWithdraw() {
-    static constexpr const char* kPath = "Popups/LittleWDPopup";
-    auto* scene = net::PuzzleMatchManager::instance().scene();
-    if (!scene) return;
-    if (!core::World::Current().Engine().resources.HasPrefab(kPath)) {
-        eng::log::Warn("{} is not part of this build yet: the withdraw button opens nothing", kPath);
-        return;
+bool CanOpenLittleWithdraw() {
+    return ui::PuzzleMatchManager::instance().scene() && ui::BaseScene::CanOpen(kLittleWithdraw);
+}
+
+bool OpenLittleWithdraw() {
+    if (!CanOpenLittleWithdraw()) {
+        eng::log::Warn("{} cannot open (not part of this build yet): the withdraw button does nothing",
+                       kLittleWithdraw);
+        if (auto* scene = ui::PuzzleMatchManager::instance().scene()) scene->ShowText(kWithdrawUnavailable);
+        return false;
     }
-    scene->OpenPopup(kPath);
+    return ui::PuzzleMatchManager::instance().scene()->OpenPopup(kLittleWithdraw) != nullptr;
 }
 
 }  // namespace economy

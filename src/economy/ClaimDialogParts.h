@@ -49,26 +49,30 @@ WithdrawProgress ProgressFor(int coins);
 std::string PercentText(float ratio);
 
 // ---- the classic level screen ----
-// The classic scene fills this in when it starts; a dialog is "on the classic level screen"
-// exactly when the linked scene is the current scene.
-struct ClassicScreenLink {
-    std::weak_ptr<eng::Node> screen;
-    std::function<int()> levelScore;
-    std::function<void()> showRedMove;
-    std::function<void(int)> moveToStar;
-    std::function<void()> redAnim2;
-    std::function<void()> showPigAnim2;
-    // The level score the last level envelope's stars were drawn from, for envelopes opened
-    // away from the classic screen.
-    int lastSocre = 0;
+// What a claim dialog asks of the classic level screen: the level score its stars come from,
+// and the screen's own animations. The classic scene implements it, so the dialogs reach the
+// board without knowing it; they ask only while that scene is in front.
+class ClassicScreen {
+  public:
+    virtual int LevelScore() const = 0;
+    // A level envelope closed unopened is set aside: the stored-envelope counter goes up.
+    virtual void ShowRedMove() = 0;
+    virtual void MoveToStar(int stars) = 0;
+    virtual void RedAnim2() = 0;
+    virtual void ShowPigAnim2() = 0;
 
-    static ClassicScreenLink& Instance();
-    // True when the classic scene is linked and in front.
-    bool OnClassicScreen() const;
+    // The classic level screen when it is the scene in front, else null.
+    static ClassicScreen* InFront();
+
+  protected:
+    ~ClassicScreen() = default;
 };
 
-// Opens "Popups/LittleWDPopup" on the current scene when the game has it; until the wallet
-// dialog exists the button logs that it is missing and opens nothing.
-void OpenLittleWithdraw();
+// The withdraw buttons' follow-up, "Popups/LittleWDPopup": whether it can open now (the game has
+// it and a scene is in front), and opening it (false when it could not open).
+bool CanOpenLittleWithdraw();
+bool OpenLittleWithdraw();
+// Shown when a withdraw button's follow-up cannot open: the dialog stays as it was.
+inline constexpr const char* kWithdrawUnavailable = "提现暂未开放";
 
 }  // namespace economy

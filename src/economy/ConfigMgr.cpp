@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"
+#include "player/PigMoneyData.h"
 
 namespace economy {
 namespace {
@@ -70,6 +71,18 @@ std::optional<DynamicFigures> ParseDynamic(const std::string& answer, size_t fie
 }
 
 }  // namespace
+
+// The tuning follows what the player record and the ad bridge announce.
+REDTILE_ON_CREATE(player::MyGameInfo, [](player::MyGameInfo& info) {
+    info.onExpChanged.Add([] { ConfigMgr::Instance().UpdateUserLevel(); });
+    info.onStarBoxOpened.Add([] { ConfigMgr::Instance().UpdateStartBox(); });
+    info.onVideoWatched.Add(
+        [] { player::PigMoneyData::instance().AddPigMoney(ConfigMgr::Instance().GetPigIcon()); });
+});
+REDTILE_ON_CREATE(host::AdControl, [](host::AdControl& ad) {
+    ad.onRewardedVideoCompleted.Add(
+        [](const std::string& ecpm) { ConfigMgr::Instance().UpdateUserValueTT(ecpm); });
+});
 
 SheetText LoadSheetText(std::string_view sheet) {
     SheetText out;

@@ -1,38 +1,39 @@
 // Runner commands of the balance: the wallet, the reward formula now, and one rewarded video
 // completed with a given revenue figure.
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
-#include "economy/JsonFloat.h"
 #include "economy/RedWithdrawData.h"
 #include "host/AndroidHelper.h"
 #include "host/HostActivity.h"
 #include "player/MyGameInfo.h"
+#include "util/JsonFloat.h"
 
 namespace economy {
 namespace {
 
-nlohmann::json Wallet(app::SimContext&, const nlohmann::json&) {
+nlohmann::json Wallet(core::SimContext&, const nlohmann::json&) {
     auto& data = RedWithdrawData::Instance();
     nlohmann::json tiers = nlohmann::json::array();
     for (auto& [value, times] : data.redDayData.todayWDs)
-        tiers.push_back({{"value", JsonFloat(value)}, {"times", times}});
+        tiers.push_back({{"value", util::JsonFloat(value)}, {"times", times}});
     nlohmann::json records = nlohmann::json::array();
     for (auto& r : data.redData.records)
-        records.push_back({{"key", r.key}, {"time", r.time}, {"rmb", JsonFloat(r.rmb)}, {"state", r.state}});
+        records.push_back(
+            {{"key", r.key}, {"time", r.time}, {"rmb", util::JsonFloat(r.rmb)}, {"state", r.state}});
     return {{"redIcon", data.redData.redIcon},
-            {"rmb", JsonFloat(data.redData.rmb)},
+            {"rmb", util::JsonFloat(data.redData.rmb)},
             {"rmbTimes", data.redData.rmbTimes},
-            {"withdrawRmb", JsonFloat(data.redData.withdrawRmb)},
+            {"withdrawRmb", util::JsonFloat(data.redData.withdrawRmb)},
             {"todayWDs", tiers},
             {"records", records}};
 }
 
-nlohmann::json Reward(app::SimContext&, const nlohmann::json&) {
+nlohmann::json Reward(core::SimContext&, const nlohmann::json&) {
     return {{"reward", RedWithdrawData::Instance().GetVideoReward()}};
 }
 
-nlohmann::json Video(app::SimContext&, const nlohmann::json& cmd) {
+nlohmann::json Video(core::SimContext&, const nlohmann::json& cmd) {
     std::string figure = "10";
     if (auto it = cmd.find("ecpm"); it != cmd.end()) {
         if (it->is_string())
@@ -40,7 +41,7 @@ nlohmann::json Video(app::SimContext&, const nlohmann::json& cmd) {
         else if (it->is_number())
             figure = it->dump();
         else
-            throw app::SimError("field 'ecpm' must be the revenue figure as text, e.g. \"150\"");
+            throw core::SimError("field 'ecpm' must be the revenue figure as text, e.g. \"150\"");
     }
     // The host's completion message of a rewarded video, carrying its revenue figure, handed
     // to the ad bridge's receiver as the frame loop would deliver it. Off the device, the host
@@ -49,8 +50,8 @@ nlohmann::json Video(app::SimContext&, const nlohmann::json& cmd) {
     auto& info = player::MyGameInfo::instance();
     auto& config = ConfigMgr::Instance();
     return {{"VideoExp", info.VideoExp()},     {"AllVideo", info.AllVideo()},
-            {"TodayVideo", info.TodayVideo()}, {"coefficientValue", JsonFloat(config.coefficientValue)},
-            {"maxValue", config.maxValue},     {"ecpm", JsonFloat(config.ecpm)}};
+            {"TodayVideo", info.TodayVideo()}, {"coefficientValue", util::JsonFloat(config.coefficientValue)},
+            {"maxValue", config.maxValue},     {"ecpm", util::JsonFloat(config.ecpm)}};
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ eng::Engine& Eng() {
     return core::World::Current().Engine();
 }
 
+// The level score the last level envelope's stars were drawn from, for level envelopes opened
+// away from the classic screen.
+struct LastLevelScore {
+    int socre = 0;
+};
+
 }  // namespace
 
 OpenRedPopup4::OpenRedPopup4() {
@@ -129,9 +135,9 @@ void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, 
             btnWD_->interactable = false;
             btnWD_->color.a = 0.45f;
         }
-        auto& link = ClassicScreenLink::Instance();
-        if (link.OnClassicScreen() && link.levelScore) link.lastSocre = link.levelScore();
-        socre = link.lastSocre;
+        auto& last = core::World::Current().Get<LastLevelScore>();
+        if (auto* screen = ClassicScreen::InFront()) last.socre = screen->LevelScore();
+        socre = last.socre;
         nums = StarsFor(socre);
         starGroup_->SetActive(true);
         StartSequence(ShowStars(nums), "stars");
@@ -168,57 +174,72 @@ void OpenRedPopup4::Leave() {
 void OpenRedPopup4::OnOpenPrss() {
     if (done_) return;
     host::AdControl::Instance().HideMessageAd();
-    auto finish = [this] {
-        // The dialog leaves the stack before the open action opens the result dialog, so the
-        // scene's popup stack never takes the wrong popup off.
-        auto open = openCallback_;
-        Leave();
-        if (open) open();
-    };
     if (adid.empty()) {
-        finish();
+        Open();
         return;
     }
-    std::weak_ptr<eng::Node> self = weak_from_this();
-    host::AdControl::Instance().ShowRwAd(adid, [this, self, finish] {
-        if (self.expired() || done_) return;
-        auto& info = player::MyGameInfo::instance();
-        auto& count = host::UmengDisMgr::Instance();
-        if (adid == "win_hb_video") {
-            count.CountOnPeoples("win_hb_click", info.levelAndTurn);
-        } else if (adid == "jd_hb_video") {
-            count.CountOnNumber("jd_hb_click", info.levelAndTurn + "_" + std::to_string(info.HaveClickRed()));
-        } else if (adid == "xc_hb_video") {
-            count.CountOnNumber("xc_hb_click", info.levelAndTurn);
-        } else if (adid == "game_awaken_video") {
-            count.CountOnNumber("awaken_hb_click", info.levelAndTurn);
-        }
-        if (redType == RedType::level) {
-            auto& link = ClassicScreenLink::Instance();
-            if (link.OnClassicScreen() && link.moveToStar) link.moveToStar(nums);
-        }
-        finish();
-    });
+    StartSequence(OpenAfterVideo(), "video " + adid);
+}
+
+// Dies with the dialog: a video answered after the dialog went away opens nothing.
+eng::Task OpenRedPopup4::OpenAfterVideo() {
+    auto self = shared_from_this();  // opening closes the dialog, which drops the scene's reference
+    host::RewardedVideo video(adid);
+    if (co_await video != host::VideoResult::completed || done_) co_return;  // the dialog stays
+    auto& info = player::MyGameInfo::instance();
+    auto& count = host::UmengDisMgr::Instance();
+    if (adid == "win_hb_video") {
+        count.CountOnPeoples("win_hb_click", info.levelAndTurn);
+    } else if (adid == "jd_hb_video") {
+        count.CountOnNumber("jd_hb_click", info.levelAndTurn + "_" + std::to_string(info.HaveClickRed()));
+    } else if (adid == "xc_hb_video") {
+        count.CountOnNumber("xc_hb_click", info.levelAndTurn);
+    } else if (adid == "game_awaken_video") {
+        count.CountOnNumber("awaken_hb_click", info.levelAndTurn);
+    }
+    if (redType == RedType::level)
+        if (auto* screen = ClassicScreen::InFront()) screen->MoveToStar(nums);
+    Open();
+}
+
+void OpenRedPopup4::Open() {
+    // The dialog leaves the stack before what follows opens the result dialog, so the scene's
+    // popup stack never takes the wrong popup off.
+    auto open = openCallback_;
+    opened_ = true;
+    Leave();
+    if (open) open();
 }
 
 void OpenRedPopup4::OnClose() {
     if (done_) return;
     host::AdControl::Instance().HideMessageAd();
-    auto& link = ClassicScreenLink::Instance();
-    bool onClassic = redType == RedType::level && link.OnClassicScreen();
+    auto* screen = redType == RedType::level ? ClassicScreen::InFront() : nullptr;
     // A level envelope closed on the level screen is put aside, not lost.
-    if (onClassic && link.showRedMove) link.showRedMove();
+    if (screen) screen->ShowRedMove();
     auto close = closeCallback_;
     int stars = nums;
     Leave();
     if (close) close();
-    if (onClassic && link.moveToStar) link.moveToStar(stars);
+    // What followed the close may have left the level screen.
+    if (screen && ClassicScreen::InFront() == screen) screen->MoveToStar(stars);
 }
 
 void OpenRedPopup4::OnWD() {
     if (done_ || !btnWD_->interactable) return;
+    // An envelope of any other source is closed for the withdrawal, and would be lost if the
+    // withdrawal dialog then did not open: it stays as it is instead.
+    if (!CanOpenLittleWithdraw()) {
+        OpenLittleWithdraw();  // tells the player
+        return;
+    }
     if (redType != RedType::level) OnClose();
     OpenLittleWithdraw();
+}
+
+bool OpenRedPopup4::AutoplayAction(const ui::AutoplayChoice&) {
+    OnOpenPrss();
+    return true;
 }
 
 REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);

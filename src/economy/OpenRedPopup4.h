@@ -1,7 +1,9 @@
 // The opening dialog of every red envelope ("Popups/OpenRedPopup4"): a closed envelope whose
 // open button usually asks for a rewarded video first. It never pays anything itself; the
 // caller's open action opens the result dialog, which computes and credits the amount.
-// Opened by the feature that awards the envelope, on the current scene; closes itself.
+// Opened by the feature that awards the envelope, on the current scene; closes itself. A flow
+// awaits its close (`co_await popup->Closed()`) and then asks Opened(): opened (the result dialog
+// comes next) or closed unopened.
 #pragma once
 
 #include <functional>
@@ -23,8 +25,9 @@ class OpenRedPopup4 : public ui::Popup {
     void Start() override;
 
     // Configures the dialog right after it was opened. videoReward is the caller's estimate,
-    // kept and never shown.
-    void OnOpen(RedType type, const std::string& adid, int videoReward, Action onOpen, Action onClose);
+    // kept and never shown. A flow that awaits the close passes no actions.
+    void OnOpen(RedType type, const std::string& adid, int videoReward, Action onOpen = {},
+                Action onClose = {});
 
     void OnOpenPrss();
     void OnClose();
@@ -39,12 +42,19 @@ class OpenRedPopup4 : public ui::Popup {
     int nums = 0;   // stars of a level envelope
     int socre = 0;  // the level score the stars came from
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    // True once the player opened the envelope (after its video when it asks for one); false
+    // while it is open and after it was closed unopened.
+    bool Opened() const { return opened_; }
+
+    nlohmann::json Describe() const override;
+    // Opens the envelope: the autoplay player takes every reward.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     eng::Task ShowStars(int count);
     eng::Task CloseTimer();
+    eng::Task OpenAfterVideo();
+    void Open();
     void Leave();
 
     Action openCallback_, closeCallback_;
@@ -55,6 +65,7 @@ class OpenRedPopup4 : public ui::Popup {
     std::shared_ptr<eng::ImageFill> bar_;
     std::shared_ptr<eng::Label> txtTitle_, txtPercent_, txtRemain_;
     bool done_ = false;  // opened or closed: the buttons do nothing more
+    bool opened_ = false;
 };
 
 }  // namespace economy

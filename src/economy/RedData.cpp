@@ -1,17 +1,18 @@
 #include "economy/RedData.h"
 
-#include "economy/JsonFloat.h"
+#include "util/JsonFloat.h"
 
 namespace economy {
 
 nlohmann::json RedData::ToJson() const {
     nlohmann::json list = nlohmann::json::array();
     for (auto& r : records)
-        list.push_back({{"key", r.key}, {"time", r.time}, {"rmb", JsonFloat(r.rmb)}, {"state", r.state}});
+        list.push_back(
+            {{"key", r.key}, {"time", r.time}, {"rmb", util::JsonFloat(r.rmb)}, {"state", r.state}});
     return {{"redIcon", redIcon},
-            {"rmb", JsonFloat(rmb)},
+            {"rmb", util::JsonFloat(rmb)},
             {"rmbTimes", rmbTimes},
-            {"withdrawRmb", JsonFloat(withdrawRmb)},
+            {"withdrawRmb", util::JsonFloat(withdrawRmb)},
             {"records", list}};
 }
 
@@ -46,7 +47,8 @@ int* RedDayData::Remaining(float tier) {
 
 nlohmann::json RedDayData::ToJson() const {
     nlohmann::json list = nlohmann::json::array();
-    for (auto& [value, count] : todayWDs) list.push_back({{"value", JsonFloat(value)}, {"times", count}});
+    for (auto& [value, count] : todayWDs)
+        list.push_back({{"value", util::JsonFloat(value)}, {"times", count}});
     return {{"lastLoginTime", lastLoginTime.ToText()}, {"todayWDs", list}};
 }
 

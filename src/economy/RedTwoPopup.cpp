@@ -7,6 +7,7 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
+#include "platform/Database.h"
 #include "player/MyGameInfo.h"
 
 namespace economy {
@@ -96,8 +97,12 @@ void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Ac
     txtRemain_->text = before.remain;
     readyMark_->SetActive(before.ready);
 
-    red.UpdateRedIcon(reward);
-    player::MyGameInfo::instance().SetisNew(1);
+    {
+        // A process killed between the two would pay the first envelope's 1888 again.
+        platform::Database::WriteGroup paid(core::World::Current().Db());
+        red.UpdateRedIcon(reward);
+        player::MyGameInfo::instance().SetisNew(1);
+    }
     credited_ = true;
     StartSequence(SecondBar(p0), "second bar");
 }
@@ -138,11 +143,10 @@ void RedTwoPopup::Leave() {
     done_ = true;
     player::MyGameInfo::instance().isOpenRed = false;
     auto close = closeCallback_;
-    bool onClassic = ClassicScreenLink::Instance().OnClassicScreen();
+    auto* screen = ClassicScreen::InFront();
     Close();
     if (close) close();
-    auto& link = ClassicScreenLink::Instance();
-    if (onClassic && link.redAnim2) link.redAnim2();
+    if (screen && ClassicScreen::InFront() == screen) screen->RedAnim2();
     host::AdControl::Instance().HideMessageAd();
 }
 
@@ -153,8 +157,18 @@ void RedTwoPopup::OnCloseClick() {
 
 void RedTwoPopup::OnWD() {
     if (done_ || !btnWD_->interactable) return;
+    // Like the opening dialog's: without the withdrawal dialog the button leaves this one open.
+    if (!CanOpenLittleWithdraw()) {
+        OpenLittleWithdraw();  // tells the player
+        return;
+    }
     Leave();
     OpenLittleWithdraw();
+}
+
+bool RedTwoPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    OnCloseClick();
+    return true;
 }
 
 REDTILE_PREFAB("Popups/RedTwoPopup", RedTwoPopup);

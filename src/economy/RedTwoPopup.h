@@ -24,7 +24,9 @@ class RedTwoPopup : public ui::Popup {
     // Configures and credits the dialog. `add` does not change the amount, which the dialog
     // computes itself; adid and onDouble belong to a double-reward button that only a given
     // onDouble shows.
-    void OnOpen(const std::string& add, const std::string& adid, Action onClose, Action onDouble);
+    // The credit and the flag that says the player has had an envelope are one store write.
+    void OnOpen(const std::string& add = "", const std::string& adid = "", Action onClose = {},
+                Action onDouble = {});
 
     void OnCloseClick();
     void OnWD();
@@ -33,8 +35,9 @@ class RedTwoPopup : public ui::Popup {
     // True once this dialog has credited its reward.
     bool Credited() const { return credited_; }
 
-    // What the dialog shows, for the scenario runner.
-    nlohmann::json Describe() const;
+    nlohmann::json Describe() const override;
+    // Takes the reward: the close button.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
     eng::Task CloseTimer();

@@ -5,6 +5,7 @@
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "economy/NewUserLadder.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
@@ -35,6 +36,11 @@ const char* CashLabel(float balance) {
 
 }  // namespace
 
+// The player record's start-of-run step makes the balance, which does its own day check then.
+REDTILE_ON_CREATE(player::MyGameInfo, [](player::MyGameInfo& info) {
+    info.onStartOfRun.Add([] { RedWithdrawData::Instance(); });
+});
+
 RedWithdrawData& RedWithdrawData::Instance() {
     return core::World::Current().Get<RedWithdrawData>();
 }
@@ -52,7 +58,9 @@ RedWithdrawData::~RedWithdrawData() {
 }
 
 void RedWithdrawData::InitData() {
-    auto now = net::GameClock2::GameClock().NowTime();
+    // Created from the player record's Init, which runs from the server's time announcement:
+    // the day is the announced one, as the record's own day check takes it.
+    auto now = net::GameClock2::GameClock().AnnouncedTime();
     auto& config = ConfigMgr::Instance();
     shareRedSchdule_ = config.GetCongigLsit<ShareRedSchdule>();
     bigSection_ = config.GetCongigLsit<BigSection>();
@@ -195,7 +203,7 @@ void RedWithdrawData::UpdateRmb(float add) {
     SaveData();
     eng::Pulse(GameRmbUpdate);
     host::UmengDisMgr::Instance().CountOnPeoples("level_cash", CashLabel(redData.rmb));
-    player::MyGameInfo::instance().UpdateNewWD();
+    UpdateNewWD();
 }
 
 const BigSection* RedWithdrawData::GetRmbConfig() const {

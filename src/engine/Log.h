@@ -1,6 +1,8 @@
 // The game's log: plain text at message, warning and error level, written through spdlog.
-// Warnings and errors are also kept in a small capture buffer so the scenario runner and the
-// tests can see what went wrong without parsing the console.
+// The console shows warnings and errors only (a player's terminal stays readable) unless made
+// verbose; a log file, when one is open, gets every message. Warnings and errors are also kept
+// in a small capture buffer so the scenario runner and the tests can see what went wrong
+// without parsing the console.
 #pragma once
 
 #include <fmt/format.h>
@@ -39,8 +41,17 @@ void Error(fmt::format_string<A...> f, A&&... args) {
 std::vector<LogEntry> TakeCaptured();
 // Drops whatever was captured, e.g. at the start of a test.
 void ClearCaptured();
-// Console output: quiet keeps warnings and errors only (tests, the scenario runner).
+// Console output: quiet (the default) keeps warnings and errors only; not quiet shows every
+// message too (--verbose).
 void SetQuiet(bool quiet);
+// Writes every message, with its date, to `path` as well (appending; the file is rotated at
+// 2 MB, one older file kept, so it stays small). Replaces a file opened before. False, with
+// the reason in `error`, when the file cannot be opened.
+bool OpenFile(const std::string& path, std::string* error = nullptr);
+// Stops writing to the file (flushed).
+void CloseFile();
+// Every message is written to the open file at once (a kill loses nothing already logged).
+void Flush();
 
 }  // namespace log
 }  // namespace eng

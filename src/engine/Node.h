@@ -190,7 +190,10 @@ class Label : public Node {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool rich = true;
-    // Lines wrap at size.x when it is set.
+    // One line made smaller until it fits size.x (counts, ids, names of any length), instead
+    // of wrapping there.
+    bool shrinkToFit = false;
+    // Lines wrap at size.x when it is set (unless shrinkToFit).
     void Draw(DrawContext& ctx) const override;
 };
 

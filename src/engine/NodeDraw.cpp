@@ -1,6 +1,8 @@
-// How each kind of node draws itself: drawn shapes become screen-space triangles with a
-// one-pixel soft edge, pictures and text go to the backend. Nothing here changes a node.
+// How each kind of node draws itself: drawn shapes are named by their look and, when the
+// backend asks, become screen-space triangles with a one-pixel soft edge; pictures and text go
+// to the backend. Nothing here changes a node.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -204,45 +206,61 @@ std::vector<Vec2> Dedup(std::vector<Vec2> pts) {
 }
 
 // Fills the polygon (screen pixels) as a fan from `centre`, with a soft one-pixel rim.
-void FillPolygon(Renderer& r, const std::vector<Vec2>& screen, Vec2 centre, Color c) {
+void FillMesh(ShapeMesh& out, const std::vector<Vec2>& screen, Vec2 centre) {
     auto pts = Dedup(screen);
-    if (pts.size() < 3 || c.a <= 0) return;
+    if (pts.size() < 3) return;
     auto normals = VertexNormals(pts);
     int n = int(pts.size());
-    std::vector<Vertex> v;
-    std::vector<int> idx;
+    auto& v = out.vertices;
+    auto& idx = out.indices;
     v.reserve(2 * n + 1);
     idx.reserve(9 * n);
-    Color rim = c.WithAlpha(0);
-    v.push_back({centre, c, {}});
-    for (int i = 0; i < n; ++i) v.push_back({pts[i], c, {}});
+    const Color in = Color::White(), rim = Color::White().WithAlpha(0);
+    v.push_back({centre, in, {}});
+    for (int i = 0; i < n; ++i) v.push_back({pts[i], in, {}});
     for (int i = 0; i < n; ++i) v.push_back({pts[i] + normals[i] * kFeatherPx, rim, {}});
     for (int i = 0; i < n; ++i) {
         int a = 1 + i, b = 1 + (i + 1) % n, oa = 1 + n + i, ob = 1 + n + (i + 1) % n;
         idx.insert(idx.end(), {0, a, b, a, b, ob, a, ob, oa});
     }
-    r.FillTriangles(v, idx);
 }
 
 // A band of `widthPx` just inside the polygon's edge.
-void StrokePolygon(Renderer& r, const std::vector<Vec2>& screen, float widthPx, Color c) {
+void StrokeMesh(ShapeMesh& out, const std::vector<Vec2>& screen, float widthPx) {
     auto pts = Dedup(screen);
-    if (pts.size() < 3 || c.a <= 0 || widthPx <= 0) return;
+    if (pts.size() < 3 || widthPx <= 0) return;
     auto normals = VertexNormals(pts);
     int n = int(pts.size());
-    std::vector<Vertex> v;
-    std::vector<int> idx;
-    Color rim = c.WithAlpha(0);
-    for (int i = 0; i < n; ++i) v.push_back({pts[i], c, {}});
-    for (int i = 0; i < n; ++i) v.push_back({pts[i] - normals[i] * widthPx, c, {}});
+    auto& v = out.vertices;
+    auto& idx = out.indices;
+    const Color in = Color::White(), rim = Color::White().WithAlpha(0);
+    for (int i = 0; i < n; ++i) v.push_back({pts[i], in, {}});
+    for (int i = 0; i < n; ++i) v.push_back({pts[i] - normals[i] * widthPx, in, {}});
     for (int i = 0; i < n; ++i) v.push_back({pts[i] + normals[i] * kFeatherPx, rim, {}});
     for (int i = 0; i < n; ++i) {
         int a = i, b = (i + 1) % n, ia = n + i, ib = n + (i + 1) % n, oa = 2 * n + i,
             ob = 2 * n + (i + 1) % n;
         idx.insert(idx.end(), {a, b, ib, a, ib, ia, a, b, ob, a, ob, oa});
     }
-    r.FillTriangles(v, idx);
 }
+
+// FNV-1a over the numbers that decide a shape's mesh.
+struct LookHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    LookHash& Add(uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 0x100000001b3ull;
+        }
+        return *this;
+    }
+    LookHash& Add(float f) { return Add(std::bit_cast<uint32_t>(f == 0 ? 0.f : f)); }
+    LookHash& Add(Vec2 p) { return Add(p.x).Add(p.y); }
+};
+
+// Sub-pixel phases a look is kept for: finer would keep more textures for moving shapes,
+// coarser would let a still shape's edge drift by a visible fraction of a pixel.
+constexpr float kPhases = 8;
 
 std::vector<Vec2> ToScreen(const Affine& m, const std::vector<Vec2>& local) {
     std::vector<Vec2> out;
@@ -279,20 +297,42 @@ float MeanScale(const Affine& m) {
 // Draws a shape over `rect`, optionally only its part left of `clipX` (local units).
 void DrawShape(DrawContext& ctx, const Affine& m, Rect rect, const ShapeStyle& st, float clipX = INFINITY) {
     if (rect.w <= 0 || rect.h <= 0) return;
-    Outline o = MakeOutline(st.shape, rect, st.cornerRadius, MeanScale(m));
-    Vec2 centre = o.centre;
-    if (clipX < rect.x + rect.w) {
-        if (clipX <= rect.x) return;
-        o.points = ClipRightOf(o.points, clipX);
-        if (o.points.size() < 3) return;
-        Vec2 sum;
-        for (auto p : o.points) sum += p;
-        centre = sum / float(o.points.size());
+    const bool clipped = clipX < rect.x + rect.w;
+    if (clipped && clipX <= rect.x) return;
+    // Everything the mesh depends on except the whole-pixel position of the node.
+    auto phase = [](float v) { return float(std::floor((v - std::floor(v)) * kPhases)); };
+    LookHash look;
+    look.Add(uint32_t(st.shape)).Add(st.cornerRadius).Add(Vec2{rect.x, rect.y}).Add(Vec2{rect.w, rect.h});
+    look.Add(clipped ? clipX : INFINITY).Add(m.ex).Add(m.ey).Add(Vec2{phase(m.origin.x), phase(m.origin.y)});
+
+    auto screenOutline = [&](Vec2& centre) -> std::vector<Vec2> {
+        Outline o = MakeOutline(st.shape, rect, st.cornerRadius, MeanScale(m));
+        centre = o.centre;
+        if (clipped) {
+            o.points = ClipRightOf(o.points, clipX);
+            if (o.points.size() < 3) return {};
+            Vec2 sum;
+            for (auto p : o.points) sum += p;
+            centre = sum / float(o.points.size());
+        }
+        centre = m(centre);
+        return ToScreen(m, o.points);
+    };
+    if (st.fill.a > 0)
+        ctx.renderer.FillShape(LookHash(look).Add(1u).h, m.origin, st.fill, [&](ShapeMesh& mesh) {
+            Vec2 centre;
+            auto screen = screenOutline(centre);
+            if (!screen.empty()) FillMesh(mesh, screen, centre);
+        });
+    if (st.outline.a > 0 && st.outlineWidth > 0) {
+        const float widthPx = st.outlineWidth * MeanScale(m);
+        ctx.renderer.FillShape(LookHash(look).Add(2u).Add(widthPx).h, m.origin, st.outline,
+                               [&](ShapeMesh& mesh) {
+                                   Vec2 centre;
+                                   auto screen = screenOutline(centre);
+                                   if (!screen.empty()) StrokeMesh(mesh, screen, widthPx);
+                               });
     }
-    auto screen = ToScreen(m, o.points);
-    FillPolygon(ctx.renderer, screen, m(centre), st.fill);
-    if (st.outline.a > 0 && st.outlineWidth > 0)
-        StrokePolygon(ctx.renderer, screen, st.outlineWidth * MeanScale(m), st.outline);
 }
 
 void DrawSpriteBody(DrawContext& ctx, const Sprite& s, Color fill, float shrink) {

@@ -1,14 +1,18 @@
 // Drawing the scene graph. Drawing reads nodes and never changes game state.
 // DrawContext carries the renderer and the transform of the layer being drawn (the board
-// camera for world nodes, the canvas for UI nodes) to each node's Draw(). Nodes turn their
-// shapes into screen-space triangles, pictures and text; a Renderer backend (SdlRenderer)
-// puts those on a window or a surface.
+// camera for world nodes, the canvas for UI nodes) to each node's Draw(). Nodes name each
+// shape's look and can turn it into screen-space triangles; pictures and text go by path and
+// label. A Renderer backend (SdlRenderer) puts those on a window or a surface, and may keep
+// each look as a texture so that a frame is a list of tinted copies.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -38,6 +42,13 @@ struct Vertex {
     Vec2 uv;  // texture coordinates, for textured geometry
 };
 
+// A shape as triangles in screen pixels, white: each vertex's alpha is its coverage (1 inside,
+// 0 at the outside of the soft rim). The renderer tints it.
+struct ShapeMesh {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;  // three per triangle
+};
+
 struct DrawContext {
     Renderer& renderer;
     const Scene& scene;
@@ -57,8 +68,12 @@ class Renderer {
     virtual void Render(const Scene& scene) = 0;
 
     // ---- what nodes draw with ----
-    // Untextured triangles in screen pixels (indices into `vertices`, three per triangle).
-    virtual void FillTriangles(std::span<const Vertex> vertices, std::span<const int> indices) = 0;
+    // A shape, tinted. `look` names its mesh up to a whole-pixel shift: the same shape, size,
+    // orientation and sub-pixel phase give the same look. `anchor` is a screen point that
+    // moves with the shape (its node's origin); `mesh` builds the triangles at this anchor and
+    // is called only when the backend has not kept this look yet.
+    virtual void FillShape(uint64_t look, Vec2 anchor, Color tint,
+                           const std::function<void(ShapeMesh&)>& mesh) = 0;
     // The picture at an assets path stretched over `local` (a rectangle of the node's space),
     // tinted. False when the picture cannot be loaded (the caller draws a stand-in).
     virtual bool DrawImage(std::string_view picture, const Affine& toScreen, Rect local, Color tint) = 0;

@@ -21,6 +21,24 @@ namespace {
 constexpr size_t kTextTextureLimit = 768;
 constexpr size_t kTextBytesLimit = 64u << 20;
 constexpr size_t kLayoutLimit = 768;
+// Shape looks: a screen's worth of tiles, panels and icons fits many times over; the bound
+// keeps a long session of animations from growing the memory.
+constexpr size_t kShapeLimit = 2048;
+constexpr size_t kShapeBytesLimit = 12u << 20;
+// A look larger than this (or a degenerate mesh) is drawn directly, not kept.
+constexpr int kShapeMaxSide = 2048;
+// More changed rectangles than this are drawn as their common bounds.
+constexpr size_t kMaxRects = 12;
+
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
 
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
@@ -90,29 +108,334 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, const Resources* resources)
 SdlRenderer::~SdlRenderer() {
     for (auto& t : textLru_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [path, tex] : pictures_)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [path, pic] : pictures_)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    for (auto& [look, shape] : shapeLru_)
+        if (shape.texture) SDL_DestroyTexture(shape.texture);
+    for (auto* tex : retired_) SDL_DestroyTexture(tex);
 }
 
-void SdlRenderer::Render(const Scene& scene) {
+void SdlRenderer::DisplayList::Clear() {
+    items.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+// ---- the frame's list ----
+
+void SdlRenderer::AddCopy(SDL_Texture* tex, uint64_t id, int x, int y, int w, int h, Color tint) {
+    SDL_Color c = ToSdl(tint);
+    if (c.a == 0 || w <= 0 || h <= 0) return;
+    Item it;
+    it.texture = tex;
+    it.copy = true;
+    it.dst[0] = x, it.dst[1] = y, it.dst[2] = w, it.dst[3] = h;
+    it.tint[0] = c.r, it.tint[1] = c.g, it.tint[2] = c.b, it.tint[3] = c.a;
+    it.bounds[0] = x, it.bounds[1] = y, it.bounds[2] = x + w, it.bounds[3] = y + h;
+    uint64_t h64 = Mix(kHashStart, &id, sizeof id);
+    h64 = Mix(h64, it.dst, sizeof it.dst);
+    it.hash = Mix(h64, it.tint, sizeof it.tint);
+    frame_.items.push_back(it);
+}
+
+void SdlRenderer::AddMesh(SDL_Texture* tex, uint64_t id, std::span<const SDL_Vertex> v,
+                          std::span<const int> idx) {
+    if (v.empty() || idx.empty()) return;
+    Item it;
+    it.texture = tex;
+    it.firstVertex = uint32_t(frame_.vertices.size());
+    it.vertexCount = uint32_t(v.size());
+    it.firstIndex = uint32_t(frame_.indices.size());
+    it.indexCount = uint32_t(idx.size());
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool visible = false;
+    for (auto& x : v) {
+        x0 = std::min(x0, x.position.x), y0 = std::min(y0, x.position.y);
+        x1 = std::max(x1, x.position.x), y1 = std::max(y1, x.position.y);
+        visible |= x.color.a > 0;
+    }
+    if (!visible || !(x1 >= x0) || !(y1 >= y0)) return;
+    // Generous by a pixel: the rasteriser may touch the pixel an edge ends in.
+    auto clampInt = [](float f) { return int(std::clamp(f, -1e6f, 1e6f)); };
+    it.bounds[0] = clampInt(std::floor(x0)) - 1, it.bounds[1] = clampInt(std::floor(y0)) - 1;
+    it.bounds[2] = clampInt(std::ceil(x1)) + 2, it.bounds[3] = clampInt(std::ceil(y1)) + 2;
+    frame_.vertices.insert(frame_.vertices.end(), v.begin(), v.end());
+    frame_.indices.insert(frame_.indices.end(), idx.begin(), idx.end());
+    uint64_t h64 = Mix(kHashStart, &id, sizeof id);
+    h64 = Mix(h64, v.data(), v.size_bytes());
+    it.hash = Mix(h64, idx.data(), idx.size_bytes());
+    frame_.items.push_back(it);
+}
+
+void SdlRenderer::DrawItem(const Item& it) {
+    ++stats_.drawCalls;
+    if (it.copy) {
+        SDL_SetTextureColorMod(it.texture, it.tint[0], it.tint[1], it.tint[2]);
+        SDL_SetTextureAlphaMod(it.texture, it.tint[3]);
+        SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
+        SDL_RenderCopy(r_, it.texture, nullptr, &dst);
+        return;
+    }
+    if (it.texture) {
+        SDL_SetTextureColorMod(it.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(it.texture, 255);
+    }
+    SDL_RenderGeometry(r_, it.texture, frame_.vertices.data() + it.firstVertex, int(it.vertexCount),
+                       frame_.indices.data() + it.firstIndex, int(it.indexCount));
+}
+
+// The rectangles where `before` and this frame draw differently: the bounds of every item
+// that is in one list and not in the other. Items in both but drawn in another order make the
+// whole target change.
+std::vector<SDL_Rect> SdlRenderer::ChangedSince(const DisplayList& before) const {
+    const auto& now = frame_.items;
+    const auto& old = before.items;
+    std::vector<SDL_Rect> out;
+    const SDL_Rect whole{0, 0, frame_.width, frame_.height};
+    if (before.width != frame_.width || before.height != frame_.height ||
+        before.background != frame_.background)
+        return {whole};
+    size_t same = 0;
+    while (same < now.size() && same < old.size() && now[same].hash == old[same].hash) ++same;
+    if (same == now.size() && same == old.size()) return {};
+
+    std::unordered_map<uint64_t, std::vector<size_t>> waiting;  // old items by hash, in order
+    for (size_t i = same; i < old.size(); ++i) waiting[old[i].hash].push_back(i);
+    std::vector<char> oldMatched(old.size(), 0);
+    std::vector<uint64_t> orderNow, orderOld;
+    auto add = [&](const Item& it) {
+        out.push_back({it.bounds[0], it.bounds[1], it.bounds[2] - it.bounds[0], it.bounds[3] - it.bounds[1]});
+    };
+    std::unordered_map<uint64_t, size_t> taken;
+    for (size_t i = same; i < now.size(); ++i) {
+        auto w = waiting.find(now[i].hash);
+        size_t& k = taken[now[i].hash];
+        if (w != waiting.end() && k < w->second.size()) {
+            oldMatched[w->second[k++]] = 1;
+            orderNow.push_back(now[i].hash);
+        } else {
+            add(now[i]);
+        }
+    }
+    for (size_t i = same; i < old.size(); ++i) {
+        if (oldMatched[i])
+            orderOld.push_back(old[i].hash);
+        else
+            add(old[i]);
+    }
+    if (orderNow != orderOld) return {whole};
+
+    // Clipped to the target, then merged where they touch, and to one when there are many.
+    std::vector<SDL_Rect> rects;
+    for (auto r : out) {
+        SDL_Rect c;
+        if (SDL_IntersectRect(&r, &whole, &c)) rects.push_back(c);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                SDL_Rect a = rects[i], b = rects[j];
+                a.x -= 2, a.y -= 2, a.w += 4, a.h += 4;
+                if (!SDL_HasIntersection(&a, &b)) continue;
+                SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+                rects.erase(rects.begin() + ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+    }
+    if (rects.size() > kMaxRects) {
+        SDL_Rect u = rects[0];
+        for (auto& r : rects) SDL_UnionRect(&u, &r, &u);
+        rects = {u};
+    }
+    return rects;
+}
+
+bool SdlRenderer::RenderFrame(const Scene& scene) {
+    ++frameNumber_;
+    stats_ = {};
+    frame_.Clear();
     SDL_Color bg = ToSdl(scene.background.WithAlpha(1));
-    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r_);
-    // Untextured geometry blends by the draw mode; without this, soft edges punch holes.
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    frame_.background = uint32_t(bg.r) << 16 | uint32_t(bg.g) << 8 | bg.b;
+    SDL_Rect view{};
+    SDL_RenderGetViewport(r_, &view);
+    frame_.width = view.w, frame_.height = view.h;
     DrawScene(*this, scene);
+    stats_.items = frame_.items.size();
+
+    const SDL_Rect all{0, 0, view.w, view.h};
+    if (!drawnOnce_) {
+        changed_ = {all};
+    } else {
+        changed_ = ChangedSince(previous_);
+        // Without the last picture kept, any change redraws everything.
+        if (!changed_.empty() && !keepsPicture_) changed_ = {all};
+    }
+    if (changed_.empty()) {
+        std::swap(frame_, previous_);
+        Trim();
+        return false;
+    }
+    const bool whole = changed_.size() == 1 && changed_[0].x == 0 && changed_[0].y == 0 &&
+                       changed_[0].w == view.w && changed_[0].h == view.h;
+    stats_.rects = changed_.size();
+    stats_.whole = whole;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    if (whole) {
+        // The clear covers the whole window, side bars included, in the background.
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r_);
+        for (auto& it : frame_.items) DrawItem(it);
+        stats_.pixels = (long long)view.w * view.h;
+    } else {
+        for (auto& rect : changed_) {
+            SDL_RenderSetClipRect(r_, &rect);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(r_, &rect);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            for (auto& it : frame_.items)
+                if (it.bounds[0] < rect.x + rect.w && it.bounds[2] > rect.x &&
+                    it.bounds[1] < rect.y + rect.h && it.bounds[3] > rect.y)
+                    DrawItem(it);
+            stats_.pixels += (long long)rect.w * rect.h;
+        }
+        SDL_RenderSetClipRect(r_, nullptr);
+    }
+    for (auto& rect : changed_) rect.x += view.x, rect.y += view.y;
+    drawnOnce_ = true;
+    std::swap(frame_, previous_);
+    Trim();
+    return true;
 }
 
-void SdlRenderer::FillTriangles(std::span<const Vertex> vertices, std::span<const int> indices) {
-    if (vertices.empty() || indices.empty()) return;
+// ---- shapes ----
+
+SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h) {
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    // Coverage is written as it is (no blending), so the texture holds white with the
+    // shape's alpha and a tinted copy blends exactly as the triangles would.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 255, 255, 255, 0);
+    SDL_RenderClear(r_);
     std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (auto& x : vertices) v.push_back({{x.pos.x, x.pos.y}, ToSdl(x.color), {x.uv.x, x.uv.y}});
-    SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+    v.reserve(mesh.vertices.size());
+    for (auto& x : mesh.vertices)
+        v.push_back({{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(x.color), {0, 0}});
+    SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), mesh.indices.data(), int(mesh.indices.size()));
+    SDL_SetRenderTarget(r_, before);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
 }
 
-void SdlRenderer::DrawTextured(SDL_Texture* tex, const Vec2 c[4], Color tint) {
+void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
+                            const std::function<void(ShapeMesh&)>& mesh) {
+    if (ToSdl(tint).a == 0) return;
+    const int ax = int(std::floor(std::clamp(anchor.x, -1e6f, 1e6f)));
+    const int ay = int(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
+    auto found = shapeIndex_.find(look);
+    if (found != shapeIndex_.end()) {
+        shapeLru_.splice(shapeLru_.begin(), shapeLru_, found->second);
+        const ShapeTexture& s = found->second->second;
+        if (s.texture) {
+            AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
+            return;
+        }
+    }
+    mesh_.vertices.clear();
+    mesh_.indices.clear();
+    mesh(mesh_);
+    if (mesh_.vertices.empty() || mesh_.indices.empty()) return;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (auto& v : mesh_.vertices) {
+        x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+    }
+    const bool keepable =
+        x1 - x0 < float(kShapeMaxSide) && y1 - y0 < float(kShapeMaxSide) && x1 >= x0 && y1 >= y0;
+    const bool seenBefore = found != shapeIndex_.end();
+    if (keepable && (keepShapesAtOnce_ || seenBefore)) {
+        ShapeTexture s;
+        s.dx = int(std::floor(x0)) - ax;
+        s.dy = int(std::floor(y0)) - ay;
+        s.w = int(std::ceil(x1)) - int(std::floor(x0)) + 1;
+        s.h = int(std::ceil(y1)) - int(std::floor(y0)) + 1;
+        s.texture = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h);
+        if (s.texture) {
+            s.id = nextTextureId_++;
+            ++stats_.shapesBaked;
+            shapeBytes_ += size_t(s.w) * size_t(s.h) * 4;
+            if (seenBefore) {
+                found->second->second = s;
+            } else {
+                shapeLru_.emplace_front(look, s);
+                shapeIndex_[look] = shapeLru_.begin();
+            }
+            AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
+            return;
+        }
+    }
+    if (keepable && !seenBefore) {
+        ShapeTexture s;
+        s.firstFrame = frameNumber_;
+        shapeLru_.emplace_front(look, s);
+        shapeIndex_[look] = shapeLru_.begin();
+    }
+    // Drawn as triangles this once, tinted per vertex.
+    std::vector<SDL_Vertex> v;
+    v.reserve(mesh_.vertices.size());
+    for (auto& x : mesh_.vertices) {
+        Color c{tint.r, tint.g, tint.b, tint.a * x.color.a};
+        v.push_back({{x.pos.x, x.pos.y}, ToSdl(c), {0, 0}});
+    }
+    AddMesh(nullptr, 0, v, mesh_.indices);
+}
+
+// Drops the least recently used looks and text past the bounds; their textures go once the
+// frame that may still name them is drawn.
+void SdlRenderer::Trim() {
+    while (shapeLru_.size() > 1 && (shapeLru_.size() > kShapeLimit || shapeBytes_ > kShapeBytesLimit)) {
+        auto& old = shapeLru_.back();
+        if (old.second.texture) {
+            shapeBytes_ -= size_t(old.second.w) * size_t(old.second.h) * 4;
+            retired_.push_back(old.second.texture);
+        }
+        shapeIndex_.erase(old.first);
+        shapeLru_.pop_back();
+    }
+    while (textLru_.size() > 1 && (textLru_.size() > kTextTextureLimit || textBytes_ > kTextBytesLimit)) {
+        auto& old = textLru_.back();
+        textBytes_ -= size_t(old.w) * size_t(old.h) * 4;
+        if (old.texture) retired_.push_back(old.texture);
+        textIndex_.erase(old.key);
+        textLru_.pop_back();
+    }
+    for (auto* tex : retired_) SDL_DestroyTexture(tex);
+    retired_.clear();
+}
+
+void SdlRenderer::DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 c[4], Color tint) {
+    // Unrotated and unscaled on whole pixels (text, most pictures): a plain copy.
+    auto whole = [](float f) { return std::abs(f - std::round(f)) < 1e-3f; };
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x && c[1].x > c[0].x &&
+        c[3].y > c[0].y && whole(c[0].x) && whole(c[0].y) && whole(c[2].x) && whole(c[2].y) &&
+        std::lround(c[1].x - c[0].x) == tw && std::lround(c[3].y - c[0].y) == th) {
+        AddCopy(tex, id, int(std::lround(c[0].x)), int(std::lround(c[0].y)), tw, th, tint);
+        return;
+    }
     SDL_Color col = ToSdl(tint);
+    if (col.a == 0) return;
     SDL_Vertex v[4] = {
         {{c[0].x, c[0].y}, col, {0, 0}},
         {{c[1].x, c[1].y}, col, {1, 0}},
@@ -120,14 +443,14 @@ void SdlRenderer::DrawTextured(SDL_Texture* tex, const Vec2 c[4], Color tint) {
         {{c[3].x, c[3].y}, col, {0, 1}},
     };
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+    AddMesh(tex, id, v, idx);
 }
 
 // ---- pictures ----
 
-SDL_Texture* SdlRenderer::Picture(std::string_view path) {
+const SdlRenderer::Picture_* SdlRenderer::Picture(std::string_view path) {
     std::string key(path);
-    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+    if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
     if (missingPictures_.count(key)) return nullptr;
     std::optional<std::string> file;
     if (resources_) {
@@ -143,16 +466,17 @@ SDL_Texture* SdlRenderer::Picture(std::string_view path) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    pictures_[key] = tex;
-    return tex;
+    auto& pic = pictures_[key];
+    pic = {tex, nextTextureId_++};
+    return &pic;
 }
 
 bool SdlRenderer::DrawImage(std::string_view picture, const Affine& m, Rect l, Color tint) {
-    SDL_Texture* tex = Picture(picture);
-    if (!tex) return false;
+    const Picture_* pic = Picture(picture);
+    if (!pic) return false;
     // Texture rows run top-down; the node's space is y up.
     Vec2 c[4] = {m({l.x, l.y + l.h}), m({l.x + l.w, l.y + l.h}), m({l.x + l.w, l.y}), m({l.x, l.y})};
-    DrawTextured(tex, c, tint);
+    DrawTexturedQuad(pic->texture, pic->id, c, tint);
     return true;
 }
 
@@ -170,7 +494,7 @@ const SdlRenderer::TextTexture* SdlRenderer::TextureFor(const std::string& text,
     TTF_Font* font = fonts_.Get(px, bold);
     if (!font) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    TextTexture t{key, nullptr, 0, 0};
+    TextTexture t{key, nullptr, 0, 0, nextTextureId_++};
     if (s) {
         t.texture = SDL_CreateTextureFromSurface(r_, s);
         t.w = s->w;
@@ -182,20 +506,13 @@ const SdlRenderer::TextTexture* SdlRenderer::TextureFor(const std::string& text,
     textLru_.push_front(std::move(t));
     textIndex_[key] = textLru_.begin();
     textBytes_ += size_t(textLru_.front().w) * size_t(textLru_.front().h) * 4;
-    while (textLru_.size() > 1 && (textLru_.size() > kTextTextureLimit || textBytes_ > kTextBytesLimit)) {
-        auto& old = textLru_.back();
-        textBytes_ -= size_t(old.w) * size_t(old.h) * 4;
-        if (old.texture) SDL_DestroyTexture(old.texture);
-        textIndex_.erase(old.key);
-        textLru_.pop_back();
-    }
     return &textLru_.front();
 }
 
 const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu) {
     std::string key = label.text;
-    key += fmt::format("\x1f{}|{}|{}|{}|{}", label.fontSize, ppu, label.size.x, label.bold ? 1 : 0,
-                       label.rich ? 1 : 0);
+    key += fmt::format("\x1f{}|{}|{}|{}|{}|{}", label.fontSize, ppu, label.size.x, label.bold ? 1 : 0,
+                       label.rich ? 1 : 0, label.shrinkToFit ? 1 : 0);
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
         layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second);
         return layoutLru_.front().second;
@@ -203,8 +520,33 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
 
     std::vector<rich::Run> runs = label.rich ? rich::Parse(label.text, label.fontSize)
                                              : std::vector<rich::Run>{{label.text, {}, label.fontSize}};
-    const float maxWidth = label.size.x > 0 ? label.size.x * ppu : 0;
-    auto pxOf = [&](float size) { return std::max(1, int(std::lround(size * ppu))); };
+    const float boxPx = label.size.x > 0 ? label.size.x * ppu : 0;
+    // A shrinking label never wraps: every size is scaled by what its widest line needs.
+    const bool shrink = label.shrinkToFit && boxPx > 0;
+    const float maxWidth = shrink ? 0 : boxPx;
+    float fit = 1;
+    if (shrink) {
+        float line = 0, widest = 0;
+        for (auto& run : runs) {
+            TTF_Font* f = fonts_.Get(std::max(1, int(std::lround(run.size * ppu))), label.bold);
+            if (!f) continue;
+            for (auto& tok : Tokenise(run.text)) {
+                if (tok.kind == TokenKind::Newline) {
+                    widest = std::max(widest, line);
+                    line = 0;
+                } else {
+                    line += float(TextWidth(f, tok.text));
+                }
+            }
+        }
+        widest = std::max(widest, line);
+        // Sizes are whole pixels and rounded: a little room keeps the result inside.
+        if (widest > boxPx) fit = boxPx / widest * 0.97f;
+    }
+    auto pxOf = [&](float size) {
+        float px = size * ppu * fit;
+        return std::max(1, int(fit < 1 ? std::floor(px) : std::lround(px)));
+    };
     const int basePx = pxOf(label.fontSize);
 
     struct Placed {
@@ -278,7 +620,7 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
         if (line.ascent == 0 && base) line.ascent = TTF_FontAscent(base);
         out.width = std::max(out.width, line.width);
     }
-    const float boxWidth = maxWidth > 0 ? maxWidth : out.width;
+    const float boxWidth = boxPx > 0 ? boxPx : out.width;
     float y = 0;
     for (auto& line : lines) {
         float shift = label.align == TextAlign::Left     ? 0
@@ -344,7 +686,7 @@ void SdlRenderer::DrawText(const Label& label, const Affine& m, float ppu, Color
             corners[2] = m({tl.x + size.x, tl.y - size.y});
             corners[3] = m({tl.x, tl.y - size.y});
         }
-        DrawTextured(t->texture, corners, c);
+        DrawTexturedQuad(t->texture, t->id, corners, c);
     }
 }
 
@@ -366,6 +708,7 @@ std::optional<Snapshot> RenderSnapshot(const Scene& scene, const Resources* reso
     if (SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface)) {
         {
             SdlRenderer renderer(sr, resources);
+            renderer.SetKeepShapesAtOnce(true);
             renderer.Render(scene);
             SDL_RenderFlush(sr);
         }

@@ -1,7 +1,12 @@
-// The SDL2 backend of the renderer: fills the nodes' triangles with SDL_RenderGeometry, draws
-// pictures loaded by SDL_image and text shaped by SDL_ttf. It draws onto whatever SDL_Renderer
-// it is given — the window's, or a software renderer over a surface for screenshots — and owns
-// only its caches (text textures, pictures, laid-out labels), all bounded.
+// The SDL2 backend of the renderer. Shapes are rasterised once per look into white textures
+// (their coverage in alpha) and drawn as tinted copies, like the text shaped by SDL_ttf and the
+// pictures loaded by SDL_image; so a frame is a list of a few hundred copies.
+//
+// A frame is first collected as that list and compared with the previous one: when nothing
+// differs nothing is drawn, and otherwise only the rectangles where items differ are cleared
+// and drawn again (the software renderer keeps the last picture; other renderers are redrawn
+// whole). It draws onto whatever SDL_Renderer it is given — the window's, or a software
+// renderer over a surface for screenshots — and owns only its caches, all bounded.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -31,13 +38,40 @@ class SdlRenderer : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    void Render(const Scene& scene) override;
-    void FillTriangles(std::span<const Vertex> vertices, std::span<const int> indices) override;
+    // Draws the scene; false when the picture already on the target is the scene's (nothing
+    // was drawn and there is nothing to show).
+    bool RenderFrame(const Scene& scene);
+    void Render(const Scene& scene) override { RenderFrame(scene); }
+    void FillShape(uint64_t look, Vec2 anchor, Color tint,
+                   const std::function<void(ShapeMesh&)>& mesh) override;
     bool DrawImage(std::string_view picture, const Affine& toScreen, Rect local, Color tint) override;
     void DrawText(const Label& label, const Affine& toScreen, float pixelsPerUnit, Color tint) override;
 
     bool HasFont() const { return fonts_.Ok(); }
     size_t CachedTextTextures() const { return textLru_.size(); }
+
+    // The next frame is drawn whole (the target's picture was lost: exposed, resized).
+    void Invalidate() { drawnOnce_ = false; }
+    // The target keeps its pixels between frames, so a frame may redraw only what changed.
+    // Off for renderers whose back buffer is undefined after a present.
+    void SetKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+    // Shapes are kept as textures from the second frame they are seen in (so a shape that
+    // changes size every frame of an animation is drawn directly and keeps no memory); a
+    // one-frame renderer (screenshots) keeps them at once.
+    void SetKeepShapesAtOnce(bool atOnce) { keepShapesAtOnce_ = atOnce; }
+
+    // What the last RenderFrame did.
+    struct FrameStats {
+        size_t items = 0;        // copies and meshes in the frame's list
+        size_t drawCalls = 0;    // of them drawn (inside the changed rectangles)
+        size_t shapesBaked = 0;  // looks rasterised into new textures
+        size_t rects = 0;        // changed rectangles drawn (0: nothing changed)
+        bool whole = false;      // the whole target was drawn
+        long long pixels = 0;    // pixels inside the changed rectangles
+    };
+    const FrameStats& LastFrame() const { return stats_; }
+    // The changed rectangles of the last frame, in the target's pixels (viewport included).
+    const std::vector<struct SDL_Rect>& ChangedRects() const { return changed_; }
 
     // One piece of a laid-out label: text of one style on one line, in pixels from the top
     // left of the text block. Public for the layout code; nothing outside uses it.
@@ -57,11 +91,49 @@ class SdlRenderer : public Renderer {
         std::string key;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        uint64_t id = 0;
     };
+    struct Picture_ {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+    };
+    // A shape's look: its texture once kept, and where its top left sits from the anchor's pixel.
+    struct ShapeTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+        int dx = 0, dy = 0, w = 0, h = 0;
+        uint64_t firstFrame = 0;
+    };
+    // One entry of a frame's list: a texture copied to a rectangle, or a mesh (a shape not kept
+    // yet, or a rotated picture or text).
+    struct Item {
+        SDL_Texture* texture = nullptr;
+        bool copy = false;
+        int dst[4] = {0, 0, 0, 0};  // x, y, w, h of a copy
+        uint8_t tint[4] = {255, 255, 255, 255};
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        int bounds[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 (exclusive) on the target
+        uint64_t hash = 0;
+    };
+    struct DisplayList {
+        std::vector<Item> items;
+        std::vector<struct SDL_Vertex> vertices;
+        std::vector<int> indices;
+        uint32_t background = 0;
+        int width = 0, height = 0;
+        void Clear();
+    };
+    void AddCopy(SDL_Texture* tex, uint64_t id, int x, int y, int w, int h, Color tint);
+    void AddMesh(SDL_Texture* tex, uint64_t id, std::span<const struct SDL_Vertex> v,
+                 std::span<const int> idx);
+    void DrawItem(const Item& item);
+    std::vector<struct SDL_Rect> ChangedSince(const DisplayList& before) const;
+    SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h);
+    void Trim();
+    void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
     const TextTexture* TextureFor(const std::string& text, int px, bool bold);
     const Layout& LayoutFor(const Label& label, float pixelsPerUnit);
-    SDL_Texture* Picture(std::string_view path);
-    void DrawTextured(SDL_Texture* tex, const Vec2 corners[4], Color tint);
+    const Picture_* Picture(std::string_view path);
 
     SDL_Renderer* r_;
     const Resources* resources_;
@@ -75,8 +147,25 @@ class SdlRenderer : public Renderer {
     std::list<std::pair<std::string, Layout>> layoutLru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Layout>>::iterator> layoutIndex_;
 
-    std::unordered_map<std::string, SDL_Texture*> pictures_;
+    std::unordered_map<std::string, Picture_> pictures_;
     std::set<std::string> missingPictures_;
+
+    // Shape looks, least recently used last; textures evicted during a frame are destroyed
+    // after it is drawn.
+    std::list<std::pair<uint64_t, ShapeTexture>> shapeLru_;
+    std::unordered_map<uint64_t, std::list<std::pair<uint64_t, ShapeTexture>>::iterator> shapeIndex_;
+    size_t shapeBytes_ = 0;
+    std::vector<SDL_Texture*> retired_;
+    ShapeMesh mesh_;  // reused between shapes
+
+    DisplayList frame_, previous_;
+    std::vector<struct SDL_Rect> changed_;
+    FrameStats stats_;
+    uint64_t frameNumber_ = 0;
+    uint64_t nextTextureId_ = 1;
+    bool drawnOnce_ = false;
+    bool keepsPicture_ = false;
+    bool keepShapesAtOnce_ = false;
 };
 
 // A drawn frame in memory: pixels as 0xAARRGGBB, row by row from the top.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -57,6 +58,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
                   w->vsync_ ? " (vsync)" : "");
     }
     w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, resources);
+    // SDL's software renderer draws into the window's own surface, which keeps the last
+    // picture; so a frame redraws only what changed and shows only those rectangles.
+    w->software_ = info.name && std::string_view(info.name) == "software";
+    w->renderer_->SetKeepsPicture(w->software_);
     return w;
 }
 
@@ -95,12 +100,24 @@ Vec2 SdlWindow::ToPixels(int x, int y) const {
     return {float(x) * kx - float(GameArea().x), float(y) * ky};
 }
 
-void SdlWindow::Present(const Scene& scene) {
+bool SdlWindow::Present(const Scene& scene) {
     Area a = GameArea();
     SDL_Rect view{a.x, 0, a.width, a.height};
-    SDL_RenderSetViewport(sdl_, &view);
-    renderer_->Render(scene);  // clears the whole window, side bars included, in the background
-    SDL_RenderPresent(sdl_);
+    SDL_Rect current{};
+    SDL_RenderGetViewport(sdl_, &current);
+    if (!SDL_RectEquals(&current, &view)) {
+        SDL_RenderSetViewport(sdl_, &view);
+        renderer_->Invalidate();
+    }
+    if (!renderer_->RenderFrame(scene)) return false;
+    const auto& rects = renderer_->ChangedRects();
+    if (software_ && !renderer_->LastFrame().whole) {
+        SDL_RenderFlush(sdl_);
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
+    return true;
 }
 
 SdlWindow::Events SdlWindow::Pump(Engine& engine, double waitSeconds) {
@@ -178,17 +195,21 @@ void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {
                     out.input = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                    renderer_->Invalidate();
+                    [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     in.SetPaused(false);
                     out.input = out.redraw = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     engine.SetScreen(DrawableSize());
+                    renderer_->Invalidate();
                     out.redraw = true;
                     break;
                 }
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    renderer_->Invalidate();
                     out.redraw = true;
                     break;
                 default:

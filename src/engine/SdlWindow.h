@@ -41,8 +41,9 @@ class SdlWindow {
     // window on high-DPI screens), narrowed to portrait when the window is wider than 9:16.
     ScreenSize DrawableSize() const;
     bool Minimised() const;
-    // Draws the scene and shows it.
-    void Present(const Scene& scene);
+    // Draws what changed in the scene since the last frame and shows it; false when nothing
+    // had changed (nothing drawn, nothing shown).
+    bool Present(const Scene& scene);
     SdlRenderer& Renderer() { return *renderer_; }
     bool VSync() const { return vsync_; }
 
@@ -61,6 +62,7 @@ class SdlWindow {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     bool vsync_ = false;
+    bool software_ = false;
     long long finger_ = -1;  // the touch that acts as the pointer
 };
 

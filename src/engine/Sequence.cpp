@@ -193,6 +193,31 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     s->wake = std::move(cond);
 }
 
+void Signal::Awaiter::await_suspend(std::coroutine_handle<> h) {
+    SequenceState* s = gCurrent;
+    assert(s && "co_await a signal only inside a sequence started with SequenceOwner::StartSequence");
+    if (!s) return;
+    s->resumePoint = h;
+    s->wake = {};  // parked: no frame, no time wakes it, only Fire()
+    signal->waiters_.push_back({s->weak_from_this(), h});
+}
+
+void Signal::Fire() {
+    if (fired_) return;
+    fired_ = true;
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    auto* sched = Scheduler::Current();
+    for (auto& w : waiters) {
+        auto s = w.sequence.lock();
+        // Still parked here: not stopped, not finished and not moved on to another wait.
+        if (!s || !sched || s->stopped || s->finished || s->running || s->resumePoint != w.at ||
+            s->wake.kind != WakeCondition::Kind::None)
+            continue;
+        sched->Resume(s);
+    }
+}
+
 WaitAwaiter Wait(double seconds, Clock clock) {
     WakeCondition c;
     const auto& t = gActive->Time();

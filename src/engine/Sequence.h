@@ -90,7 +90,7 @@ struct WakeCondition {
     std::function<bool()> pred;  // Until: resume in the first update where it holds
 };
 
-struct SequenceState {
+struct SequenceState : std::enable_shared_from_this<SequenceState> {
     std::string name;
     Task root;
     std::coroutine_handle<> resumePoint;  // innermost suspended coroutine of this sequence
@@ -141,6 +141,7 @@ class Scheduler {
 
   private:
     friend class SequenceOwner;
+    friend class Signal;
     void Launch(const std::shared_ptr<SequenceState>& s);
     void Resume(const std::shared_ptr<SequenceState>& s);
     void Stop(const std::shared_ptr<SequenceState>& s);
@@ -148,6 +149,41 @@ class Scheduler {
 
     const GameTime& time_;
     std::vector<std::shared_ptr<SequenceState>> live_;
+};
+
+// A one-time event sequences can wait for (a dialog closed, a video answered). Fire() resumes
+// every sequence waiting on it at once, inside the call, so what follows the event runs before
+// the next frame's input; a sequence stopped meanwhile is not resumed. Waiting costs no frames:
+// the headless runner still skips time while a sequence waits on a signal. Awaiting a signal
+// that has already fired continues at once.
+//
+//   co_await popup->Closed();   // Closed() answers the popup's signal
+class Signal {
+  public:
+    Signal() = default;
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    bool Fired() const { return fired_; }
+    void Fire();
+
+    // Holds a plain pointer only: the awaited signal must outlive the wait, which it does when
+    // its owner is kept by the coroutine frame (see the GCC 12 note in docs/architecture.md).
+    struct Awaiter {
+        Signal* signal;
+        bool await_ready() const noexcept { return signal->fired_; }
+        void await_suspend(std::coroutine_handle<> h);
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+  private:
+    struct Waiter {
+        std::weak_ptr<SequenceState> sequence;
+        std::coroutine_handle<> at;
+    };
+    bool fired_ = false;
+    std::vector<Waiter> waiters_;
 };
 
 // The scheduler the current world steps; set by the engine.

@@ -2,11 +2,10 @@
 
 #include <mutex>
 
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 #include "host/HostActivity.h"
 #include "host/UMCheck.h"
-#include "player/MyGameInfo.h"
 
 REDTILE_OPTION("project-id", "ID", "10001",
                "project id the game reports off-device (sent with the configuration request)");
@@ -17,7 +16,7 @@ AndroidControl& Bridge() {
     return AndroidControl::Instance();
 }
 void SetVedioing(bool on) {
-    player::MyGameInfo::instance().isVedioing = on;
+    AdControl::Instance().onHostScreen(on);
 }
 // What the off-device dynamic figures answer: ecpm, lifetime value, videos, rate.
 constexpr const char* kOffDeviceDynamicInfo = "100:10:200:1";
@@ -46,6 +45,20 @@ void AdControl::ShowRwAd(const std::string& placement, Done complete, Done close
     // After the request, even off-device where the completion already cleared it: the
     // simulated video leaves the flag set, as a real one does until it closes.
     SetVedioing(true);
+}
+
+RewardedVideo::RewardedVideo(std::string_view placement) : state_(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = state_;
+    auto answer = [weak](VideoResult r) {
+        return [weak, r] {
+            auto s = weak.lock();
+            if (!s || s->answered.Fired()) return;
+            s->result = r;
+            s->answered.Fire();
+        };
+    };
+    AdControl::Instance().ShowRwAd(std::string(placement), answer(VideoResult::completed),
+                                   answer(VideoResult::closed), answer(VideoResult::failed));
 }
 
 void AdControl::ShowIntAd(const std::string& placement, Done success, Done fail) {

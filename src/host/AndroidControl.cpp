@@ -1,10 +1,10 @@
 #include "host/AndroidControl.h"
 
+#include "host/AdControl.h"
+
 #include <mutex>
 
 #include "core/World.h"
-#include "economy/ConfigMgr.h"
-#include "player/MyGameInfo.h"
 
 namespace host {
 
@@ -69,10 +69,9 @@ void AndroidControl::GetAdIntDynamicParams2(Answer answer) {
 }
 
 void AndroidControl::RunRewardedCompletion(const std::string& ecpm) {
-    auto& info = player::MyGameInfo::instance();
-    info.isVedioing = false;
-    info.SetVideoExp(info.VideoExp() + 50);
-    economy::ConfigMgr::Instance().UpdateUserValueTT(ecpm);
+    // The player record and the tuning follow the announcement (video experience, isVedioing
+    // off, the revenue figure's tuning row) before the placement's own completion runs.
+    AdControl::Instance().onRewardedVideoCompleted(ecpm);
     // A copy: the callback may start the next video, which refills the slot.
     if (auto cb = AdCompleteCallback) cb();
 }

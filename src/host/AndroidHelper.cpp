@@ -1,10 +1,11 @@
 #include "host/AndroidHelper.h"
 
+#include "host/AdControl.h"
+
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AndroidControl.h"
 #include "host/HostActivity.h"
-#include "player/MyGameInfo.h"
 
 namespace host {
 namespace {
@@ -49,7 +50,7 @@ void AndroidHelper::AdIntCompleteCallback() {
     Fire(AndroidControl::Instance().AdIntCompleteCallback);
 }
 void AndroidHelper::AdIntCloseCallback() {
-    player::MyGameInfo::instance().isVedioing = false;
+    AdControl::Instance().onHostScreen(false);
 }
 void AndroidHelper::IntAdExtraParamsCallback(const std::string& text) {
     Fire(AndroidControl::Instance().AdIntExtraParamsCallback, text);

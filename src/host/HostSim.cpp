@@ -3,13 +3,13 @@
 // its "host" command live with the runner, in app/SimHost.)
 #include <nlohmann/json.hpp>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "host/HostActivity.h"
 #include "host/UmengDisMgr.h"
 #include "net/HttpRequester.h"
 
-REDTILE_SIM_STATE("host", [](app::SimContext& ctx, nlohmann::json& state) {
+REDTILE_SIM_STATE("host", [](core::SimContext& ctx, nlohmann::json& state) {
     bool onDevice = ctx.world.Find<host::HostActivity>() && host::HostActivity::Instance().Connected();
     state["host"] = {{"kind", onDevice ? "scripted" : "off-device"}, {"server", net::ServerUrl()}};
     nlohmann::json events = nlohmann::json::array();

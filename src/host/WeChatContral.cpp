@@ -1,5 +1,7 @@
 #include "host/WeChatContral.h"
 
+#include "host/AdControl.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,8 +14,6 @@
 #include "host/HostActivity.h"
 #include "host/Wechat.h"
 #include "platform/RecordStore.h"
-#include "player/MyGameInfo.h"
-#include "ui/BaseScene.h"
 
 namespace host {
 namespace {
@@ -157,7 +157,7 @@ void WeChatContral::Withdraw(const std::string& key, std::function<void(const st
     }
     // The WeChat screen takes the player out of the game; that is no reason for the awaken
     // red envelope when they come back.
-    player::MyGameInfo::instance().isVedioing = true;
+    AdControl::Instance().onHostScreen(true);
     StartSequence(ClearVedioingLater(), "withdraw isVedioing");
     if (mWexinIsLogin.Get()) {
         Wechat::Instance().Withdraw(
@@ -180,7 +180,7 @@ void WeChatContral::Withdraw(const std::string& key, std::function<void(const st
 
 eng::Task WeChatContral::ClearVedioingLater() {
     co_await eng::Wait(2.0);
-    player::MyGameInfo::instance().isVedioing = false;
+    AdControl::Instance().onHostScreen(false);
 }
 
 void WeChatContral::GetHistory(std::function<void()> callback) {
@@ -217,7 +217,7 @@ void WeChatContral::OnHistory(const std::string& text, const std::function<void(
 }
 
 void WeChatContral::ShowText(const std::string& text) {
-    if (auto* scene = ui::BaseScene::Current()) scene->ShowText(text);
+    onShowText(text);
 }
 
 void WeChatContral::SaveUserData(const std::string& id) {

@@ -23,6 +23,8 @@ class WeChatContral : public eng::SequenceOwner {
     eng::Event<const std::string&, const std::string&, float, int> OnAddWithdraw;
     // Before a non-empty history is replayed.
     eng::Event<> OnClear;
+    // A short message for the player ("登陆成功"); the scenes show it (ui::BaseScene subscribes).
+    eng::Event<const std::string&> onShowText;
 
     eng::Observable<std::string> UserName;
     eng::Observable<std::string> UserUrl;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "net/HttpRequester.h"

@@ -43,6 +43,12 @@ class GameClockOnTimeStamp : public IGameClockOnTimestamp, public eng::SequenceO
     // Fixes "now" (the runner's --now, tests); the ticks go on from there, and a server answer
     // that arrives later no longer moves it. With game-time ticks it starts the ticking.
     void SetNow(int64_t unixMs);
+    // "Today" for the start-of-run bookkeeping: the server's announced date-time once it came,
+    // else NowTime. The start-up runs that bookkeeping from the announcement itself, before the
+    // ticks have taken the new time over, so NowTime would still read 1970 there.
+    util::DateTime AnnouncedTime() const {
+        return ServerDateTime.Get().IsNever() ? NowTime() : ServerDateTime.Get();
+    }
 
     // The time the server sent, as local date-time; the zero date-time until then.
     eng::Observable<util::DateTime> ServerDateTime;

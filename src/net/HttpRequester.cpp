@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"

@@ -1,8 +1,12 @@
 #include "platform/Database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -12,6 +16,12 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long one write may wait for another program's lock: well under a frame. A write that
+// does not get the lock in that time waits in the queue and is tried again later.
+constexpr int kLockWaitMs = 4;
+// At exit the last waiting writes get longer, since no frame is waiting for them.
+constexpr int kLockWaitAtExitMs = 3000;
 
 bool Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
@@ -28,6 +38,39 @@ bool Exec(sqlite3* db, const char* sql) {
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Failures that say the file cannot take a write now (locked, read-only, full, a failing disk):
+// the write waits and is tried again. Anything else is a fault of the statement itself.
+bool CanWaitFor(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A path as a URI file name (for opening with parameters).
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri;
 }
 
 // "ok", or what the check found; rc is the SQLite code of a failure to run it.
@@ -53,6 +96,11 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, "
     "fvalue REAL, svalue TEXT);"
     "CREATE TABLE IF NOT EXISTS records (id TEXT PRIMARY KEY, body TEXT NOT NULL);";
+
+bool HasFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
 
 // A name beside the damaged file that no earlier move took: "redtile.db.damaged-20261222-193000".
 std::string AsideName(const std::string& path) {
@@ -90,7 +138,7 @@ bool Database::OpenFile() {
             return IsDamage(rc) ? Outcome::Damaged : Outcome::Unavailable;
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, kLockWaitMs);
         why = RunCheck(db_, "PRAGMA quick_check", rc);
         if (rc != SQLITE_OK) return IsDamage(rc) ? Outcome::Damaged : Outcome::Unavailable;
         if (why != "ok") return Outcome::Damaged;
@@ -112,13 +160,30 @@ bool Database::OpenFile() {
     };
 
     Outcome first = attempt();
-    if (first == Outcome::Ok) return true;
+    if (first == Outcome::Ok) {
+        readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+        if (readOnly_)
+            eng::log::Error(
+                "the save file {} can be read but not written; the game plays on from it and keeps "
+                "trying to save",
+                path_);
+        return true;
+    }
     close();
     if (first == Outcome::Unavailable) {
+        std::string readWhy;
+        if (HasFile(path_) && OpenReadOnly(readWhy)) {
+            eng::log::Error(
+                "the save file {} can be read but not written ({}); the game plays on from it and "
+                "keeps trying to save",
+                path_, why);
+            return true;
+        }
         eng::log::Error(
             "the save file {} cannot be used ({}); it is left as it is and this run keeps its "
             "progress in memory only",
             path_, why);
+        cannotSave_ = true;
         return false;
     }
 
@@ -142,12 +207,172 @@ bool Database::OpenFile() {
     close();
     eng::log::Error("cannot start a new save file {} ({}); this run keeps its progress in memory only", path_,
                     why);
+    cannotSave_ = true;
     return false;
+}
+
+// A file in a folder the game may not write to: read it as it is, and play on from it. SQLite
+// needs to write beside a journaled file even to read it, unless told the file is immutable.
+bool Database::OpenReadOnly(std::string& why) {
+    for (bool immutable : {false, true}) {
+        std::string name = immutable ? FileUri(path_) + "?immutable=1" : path_;
+        int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, kLockWaitMs);
+            why = RunCheck(db_, "PRAGMA quick_check", rc);
+            if (rc == SQLITE_OK && why == "ok") {
+                readOnly_ = true;
+                return true;
+            }
+        } else {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        }
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    return false;
+}
+
+// The save file may have become writable (the folder's rights were fixed, another program let
+// go of it): a new read-write connection replaces the read-only one when it can really write.
+bool Database::ReopenWritable() {
+    // Reading the file made its journal files with the file's own rights; once the file may be
+    // written they must be writable too, as SQLite would have made them.
+    std::error_code ec;
+    auto rights = fs::status(path_, ec).permissions();
+    if (ec || access(path_.c_str(), W_OK) != 0) return false;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string side = path_ + suffix;
+        if (HasFile(side) && access(side.c_str(), W_OK) != 0) fs::permissions(side, rights, ec);
+    }
+    sqlite3* fresh = nullptr;
+    auto fail = [&] {
+        if (fresh) sqlite3_close(fresh);
+        return false;
+    };
+    if (sqlite3_open_v2(path_.c_str(), &fresh, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return fail();
+    sqlite3_extended_result_codes(fresh, 1);
+    sqlite3_busy_timeout(fresh, kLockWaitMs);
+    if (sqlite3_db_readonly(fresh, "main") != 0) return fail();
+    if (sqlite3_exec(fresh, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK ||
+        sqlite3_exec(fresh, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    FinalizeCache();
+    sqlite3_close(db_);
+    db_ = fresh;
+    readOnly_ = false;
+    return true;
+}
+
+int Database::Run(const char* sql, const std::vector<Param>& params) {
+    bool cached = false;
+    sqlite3_stmt* st = Acquire(sql, cached);
+    if (!st) return db_ ? sqlite3_extended_errcode(db_) : SQLITE_ERROR;
+    for (size_t i = 0; i < params.size(); ++i) {
+        int at = static_cast<int>(i + 1);
+        const Param& p = params[i];
+        if (auto* n = std::get_if<long long>(&p))
+            sqlite3_bind_int64(st, at, *n);
+        else if (auto* d = std::get_if<double>(&p))
+            sqlite3_bind_double(st, at, *d);
+        else if (auto* t = std::get_if<std::string>(&p))
+            sqlite3_bind_text(st, at, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st, at);
+    }
+    int rc = sqlite3_step(st);
+    if (cached)
+        Release(st);
+    else
+        sqlite3_finalize(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+void Database::Write(const char* sql, std::vector<Param> params, std::string row) {
+    if (!db_) return;
+    if (groupWaits_ || !waiting_.empty() || readOnly_) {
+        // Behind already: keep the order, the file gets this after what waits before it.
+        Wait(sql, std::move(params), std::move(row));
+        if (readOnly_ && waiting_.size() == 1) FellBehind(SQLITE_READONLY);
+        return;
+    }
+    int rc = Run(sql, params);
+    if (rc == SQLITE_OK) {
+        if (groupDepth_ > 0) groupDone_.push_back({sql, std::move(params), std::move(row)});
+        return;
+    }
+    if (!CanWaitFor(rc)) {
+        eng::log::Error("database: {} failed: {}", sql, sqlite3_errstr(rc));
+        return;
+    }
+    if (groupDepth_ > 0) {
+        // The group lands whole or not at all: what it wrote so far waits with the rest of it.
+        Exec(db_, "ROLLBACK");
+        groupWaits_ = true;
+        for (auto& done : groupDone_) Wait(std::move(done.sql), std::move(done.params), std::move(done.row));
+        groupDone_.clear();
+    }
+    Wait(sql, std::move(params), std::move(row));
+    FellBehind(rc);
+}
+
+void Database::Wait(std::string sql, std::vector<Param> params, std::string row) {
+    // Every waiting write lands in one transaction, so only the last write of a row matters;
+    // writes of different rows keep their order.
+    const bool all = row.size() > 1 && row.back() == '*';
+    const std::string table = all ? row.substr(0, row.size() - 1) : std::string();
+    std::erase_if(waiting_,
+                  [&](const Pending& p) { return p.row == row || (all && p.row.starts_with(table)); });
+    waiting_.push_back({std::move(sql), std::move(params), std::move(row)});
+}
+
+void Database::FellBehind(int rc) {
+    eng::log::Error(
+        "the save file {} does not take writes now ({}); progress is kept and saved as soon as it "
+        "does",
+        path_, sqlite3_errstr(rc));
+    if (onFellBehind) onFellBehind();
+}
+
+bool Database::TakeSavingTroubleNotice() {
+    if (noticeTaken_ || !SavingBehind()) return false;
+    noticeTaken_ = true;
+    return true;
+}
+
+bool Database::Retry() {
+    if (waiting_.empty()) return true;
+    if (!db_ || cannotSave_ || groupDepth_ > 0) return false;
+    if (readOnly_ && !ReopenWritable()) return false;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (auto& p : waiting_) {
+        if (Run(p.sql.c_str(), p.params) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    eng::log::Info("the save file {} takes writes again; {} waiting writes saved", path_, waiting_.size());
+    waiting_.clear();
+    return true;
 }
 
 Database::~Database() {
     if (!db_) return;
-    if (groupDepth_ > 0) Exec(db_, "COMMIT");  // a group outliving its database still lands
+    if (groupDepth_ > 0 && !groupWaits_) Exec(db_, "COMMIT");  // a group outliving its database still lands
+    groupDepth_ = 0;
+    if (!waiting_.empty()) {
+        sqlite3_busy_timeout(db_, kLockWaitAtExitMs);
+        if (!Retry())
+            eng::log::Error("the save file {} still refuses writes at exit; the last {} changes are lost",
+                            path_, waiting_.size());
+    }
     FinalizeCache();
     Checkpoint();
     sqlite3_close(db_);
@@ -160,7 +385,7 @@ void Database::FinalizeCache() {
 }
 
 bool Database::Checkpoint() {
-    if (!db_ || inMemory_) return true;
+    if (!db_ || inMemory_ || readOnly_) return true;
     int logFrames = 0, copied = 0;
     // TRUNCATE waits for the journal to be copied into the database, syncs both files and
     // empties the journal, so everything committed so far survives a power cut.
@@ -217,11 +442,31 @@ void Database::Release(sqlite3_stmt* st) {
 }
 
 Database::WriteGroup::WriteGroup(Database& db) : db_(db) {
-    if (db_.groupDepth_++ == 0 && db_.db_) Exec(db_.db_, "BEGIN IMMEDIATE");
+    if (db_.groupDepth_++ != 0 || !db_.db_) return;
+    if (!db_.waiting_.empty() || db_.readOnly_) {
+        db_.groupWaits_ = true;
+        return;
+    }
+    int rc = sqlite3_exec(db_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        db_.groupWaits_ = true;
+        db_.FellBehind(rc);
+    }
 }
 
 Database::WriteGroup::~WriteGroup() {
-    if (--db_.groupDepth_ == 0 && db_.db_) Exec(db_.db_, "COMMIT");
+    if (--db_.groupDepth_ != 0 || !db_.db_) return;
+    auto done = std::move(db_.groupDone_);
+    db_.groupDone_.clear();
+    if (db_.groupWaits_) {
+        db_.groupWaits_ = false;
+        return;
+    }
+    int rc = sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& p : done) db_.Wait(std::move(p.sql), std::move(p.params), std::move(p.row));
+    db_.FellBehind(rc);
 }
 
 }  // namespace platform

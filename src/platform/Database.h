@@ -2,15 +2,23 @@
 // the user's data directory (or in memory for tests) and owned by the World. Every write is a
 // committed transaction of its own unless it runs inside a WriteGroup, so a killed process keeps
 // all it wrote before it died and never a half-written value. A file that is not a database or
-// fails its integrity check is moved aside with a clear message and a fresh one is started; a file
-// that merely cannot be reached (no permission, locked) is left untouched and the run keeps its
-// progress in memory.
+// fails its integrity check is moved aside with a clear message and a fresh one is started.
+//
+// A save file that can be read but not written (read-only file or folder, a full disk, another
+// program holding its write lock) never costs the player progress: the run plays on from what is
+// stored, and the writes the file refused wait here, in order, and are tried again (Retry) until
+// the file takes them. No write waits for a lock longer than a few milliseconds, so a locked file
+// never freezes a frame. Only a file that cannot even be read is left alone, and that run keeps
+// its progress in memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +39,26 @@ class Database {
     bool InMemory() const { return inMemory_; }
     // Where a damaged file was moved, when that happened at open.
     const std::string& MovedAsideTo() const { return movedAside_; }
+
+    // A value bound to a write.
+    using Param = std::variant<std::monostate, long long, double, std::string>;
+    // Runs one INSERT, UPDATE or DELETE with bound values. `row` names what it changes
+    // ("prefs:KEY", "records:ID"; "prefs:*" for every key) so that, while writes wait for the
+    // file, a later write of the same row replaces the earlier one instead of queueing twice.
+    void Write(const char* sql, std::vector<Param> params, std::string row);
+
+    // Writes of this run that the save file has not taken yet (kept in order, retried).
+    size_t WaitingWrites() const { return waiting_.size(); }
+    // True while progress is not reaching the save file: writes wait, or the file could not be
+    // used at all this run.
+    bool SavingBehind() const { return !waiting_.empty() || cannotSave_; }
+    // True once per run, the first time saving fell behind (the game tells the player then).
+    bool TakeSavingTroubleNotice();
+    // Tries the waiting writes now, all in one transaction, reopening a read-only save file for
+    // writing first. True when none waits any more. Never inside a WriteGroup.
+    bool Retry();
+    // Called when writes start to wait, so the owner can schedule Retry.
+    std::function<void()> onFellBehind;
 
     // Makes every committed write durable on disk now (the game pauses or quits). Commits are
     // atomic at once, but with the fast sync mode the last ones could still be lost to a power
@@ -60,12 +88,31 @@ class Database {
     void Release(sqlite3_stmt* st);
     void FinalizeCache();
     bool OpenFile();
+    bool OpenReadOnly(std::string& why);
+    bool ReopenWritable();
+    // SQLITE_OK or the code of the failure; never logs.
+    int Run(const char* sql, const std::vector<Param>& params);
+    void Wait(std::string sql, std::vector<Param> params, std::string row);
+    void FellBehind(int rc);
 
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string movedAside_;
     bool inMemory_ = false;
+    bool readOnly_ = false;    // the file opened for reading only
+    bool cannotSave_ = false;  // the file could not be opened at all: this run is memory-only
+    bool noticeTaken_ = false;
     int groupDepth_ = 0;
+
+    struct Pending {
+        std::string sql;
+        std::vector<Param> params;
+        std::string row;
+    };
+    std::vector<Pending> waiting_;
+    // The open group's writes so far, and whether the group waits (its writes go to waiting_).
+    std::vector<Pending> groupDone_;
+    bool groupWaits_ = false;
 
     struct Hash {
         using is_transparent = void;

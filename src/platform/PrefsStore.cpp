@@ -64,17 +64,17 @@ void PrefsStore::Write(std::string_view key, Value v) {
     // The game sets many keys every level to values they already hold: skip those writes.
     auto it = cache_.find(key);
     if (it != cache_.end() && it->second == v) return;
-    Statement st(db_, kUpsert);
-    st.Bind(1, key);
+    std::vector<Database::Param> params{std::string(key)};
     if (auto* i = std::get_if<int32_t>(&v)) {
-        st.Bind(2, static_cast<long long>(kInt)).Bind(3, static_cast<long long>(*i)).BindNull(4).BindNull(5);
+        params.insert(params.end(), {static_cast<long long>(kInt), static_cast<long long>(*i), {}, {}});
     } else if (auto* f = std::get_if<float>(&v)) {
-        st.Bind(2, static_cast<long long>(kFloat)).BindNull(3).Bind(4, static_cast<double>(*f)).BindNull(5);
+        params.insert(params.end(), {static_cast<long long>(kFloat), {}, static_cast<double>(*f), {}});
     } else {
-        st.Bind(2, static_cast<long long>(kText)).BindNull(3).BindNull(4).Bind(5, std::get<std::string>(v));
+        params.insert(params.end(), {static_cast<long long>(kText), {}, {}, std::get<std::string>(v)});
     }
-    // A failed write is logged by Step; the value still reads back for the rest of the run.
-    st.Step();
+    // A write the file refuses waits in the database and is retried; the value reads back
+    // from here for the rest of the run either way.
+    db_.Write(kUpsert, std::move(params), "prefs:" + std::string(key));
     if (it != cache_.end())
         it->second = std::move(v);
     else
@@ -94,14 +94,12 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return;
-    Statement st(db_, "DELETE FROM prefs WHERE key = ?1");
-    st.Bind(1, key).Step();
+    db_.Write("DELETE FROM prefs WHERE key = ?1", {std::string(key)}, "prefs:" + std::string(key));
     cache_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-    Statement st(db_, "DELETE FROM prefs");
-    st.Step();
+    db_.Write("DELETE FROM prefs", {}, "prefs:*");
     cache_.clear();
 }
 

@@ -12,17 +12,23 @@ void RecordStore::Save(std::string_view id, const nlohmann::json& record) {
     // Text that is not valid UTF-8 (a nickname cut mid-character, say) is saved with the
     // replacement character instead of failing the whole record.
     std::string body = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    Statement st(
-        db_,
-        "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body");
-    st.Bind(1, id).Bind(2, body).Step();
+    db_.Write(
+        "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body",
+        {std::string(id), body}, "records:" + std::string(id));
+    written_[std::string(id)] = std::move(body);
 }
 
 std::optional<nlohmann::json> RecordStore::Load(std::string_view id) const {
-    Statement st(db_, "SELECT body FROM records WHERE id = ?1");
-    st.Bind(1, id);
-    if (st.Step() != SQLITE_ROW) return std::nullopt;
-    auto parsed = nlohmann::json::parse(st.Text(0), nullptr, false);
+    std::optional<std::string> body;
+    if (auto it = written_.find(id); it != written_.end()) {
+        body = it->second;
+    } else {
+        Statement st(db_, "SELECT body FROM records WHERE id = ?1");
+        st.Bind(1, id);
+        if (st.Step() == SQLITE_ROW) body = std::string(st.Text(0));
+    }
+    if (!body) return std::nullopt;
+    auto parsed = nlohmann::json::parse(*body, nullptr, false);
     if (parsed.is_discarded()) {
         eng::log::Warn("record '{}' is not valid JSON; treated as missing", id);
         return std::nullopt;
@@ -31,14 +37,15 @@ std::optional<nlohmann::json> RecordStore::Load(std::string_view id) const {
 }
 
 bool RecordStore::Has(std::string_view id) const {
+    if (auto it = written_.find(id); it != written_.end()) return it->second.has_value();
     Statement st(db_, "SELECT 1 FROM records WHERE id = ?1");
     st.Bind(1, id);
     return st.Step() == SQLITE_ROW;
 }
 
 void RecordStore::Delete(std::string_view id) {
-    Statement st(db_, "DELETE FROM records WHERE id = ?1");
-    st.Bind(1, id).Step();
+    db_.Write("DELETE FROM records WHERE id = ?1", {std::string(id)}, "records:" + std::string(id));
+    written_[std::string(id)] = std::nullopt;
 }
 
 }  // namespace platform

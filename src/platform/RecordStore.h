@@ -1,5 +1,7 @@
 // The persistent store of whole structured records (JSON) under a text id: the score records,
 // the wallet, the WeChat user, the analytics tally. Saving replaces the record atomically.
+// What this run saved is read back from memory, so it reads the same while the save file is
+// behind (see Database).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -23,7 +26,13 @@ class RecordStore {
     void Delete(std::string_view id);
 
   private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
     Database& db_;
+    // Bodies saved this run by id; nothing for a record deleted this run.
+    std::unordered_map<std::string, std::optional<std::string>, Hash, std::equal_to<>> written_;
 };
 
 }  // namespace platform

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "core/World.h"
-#include "economy/ConfigMgr.h"
-#include "economy/JsonFloat.h"
-#include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -14,6 +11,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "player/PigMoneyData.h"
+#include "util/JsonFloat.h"
 
 namespace player {
 namespace {
@@ -29,6 +27,16 @@ constexpr const char* kRecordKey = "Record";
 constexpr int kMaxRecords = 3;
 
 }  // namespace
+
+// The ad bridge announces what the host did; the record keeps its own flag and experience.
+REDTILE_ON_CREATE(host::AdControl, [](host::AdControl& ad) {
+    ad.onHostScreen.Add([](bool inFront) { MyGameInfo::instance().isVedioing = inFront; });
+    ad.onRewardedVideoCompleted.Add([](const std::string& /*ecpm*/) {
+        auto& info = MyGameInfo::instance();
+        info.isVedioing = false;
+        info.SetVideoExp(info.VideoExp() + 50);
+    });
+});
 
 MyGameInfo& MyGameInfo::instance() {
     return core::World::Current().Get<MyGameInfo>();
@@ -210,7 +218,7 @@ int MyGameInfo::OpenStarBoxs() const {
 }
 void MyGameInfo::SetOpenStarBoxs(int v) {
     Prefs().SetInt("OpenStarBoxs", v);
-    economy::ConfigMgr::Instance().UpdateStartBox();
+    onStarBoxOpened();
 }
 
 int MyGameInfo::AllVideo() const {
@@ -221,8 +229,8 @@ void MyGameInfo::SetAllVideo(int v) {
     if (v == AllVideo()) return;
     Prefs().SetInt("AllVideo", v);
     SetTodayVideo(TodayVideo() + 1);
-    PigMoneyData::instance().AddPigMoney();
-    UpdateNewWD();
+    onVideoWatched();
+    onNewUserProgress();
 }
 
 int MyGameInfo::AllCashRed() const {
@@ -245,7 +253,7 @@ int MyGameInfo::TodayHaveGetTasks() const {
 }
 void MyGameInfo::SetTodayHaveGetTasks(int v) {
     Prefs().SetInt("TodayHaveGetTasks", v);
-    UpdateNewWD();
+    onNewUserProgress();
 }
 
 int MyGameInfo::VideoExp() const {
@@ -254,7 +262,7 @@ int MyGameInfo::VideoExp() const {
 void MyGameInfo::SetVideoExp(int v) {
     if (v >= 230000) return;
     Prefs().SetInt("VideoExp", v);
-    economy::ConfigMgr::Instance().UpdateUserLevel();
+    onExpChanged();
 }
 
 int MyGameInfo::LevelExp() const {
@@ -263,7 +271,7 @@ int MyGameInfo::LevelExp() const {
 void MyGameInfo::SetLevelExp(int v) {
     if (v >= 50000) return;
     Prefs().SetInt("LevelExp", v);
-    economy::ConfigMgr::Instance().UpdateUserLevel();
+    onExpChanged();
 }
 
 float MyGameInfo::NewManRmb() const {
@@ -300,24 +308,6 @@ bool MyGameInfo::IsNewWDGet(int id, const std::string& type) const {
 }
 void MyGameInfo::GetNewTask(int id, const std::string& type) {
     Prefs().SetInt(std::to_string(id) + "-" + type, 1);
-}
-
-// ---- cached sheets ----
-
-const std::vector<economy::NewMenConfig>& MyGameInfo::NewMenConfigs() {
-    if (!newMenLoaded_) {
-        newMenLoaded_ = true;
-        newMenConfigs = economy::ConfigMgr::Instance().GetCongigLsit<economy::NewMenConfig>();
-    }
-    return newMenConfigs;
-}
-
-const std::vector<economy::DayTaskConfig>& MyGameInfo::DayTaskConfigs() {
-    if (!dayTasksLoaded_) {
-        dayTasksLoaded_ = true;
-        dayTaskConfigs = economy::ConfigMgr::Instance().GetCongigLsit<economy::DayTaskConfig>();
-    }
-    return dayTaskConfigs;
 }
 
 // ---- score records ----
@@ -374,12 +364,9 @@ void MyGameInfo::Init() {
         return;
     }
     initDone_ = true;
-    // "Today" is the server's answer itself: the clock's ticking time follows it only after
-    // the subscribers of that answer (the start-up, which runs this) have been told.
-    auto& clock = net::GameClock2::GameClock();
-    today = clock.ServerDateTime.Get().IsNever() ? clock.NowTime() : clock.ServerDateTime.Get();
+    today = net::GameClock2::GameClock().AnnouncedTime();
     // The balance records do their own day check when they are created.
-    economy::RedWithdrawData::Instance();
+    onStartOfRun();
     if (OnlineDataTime().IsNever()) {
         SetOnlineDataTime(today);
         SetFristDataTime(today);
@@ -426,34 +413,6 @@ bool MyGameInfo::IsPhoneSigin() const {
     return IsOneDay(today, PhoneDataTime());
 }
 
-void MyGameInfo::UpdateNewWD() {
-    auto& rows = NewMenConfigs();
-    auto target = [](const std::vector<float>& task) { return task.empty() ? 0.f : task[0]; };
-    auto reached = [&](int d, const char* kind, const std::vector<float>& task, float progress) {
-        return !task.empty() && !IsNewWDGet(d, kind) && progress >= target(task);
-    };
-    const float levels = static_cast<float>(Alllevel());
-    const float videosTotal = static_cast<float>(AllVideo());
-    const float tasksToday = static_cast<float>(TodayHaveGetTasks());
-    const float cash = economy::RedWithdrawData::Instance().redData.rmb;
-    for (int d = 0; d < currPropDay && size_t(d) < rows.size(); ++d) {
-        auto& row = rows[size_t(d)];
-        if (reached(d, "levelTask", row.levelTask, levels))
-            Umeng().CountOnPeoples("new_achieve",
-                                   fmt::format("{}_是_通关{}关", d + 1, target(row.levelTask)));
-        if (reached(d, "videoTask", row.videoTask, videosTotal))
-            Umeng().CountOnPeoples("new_achieve",
-                                   fmt::format("{}_是_视频{}次", d + 1, target(row.videoTask)));
-        if (reached(d, "dayTask", row.dayTask, tasksToday))
-            Umeng().CountOnPeoples("new_achieve",
-                                   fmt::format("{}_是_领取{}次任务奖励", d + 1, target(row.dayTask)));
-        if (reached(d, "cashTask", row.cashTask, cash))
-            Umeng().CountOnPeoples("new_achieve",
-                                   fmt::format("{}_是_现金红包{}元", d + 1, target(row.cashTask)));
-    }
-    if (currPropDay - 1 >= static_cast<int>(rows.size())) Umeng().CountOnPeoples("new_all");
-}
-
 // ---- the key table ----
 
 const std::vector<MyGameInfo::Property>& MyGameInfo::Properties() {
@@ -466,9 +425,9 @@ const std::vector<MyGameInfo::Property>& MyGameInfo::Properties() {
                  return true;                                                                \
              } \
     }
-#define REDTILE_FLOAT(Name, Key, Default)                                                                \
-    Property {                                                                                           \
-#Name, Key, Default, [](const MyGameInfo& m) { return nlohmann::json(economy::JsonFloat(m.Name())); }, \
+#define REDTILE_FLOAT(Name, Key, Default)                                                             \
+    Property {                                                                                        \
+#Name, Key, Default, [](const MyGameInfo& m) { return nlohmann::json(util::JsonFloat(m.Name())); }, \
              [](MyGameInfo& m, const nlohmann::json& v) {                                    \
                  if (!v.is_number()) return false;                                           \
                  m.Set##Name(v.get<float>());                                                \

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/GameConfigRows.h"
+#include "engine/Observable.h"
 #include "engine/Sequence.h"
 #include "util/DateTime.h"
 
@@ -48,13 +48,16 @@ class MyGameInfo {
     int limitTime = 60;                                    // seconds between two timed red envelopes
     int openStars = 20;                                    // stars needed for the next star box
     int GrowInv = 5;                                       // level interval of the challenge box
-    std::vector<economy::NewMenConfig> newMenConfigs;      // loaded on first use
-    std::vector<economy::DayTaskConfig> dayTaskConfigs;    // loaded on first use
     std::vector<RecordData> recordDatas;                   // loaded on first use
 
-    // The cached sheet rows, loaded from the configuration on first use.
-    const std::vector<economy::NewMenConfig>& NewMenConfigs();
-    const std::vector<economy::DayTaskConfig>& DayTaskConfigs();
+    // ---- what changed, for the tuning and the money rules to follow ----
+    // The record knows nothing of the workbook or the balance; they subscribe to these
+    // (core::World::OnCreate) and keep their own figures in step.
+    eng::Event<> onExpChanged;       // VideoExp or LevelExp changed: the user level may move
+    eng::Event<> onStarBoxOpened;    // OpenStarBoxs changed: the next star box's threshold
+    eng::Event<> onVideoWatched;     // a new AllVideo total: one more rewarded video watched
+    eng::Event<> onNewUserProgress;  // a figure of the new-user ladder moved (videos, tasks)
+    eng::Event<> onStartOfRun;       // Init, before its day check: the balance does its own
 
     // ---- persisted values ----
     // 0 until the first red envelope was credited, then 1 for ever: every store writes 1. [0]
@@ -256,8 +259,6 @@ class MyGameInfo {
     static bool IsOneDay(const util::DateTime& day1, const util::DateTime& day2);
     bool IsDaySigin() const;
     bool IsPhoneSigin() const;
-    // New-user ladder progress: reports each achieved, untaken task to analytics.
-    void UpdateNewWD();
 
     // ---- the key table, for the runner and the tests ----
     struct Property {
@@ -278,8 +279,6 @@ class MyGameInfo {
 
     bool initDone_ = false;
     bool recordsLoaded_ = false;
-    bool newMenLoaded_ = false;
-    bool dayTasksLoaded_ = false;
     mutable std::set<std::string> badDateWarned_;
     eng::SequenceOwner sequences_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/World.h"
-#include "economy/ConfigMgr.h"
 #include "host/UmengDisMgr.h"
 #include "platform/PrefsStore.h"
 
@@ -37,8 +36,8 @@ void PigMoneyData::DayUpdate() {
     if (LastDayPigMoney() > 0) host::UmengDisMgr::Instance().CountOnPeoples("cqg_achieve");
 }
 
-void PigMoneyData::AddPigMoney() {
-    SetTodayDayPigMoney(TodayDayPigMoney() + economy::ConfigMgr::Instance().GetPigIcon());
+void PigMoneyData::AddPigMoney(float deposit) {
+    SetTodayDayPigMoney(TodayDayPigMoney() + deposit);
 }
 
 }  // namespace player

@@ -20,9 +20,9 @@ class PigMoneyData {
 
     // Yesterday := today; today := 0.
     void DayUpdate();
-    // One deposit of the configured amount, made whenever the total video count changes.
-    // (The application manager's AddPigMoney: it lives here so the player record can reach it.)
-    void AddPigMoney();
+    // One deposit, made whenever the total video count changes; the tuning decides the amount
+    // (economy::ConfigMgr::GetPigIcon, which follows the player record's onVideoWatched).
+    void AddPigMoney(float deposit);
 };
 
 }  // namespace player

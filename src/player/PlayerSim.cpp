@@ -2,15 +2,15 @@
 // writing the stored keys through the record's typed properties.
 #include <limits>
 
-#include "app/Options.h"
-#include "app/Sim.h"
+#include "core/Options.h"
+#include "core/Sim.h"
 #include "core/World.h"
-#include "economy/JsonFloat.h"
 #include "engine/Log.h"
 #include "net/GameClock2.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
 #include "player/PigMoneyData.h"
+#include "util/JsonFloat.h"
 
 REDTILE_SIM_OPTION(
     "now", "\"YYYY-MM-DD HH:MM:SS\"", "",
@@ -27,7 +27,7 @@ nlohmann::json ReadRawKey(const std::string& key) {
     constexpr int32_t a = std::numeric_limits<int32_t>::min(), b = std::numeric_limits<int32_t>::max();
     if (p.GetInt(key, a) != a || p.GetInt(key, b) != b) return p.GetInt(key, 0);
     if (p.GetFloat(key, -1.f) != -1.f || p.GetFloat(key, -2.f) != -2.f)
-        return economy::JsonFloat(p.GetFloat(key, 0));
+        return util::JsonFloat(p.GetFloat(key, 0));
     return p.GetString(key, "");
 }
 
@@ -47,8 +47,8 @@ bool WriteRawKey(const std::string& key, const nlohmann::json& v) {
 nlohmann::json ReadKey(const std::string& key) {
     auto& info = MyGameInfo::instance();
     if (auto* prop = MyGameInfo::FindProperty(key)) return prop->get(info);
-    if (key == "TodayDayPigMoney") return economy::JsonFloat(PigMoneyData::instance().TodayDayPigMoney());
-    if (key == "LastDayPigMoney") return economy::JsonFloat(PigMoneyData::instance().LastDayPigMoney());
+    if (key == "TodayDayPigMoney") return util::JsonFloat(PigMoneyData::instance().TodayDayPigMoney());
+    if (key == "LastDayPigMoney") return util::JsonFloat(PigMoneyData::instance().LastDayPigMoney());
     return ReadRawKey(key);
 }
 
@@ -65,20 +65,20 @@ bool WriteKey(const std::string& key, const nlohmann::json& v) {
     return WriteRawKey(key, v);
 }
 
-nlohmann::json Prefs(app::SimContext&, const nlohmann::json& cmd) {
+nlohmann::json Prefs(core::SimContext&, const nlohmann::json& cmd) {
     nlohmann::json answer = nlohmann::json::object();
     if (auto set = cmd.find("set"); set != cmd.end()) {
-        if (!set->is_object()) throw app::SimError("field 'set' must be an object of key: value");
+        if (!set->is_object()) throw core::SimError("field 'set' must be an object of key: value");
         // Applied in the order given, each through its property's setter and side effects.
         for (auto& [key, value] : set->items())
             if (!WriteKey(key, value))
-                throw app::SimError("key '" + key + "': value " + value.dump() + " has the wrong type");
+                throw core::SimError("key '" + key + "': value " + value.dump() + " has the wrong type");
     }
     if (auto get = cmd.find("get"); get != cmd.end()) {
-        if (!get->is_array()) throw app::SimError("field 'get' must be a list of keys");
+        if (!get->is_array()) throw core::SimError("field 'get' must be a list of keys");
         nlohmann::json values = nlohmann::json::object();
         for (auto& key : *get) {
-            if (!key.is_string()) throw app::SimError("field 'get' must be a list of keys");
+            if (!key.is_string()) throw core::SimError("field 'get' must be a list of keys");
             values[key.get<std::string>()] = ReadKey(key.get<std::string>());
         }
         answer["values"] = values;
@@ -94,7 +94,7 @@ REDTILE_SIM_COMMAND(
     R"({"cmd":"prefs","set":{"Alllevel":4},"get":["Alllevel","Todaylevel"]} writes keys through the player record's setters (side effects included), then answers "values" of the keys asked; a date-time is "yyyy/MM/dd HH:mm:ss")",
     player::Prefs);
 
-REDTILE_SIM_SETUP("now", [](app::SimContext& ctx) {
+REDTILE_SIM_SETUP("now", [](core::SimContext& ctx) {
     auto text = ctx.world.Options().Setting("now");
     if (text.empty()) return;
     auto when = util::DateTime::Parse(text);

@@ -3,8 +3,10 @@
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
-#include "net/PuzzleMatchManager.h"
+#include "host/WeChatContral.h"
+#include "platform/Database.h"
 #include "ui/PopupKit.h"
+#include "ui/PuzzleMatchManager.h"
 #include "ui/ShowText.h"
 
 namespace ui {
@@ -28,7 +30,29 @@ class CornerButton : public eng::Button {
         if (auto* p = Parent()) position = {p->size.x * 0.5f - 80, p->size.y * 0.5f - 80};
     }
 };
+// Tells the player once per run, on the first screen that stays, that progress cannot reach
+// the save file right now (the game keeps it and keeps trying; see platform::Database).
+class SavingNotice : public eng::Node {
+  public:
+    explicit SavingNotice(BaseScene& scene) : eng::Node("SavingNotice"), scene_(scene) {}
+    void Update(double) override {
+        // The loading scene is gone within a second, and its messages with it.
+        if (scene_.name == "LoadingScene") return;
+        if (core::World::Current().Db().TakeSavingTroubleNotice()) scene_.ShowText(BaseScene::kSavingTrouble);
+    }
+
+  private:
+    BaseScene& scene_;
+};
+
 }  // namespace
+
+// The WeChat service's messages ("登陆成功") show on whichever scene is in front.
+REDTILE_ON_CREATE(host::WeChatContral, [](host::WeChatContral& wechat) {
+    wechat.onShowText.Add([](const std::string& text) {
+        if (auto* scene = BaseScene::Current()) scene->ShowText(text);
+    });
+});
 
 Popup::Popup() {
     raycastTarget = true;
@@ -49,6 +73,13 @@ void Popup::Close() {
     if (parentScene && scene && !scene->IsDestroyed()) parentScene->ClosePopup();
     Destroy();
     host::AdControl::Instance().HideBanner();
+    // Last: a flow waiting for this close may open the next dialog at once.
+    closed_.Fire();
+}
+
+bool Popup::AutoplayAction(const AutoplayChoice&) {
+    Close();
+    return true;
 }
 
 BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
@@ -57,35 +88,47 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     settingsButton->onClick.Add([this] { OpenPopup("Popups/SettingPopup"); });
     canvas->AddChild(settingsButton);
     // The application manager sees the back key through this, and learns the scene is in front.
-    AddChild(net::PuzzleMatchManager::MakeSceneHook());
+    AddChild(ui::PuzzleMatchManager::MakeSceneHook());
+    AddChild(std::make_shared<SavingNotice>(*this));
 }
 
 BaseScene* BaseScene::Current() {
     return dynamic_cast<BaseScene*>(Eng().CurrentScene());
 }
 
-void BaseScene::OpenPopup(const std::string& path, Opened onOpened, bool darken) {
-    StartSequence(OpenPopupAsync(path, std::move(onOpened), darken, false), "OpenPopup " + path);
+std::shared_ptr<Popup> BaseScene::OpenPopup(const std::string& path, Opened onOpened, bool darken) {
+    auto popup = Present(path, darken, false, {}, onOpened);
     OnOpenPopup();
+    return popup;
 }
 
 void BaseScene::OpenGuide(const std::string& path, Opened onOpened, bool darken) {
-    StartSequence(OpenPopupAsync(path, std::move(onOpened), darken, true), "OpenGuide " + path);
+    Present(path, darken, true, {}, onOpened);
 }
 
-eng::Task BaseScene::OpenPopupAsync(std::string path, Opened onOpened, bool darken, bool guide) {
+bool BaseScene::CanOpen(const std::string& path) {
+    return Eng().resources.HasPrefab(path);
+}
+
+// Popups are built by registered factories, so a popup is "loaded" as soon as it is asked for
+// and is on the stack when OpenPopup returns.
+std::shared_ptr<Popup> BaseScene::Present(const std::string& path, bool darken, bool guide,
+                                          const std::function<bool(Popup&)>& accepts,
+                                          const Opened& onOpened) {
     auto& resources = Eng().resources;
-    // Popups are built by registered factories, so "loading" ends as soon as one is there;
-    // waiting frame by frame keeps a popup whose factory is registered late working.
     if (!resources.HasPrefab(path)) {
         eng::log::Error("cannot open '{}': nothing is registered under that path", path);
-        co_return;
+        return nullptr;
     }
     auto node = resources.Instantiate(path);
     auto popup = std::dynamic_pointer_cast<Popup>(node);
     if (!popup) {
         eng::log::Error("resource '{}' is not a popup", path);
-        co_return;
+        return nullptr;
+    }
+    if (accepts && !accepts(*popup)) {
+        eng::log::Error("'{}' is not the kind of popup its caller expects", path);
+        return nullptr;
     }
     if (!guide) {
         auto panel = MakeFullScreenPanel();
@@ -106,6 +149,7 @@ eng::Task BaseScene::OpenPopupAsync(std::string path, Opened onOpened, bool dark
         popupPaths_.push_back(path);
     }
     popup->Start();
+    return popup;
 }
 
 void BaseScene::CloseCurrentPopup() {

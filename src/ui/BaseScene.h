@@ -25,14 +25,38 @@ class BaseScene : public eng::Scene {
     std::vector<eng::NodePtr> currentPanels;            // one per popup, same order
 
     using Opened = std::function<void(Popup&)>;
-    // Opens the popup registered under the path over this scene (a timed sequence).
-    void OpenPopup(const std::string& path, Opened onOpened = {}, bool darkenBackground = true);
+    // Opens the popup registered under the path over this scene and answers it (null when
+    // nothing is registered there). `onOpened` runs once the popup is on the canvas, before
+    // its Start connects the buttons.
+    std::shared_ptr<Popup> OpenPopup(const std::string& path, Opened onOpened = {},
+                                     bool darkenBackground = true);
+    // The typed open: `configure(T&)` runs as `onOpened` does. Answers the popup, or null (and
+    // opens nothing) when nothing is registered under the path or what is there is not a T.
+    //   auto red = scene.OpenPopup<economy::OpenRedPopup4>("Popups/OpenRedPopup4",
+    //                                                     [&](auto& p) { p.OnOpen(...); });
+    //   co_await red->Closed();
+    template <class T, class Configure>
+    std::shared_ptr<T> OpenPopup(const std::string& path, Configure&& configure,
+                                 bool darkenBackground = true) {
+        auto popup = Present(
+            path, darkenBackground, false, [](Popup& p) { return dynamic_cast<T*>(&p) != nullptr; },
+            [&configure](Popup& p) { configure(static_cast<T&>(p)); });
+        return std::static_pointer_cast<T>(popup);
+    }
+    template <class T>
+    std::shared_ptr<T> OpenPopup(const std::string& path) {
+        return OpenPopup<T>(path, [](T&) {});
+    }
+    // Whether a popup can be opened under the path.
+    static bool CanOpen(const std::string& path);
     // A tutorial overlay: shown like a popup but with no panel and not on the stack.
     void OpenGuide(const std::string& path, Opened onOpened = {}, bool darkenBackground = true);
     void CloseCurrentPopup();
     // Called by a closing popup.
     void ClosePopup();
     void ShowText(const std::string& text);
+    // Shown once per run when progress cannot be saved for now.
+    static constexpr const char* kSavingTrouble = "进度暂时无法保存，稍后自动重试";
 
     // The topmost open popup of type T, or null.
     template <class T>
@@ -59,7 +83,8 @@ class BaseScene : public eng::Scene {
     virtual void OnClosePopup() {}
 
   private:
-    eng::Task OpenPopupAsync(std::string path, Opened onOpened, bool darken, bool guide);
+    std::shared_ptr<Popup> Present(const std::string& path, bool darken, bool guide,
+                                   const std::function<bool(Popup&)>& accepts, const Opened& onOpened);
     std::vector<std::string> popupPaths_;
     std::vector<std::string> shownTexts_;
 };

@@ -6,12 +6,20 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Node.h"
 #include "engine/Observable.h"
+#include "engine/Sequence.h"
 
 namespace ui {
 
 class BaseScene;
+
+// What the autoplay player wants from the dialogs it meets.
+struct AutoplayChoice {
+    bool revive = false;  // take the video revive of a lost level when it is offered
+};
 
 class Popup : public eng::Node {
   public:
@@ -27,10 +35,24 @@ class Popup : public eng::Node {
 
     // True once Start ran.
     bool Started() const { return started_; }
+    // True once Close ran.
+    bool IsClosed() const { return closed_.Fired(); }
+
+    // Fires when the popup has closed (its scene has taken it off the stack), so a flow can
+    // wait for it: `co_await popup->Closed();` with `popup` held by the coroutine.
+    eng::Signal& Closed() { return closed_; }
+
+    // What the popup shows, for the scenario runner's state (the runner adds its path).
+    virtual nlohmann::json Describe() const { return nlohmann::json::object(); }
+    // What the autoplay player does when this popup is in front: the choice of a player who
+    // takes every reward and declines every other offer. Answers false when the popup needs
+    // nothing from the player (it goes away by itself). The default closes it.
+    virtual bool AutoplayAction(const AutoplayChoice& choice);
 
   private:
     friend class BaseScene;
     bool started_ = false;
+    eng::Signal closed_;
     // Whether parentScene still lives: a popup kept alive elsewhere must not reach a scene
     // that has been left.
     std::weak_ptr<eng::Node> parentAlive_;

@@ -2,7 +2,7 @@
 // a press on a popup's button by its node path through the real input path.
 #include <nlohmann/json.hpp>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "ui/BaseScene.h"
 
@@ -10,7 +10,7 @@ namespace ui {
 namespace {
 
 // Presses at a screen point and releases in the next frame, as a finger would.
-void PressAt(app::SimContext& ctx, eng::Vec2 screen) {
+void PressAt(core::SimContext& ctx, eng::Vec2 screen) {
     auto& engine = ctx.world.Engine();
     engine.input.PointerMove(screen);
     engine.input.PointerDown(screen);
@@ -19,10 +19,10 @@ void PressAt(app::SimContext& ctx, eng::Vec2 screen) {
     engine.Step(ctx.frameSeconds);
 }
 
-nlohmann::json Click(app::SimContext& ctx, const nlohmann::json& cmd) {
-    auto path = app::SimString(cmd, "path");
+nlohmann::json Click(core::SimContext& ctx, const nlohmann::json& cmd) {
+    auto path = core::SimString(cmd, "path");
     auto* scene = BaseScene::Current();
-    if (!scene) throw app::SimError("no scene is showing");
+    if (!scene) throw core::SimError("no scene is showing");
     eng::Node* target = nullptr;
     // "Popups/ExitPopup/btnOk": the longest open popup path that prefixes it, then the rest.
     std::string best;
@@ -31,12 +31,12 @@ nlohmann::json Click(app::SimContext& ctx, const nlohmann::json& cmd) {
     if (!best.empty()) {
         if (auto* popup = scene->FindOpenPopup(best)) target = popup->Find(path.substr(best.size() + 1));
     } else if (path.rfind("Popups/", 0) == 0) {
-        throw app::SimError("no open popup holds '" + path + "'");
+        throw core::SimError("no open popup holds '" + path + "'");
     } else {
         target = scene->canvas->Find(path);  // a node of the scene's own UI ("btnSetting")
     }
-    if (!target) throw app::SimError("nothing at '" + path + "'");
-    if (!target->ActiveInHierarchy()) throw app::SimError("'" + path + "' is not active");
+    if (!target) throw core::SimError("nothing at '" + path + "'");
+    if (!target->ActiveInHierarchy()) throw core::SimError("'" + path + "' is not active");
     auto screen = scene->canvas->CanvasToScreen(target->WorldPosition());
     auto* hit = scene->HitTestUI(screen);
     PressAt(ctx, screen);
@@ -53,7 +53,7 @@ REDTILE_SIM_COMMAND(
     R"({"cmd":"click","path":"Popups/ExitPopup/btnCancel"} presses a button of an open popup (or of the scene's canvas, e.g. "btnSetting") at its centre through the real input path: press, release in the next frame)",
     ui::Click);
 
-REDTILE_SIM_STATE("popups", [](app::SimContext&, nlohmann::json& state) {
+REDTILE_SIM_STATE("popups", [](core::SimContext&, nlohmann::json& state) {
     auto* scene = ui::BaseScene::Current();
     // Open popups bottom first, as {"path": ...}; the level runner may describe them further
     // under the same key, and then its richer entries stand.

@@ -41,7 +41,7 @@ void Punch(board::GameScene& scene, const std::vector<std::string>& holes) {
                 int i = x + 10 * y;
                 if (auto* t = scene.tileEntities[i]) {
                     scene.DestroyTileEntity(*t, false, false);
-                    scene.tileEntities[i] = nullptr;
+                    scene.tileEntities.Clear(i);
                 }
             }
 }
@@ -146,7 +146,7 @@ TEST(BoardRecycle, CountsRemovedTilesOfTheFirstFourColours) {
         auto* pool = tile->pool;
         size_t idle = pool->IdleCount();
         s.DestroyTileEntity(*tile, true, true);
-        s.tileEntities[c.cell] = nullptr;
+        s.tileEntities.Clear(c.cell);
         int after[4] = {info.RemoveTile1(), info.RemoveTile2(), info.RemoveTile3(), info.RemoveTile4()};
         for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k] - before[k], c.counter == k + 1 ? 1 : 0) << c.cell;
         EXPECT_EQ(pool->IdleCount(), idle + 1);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "player/MyGameInfo.h"
 #include "support/EconomyWorld.h"
 
@@ -8,15 +8,15 @@ using nlohmann::json;
 using namespace testing_support;
 
 namespace {
-json Sim(app::SimContext& ctx, const json& cmd) {
-    return app::RunSimLine(ctx, cmd.dump());
+json Sim(core::SimContext& ctx, const json& cmd) {
+    return core::RunSimLine(ctx, cmd.dump());
 }
 }  // namespace
 
 TEST(EconomySim, ARewardedVideoRaisesExperienceVideosAndThePiggyBank) {
     TestWorld w;
-    app::SimContext ctx{w};
-    app::SetupSim(ctx);
+    core::SimContext ctx{w};
+    core::SetupSim(ctx);
     auto before =
         Sim(ctx, {{"cmd", "prefs"}, {"get", {"VideoExp", "AllVideo", "TodayVideo", "TodayDayPigMoney"}}});
     ASSERT_TRUE(before["ok"]);
@@ -34,8 +34,8 @@ TEST(EconomySim, ARewardedVideoRaisesExperienceVideosAndThePiggyBank) {
 
 TEST(EconomySim, PrefsWriteThroughTheSettersAndWalletAndRewardAnswer) {
     TestWorld w;
-    app::SimContext ctx{w};
-    app::SetupSim(ctx);
+    core::SimContext ctx{w};
+    core::SetupSim(ctx);
     auto r = Sim(
         ctx,
         {{"cmd", "prefs"},
@@ -68,21 +68,21 @@ TEST(EconomySim, NowStartsTheRunAtThatServerTimeAndRollsTheDay) {
     };
     {
         TestWorld w(options("2026-12-22 10:00:00"));
-        app::SimContext ctx{w};
-        app::SetupSim(ctx);
+        core::SimContext ctx{w};
+        core::SetupSim(ctx);
         Sim(ctx, {{"cmd", "prefs"}, {"set", {{"TodayVideo", 9}}}});
         EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().ToText(), "2026/12/22 10:00:00");
     }
     {
         TestWorld w(options("2026-12-22 22:00:00"));
-        app::SimContext ctx{w};
-        app::SetupSim(ctx);
+        core::SimContext ctx{w};
+        core::SetupSim(ctx);
         EXPECT_EQ(Sim(ctx, {{"cmd", "prefs"}, {"get", {"TodayVideo"}}})["values"]["TodayVideo"], 9);
     }
     {
         TestWorld w(options("2026-12-23 07:00:00"));
-        app::SimContext ctx{w};
-        app::SetupSim(ctx);
+        core::SimContext ctx{w};
+        core::SetupSim(ctx);
         auto r = Sim(ctx, {{"cmd", "prefs"}, {"get", {"TodayVideo", "OnlineDataTime"}}});
         EXPECT_EQ(r["values"]["TodayVideo"], 0);
         EXPECT_EQ(r["values"]["OnlineDataTime"], "2026/12/23 07:00:00");

@@ -18,6 +18,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::Checkerboard;
+using testing_support::ClearTwoHalves;
 using testing_support::LevelRunner;
 using testing_support::Rows;
 
@@ -42,28 +43,11 @@ int TileCount(const json& state) {
     return n;
 }
 
-// Top half colour 2, bottom half colour 1: two taps clear the board.
-json TwoHalves() {
-    return Rows({"2222222222", "2222222222", "2222222222", "2222222222", "2222222222", "1111111111",
-                 "1111111111", "1111111111", "1111111111", "1111111111"});
-}
-
-// Clears the two-halves board; answers the score once the last removal is done and before the
-// end check (1.5 s after the tap) has run.
-int ClearTwoHalves(LevelRunner& r) {
-    r.Run({{"cmd", "board"}, {"rows", TwoHalves()}});
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
-    r.Advance(2.5);  // 50 removals (0.95 s), gravity, then the end check finds a group
-    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
-    r.Advance(1.2);
-    return r.State()["score"];
-}
-
 TEST(LevelStart, VeryFirstLevelPlaysTheAuthoredFileAtTheFirstStep) {
     LevelRunner r;
     auto a = r.Run({{"cmd", "start"}});
     EXPECT_EQ(a["levelPath"], "Levels/-1/0");
-    EXPECT_EQ(a["goldScore"], Config().star1);
+    EXPECT_EQ(a["goldScore"], 5500);
     // No colour permutation, no rotation: every fixed cell is where the file puts it.
     auto file = board::Level::Load("Levels/-1/0");
     ASSERT_TRUE(file);
@@ -75,17 +59,17 @@ TEST(LevelStart, VeryFirstLevelPlaysTheAuthoredFileAtTheFirstStep) {
     }
 }
 
+// The shipped configuration's steps are 5500, 7300 and 7600 points; from level 11 on the
+// stored difficulty addition (7 here) comes on top.
 TEST(LevelStart, TargetGrowsByItsRangeOfLevels) {
     const auto c = Config();
-    const int s1 = c.star1, s2 = c.star2, s3 = c.star3, add = 7;
+    const int add = 7;
     struct Case {
         int level;
         int target;
     } cases[] = {
-        {10, 10 * s1},
-        {11, 10 * s1 + s2 + add},
-        {30, (s1 + s2) * 10 + (s3 - 200) * 10 + add},
-        {31, (s1 + s2) * 10 + s3 * 11 + add},
+        {1, 5500},    {10, 55000},  {11, 62307},  {20, 128007},
+        {21, 135407}, {30, 202007}, {31, 211607}, {40, 280007},
     };
     for (auto& k : cases) {
         LevelRunner r;
@@ -167,7 +151,7 @@ TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
     auto s = r.State();
     int score = s["score"];
     ASSERT_GT(score, 300);
-    const int target = 3 * Config().star1;
+    const int target = 16500;  // level 3
     ASSERT_LT(score, target);
     auto failed = LevelRunner::Popup(s, "Popups/FailedPopup");
     ASSERT_FALSE(failed.is_null()) << s["popups"].dump();
@@ -180,6 +164,91 @@ TEST(EndOfLevel, LossRecordsTheLevelsStartingTotalAndOffersTheRevive) {
     EXPECT_EQ(records.front().score, 300) << "the record keeps the total the level started with";
     EXPECT_EQ(r.Get("GameMaxScore"), score);
     EXPECT_EQ(r.Get("GameScore"), 300);
+}
+
+// All colour 1 but for a 2 and a 3 in the bottom corners: one tap takes the 98 tiles of colour 1
+// (9300 points), gravity closes the empty columns, and the two tiles left touch but form no
+// group, so the end of the level counts them off: 2000 − 20 − 60 = 1920 points.
+json TwoTilesLeftBoard() {
+    auto rows = Rows({"1111111111", "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
+                      "1111111111", "1111111111", "1111111111", "2111111113"});
+    return rows;
+}
+
+// Each way a level of target 16500 (level 3) can end, frame by frame: what the record keeps,
+// whether the tiles left blink and then are counted off 0.5 s later, and what opens.
+TEST(EndOfLevel, EachEndRecordsTheStartingTotalAndCountsOffHalfASecondAfterTheBlink) {
+    struct Case {
+        const char* name;
+        int startTotal;
+        json board;
+        int tiles;       // tiles left when no group is
+        bool countOff;   // they blink, then vanish one by one
+        int finalScore;  // the running total at the end
+        bool won;
+        bool reviveShown;  // lost: the failure dialog offers the revive
+    };
+    const Case cases[] = {
+        {"lost after the count-off", 300, TwoTilesLeftBoard(), 2, true, 300 + 9300 + 1920, false, false},
+        // The top row and the five tiles of colour 1 under it: 15 tiles, 500 + 5 × 100 points.
+        {"lost at once, nothing to win back", 300, LoneGroupBoard(), 85, false, 300 + 1000, false, true},
+        {"won through the count-off", 20000, TwoTilesLeftBoard(), 2, true, 20000 + 9300 + 1920, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRunner r;
+        r.Prefs({{"GameScore", c.startTotal}, {"next_level", 3}});
+        r.Run({{"cmd", "start"}});
+        r.Run({{"cmd", "board"}, {"rows", c.board}});
+        r.State();  // what the build fired
+        r.Run({{"cmd", "tap"}, {"x", 5}, {"y", 0}});
+        double blinkAt = -1, firstResetAt = -1;
+        int blinks = 0, resets = 0;
+        for (int f = 0; f < 60 * 6; ++f) {
+            r.Advance(1.0 / 60.0);
+            auto s = r.State();
+            for (auto& t : s["triggers"]) {
+                if (t["cell"].get<int>() < 0) continue;
+                if (t["trigger"] == "SuggestedMatch") {
+                    ++blinks;
+                    if (blinkAt < 0) blinkAt = s["time"];
+                }
+                if (t["trigger"] == "Reset") {
+                    ++resets;
+                    if (firstResetAt < 0) firstResetAt = s["time"];
+                }
+            }
+        }
+        auto s = r.State();
+        EXPECT_EQ(s["score"], c.finalScore);
+        if (c.countOff) {
+            EXPECT_EQ(blinks, c.tiles);
+            EXPECT_EQ(resets, c.tiles);
+            ASSERT_GE(blinkAt, 0);
+            ASSERT_GE(firstResetAt, 0);
+            // The blink lasts half a second before the first tile goes (one frame of slack).
+            EXPECT_GE(firstResetAt - blinkAt, 0.5 - 1e-6);
+            EXPECT_LE(firstResetAt - blinkAt, 0.5 + 1.5 / 60.0);
+        } else {
+            EXPECT_EQ(resets, 0) << "no count-off";
+        }
+        auto& records = player::MyGameInfo::instance().GetRecord();
+        if (c.won) {
+            EXPECT_EQ(r.Get("next_level"), 4);
+            EXPECT_EQ(r.Get("GameScore"), c.finalScore);
+            EXPECT_TRUE(records.empty()) << "a win keeps no score record";
+            continue;
+        }
+        auto failed = LevelRunner::Popup(s, "Popups/FailedPopup");
+        ASSERT_FALSE(failed.is_null()) << s["popups"].dump();
+        EXPECT_EQ(failed["reviveShown"], c.reviveShown);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front().level, 3);
+        EXPECT_EQ(records.front().score, c.startTotal) << "the record keeps the total the level started with";
+        EXPECT_EQ(r.Get("GameScore"), c.startTotal);
+        EXPECT_EQ(r.Get("GameMaxScore"), c.finalScore);
+        EXPECT_EQ(r.Get("next_level"), 3);
+    }
 }
 
 TEST(EndOfLevel, ReviveNeedsACompletedVideo) {
@@ -278,7 +347,7 @@ TEST(WinPayout, FirstEnvelopeOpensWithoutAVideoAndPays1888) {
     s = r.State();
     EXPECT_EQ(r.Run({{"cmd", "wallet"}})["redIcon"], 1888) << "closing credits nothing more";
     EXPECT_EQ(s["level"], 2);
-    EXPECT_EQ(s["goldScore"], 2 * Config().star1);
+    EXPECT_EQ(s["goldScore"], 11000);
 }
 
 TEST(WinPayout, LevelEnvelopeClosedUnopenedIsStored) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/ConfigMgr.h"
+#include "economy/NewUserLadder.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
@@ -411,7 +412,7 @@ TEST(MyGameInfo, NewUserLadderReportsEachAchievedUntakenTaskOfTheUnlockedDays) {
     info.currPropDay = 2;
     umeng.TakeSent();
 
-    info.UpdateNewWD();
+    economy::UpdateNewWD();
     auto sent = umeng.TakeSent();
     EXPECT_TRUE(Sent(sent, "new_achieve", "1_是_通关2关"));
     EXPECT_FALSE(Sent(sent, "new_achieve", "1_是_视频3次"));
@@ -424,7 +425,7 @@ TEST(MyGameInfo, NewUserLadderReportsEachAchievedUntakenTaskOfTheUnlockedDays) {
     EXPECT_FALSE(Sent(sent, "new_all", ""));
 
     info.currPropDay = 3;  // past the last day of the ladder
-    info.UpdateNewWD();
+    economy::UpdateNewWD();
     EXPECT_TRUE(Sent(umeng.TakeSent(), "new_all", ""));
 }
 

@@ -36,7 +36,8 @@ TEST(PigMoneyData, EachDepositIsTheConfiguredAmountUpToTheCap) {
     auto& pig = PigMoneyData::instance();
     float last = 0;
     for (int i = 0; i < 200; ++i) {
-        pig.AddPigMoney();
+        // Through the player record's announcement, as a watched video deposits in the game.
+        player::MyGameInfo::instance().SetAllVideo(i + 1);
         float now = pig.TodayDayPigMoney();
         if (now < PigMoneyData::dayMax) {
             float step = now - last;

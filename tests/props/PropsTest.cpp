@@ -179,12 +179,12 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     // 26 tiles: still too many for the offer.
     for (int i = 0; i < 74; ++i) {
         scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
-        scene->tileEntities[i] = nullptr;
+        scene->tileEntities.Clear(i);
     }
     scene->CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
     scene->DestroyTileEntity(*scene->tileEntities[74], false, false);
-    scene->tileEntities[74] = nullptr;
+    scene->tileEntities.Clear(74);
 
     scene->CheckResetOffer();
     EXPECT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/ResetStarPopup"}));
@@ -198,7 +198,7 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     scene->goldScore = 0;
     for (int i = 0; i < 75; ++i) {
         scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
-        scene->tileEntities[i] = nullptr;
+        scene->tileEntities.Clear(i);
     }
     scene->CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());

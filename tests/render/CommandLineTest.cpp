@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/Options.h"
+#include "core/Options.h"
 #include "core/World.h"
 
 // Another subsystem's option, declared the way they declare theirs.
@@ -29,7 +29,7 @@ std::string LineOf(const std::string& text, const std::string& start) {
 
 TEST(CommandLine, HelpListsEveryRegisteredOptionWithItsDefault) {
     const std::string game = app::HelpText(false), sim = app::HelpText(true);
-    for (const auto& o : app::AllOptions()) {
+    for (const auto& o : core::AllOptions()) {
         SCOPED_TRACE(o.name);
         const std::string& help = o.simOnly ? sim : game;
         std::string line = LineOf(help, "  --" + o.name);
@@ -155,6 +155,36 @@ TEST(CommandLine, TheBinaryWritesAHeadlessScreenshot) {
     for (int i = 0; i < argb->w * argb->h; ++i) differing += px[i] != px[0];
     EXPECT_GT(differing, 1000u);
     SDL_FreeSurface(argb);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, TheConsoleShowsWarningsOnlyAndTheLogFileHasEverything) {
+    auto dir = std::filesystem::temp_directory_path() / ("redtile_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string args =
+        "--headless --frames 5 --server http://127.0.0.1:1/ --data-dir " + (dir / "data").string();
+    auto logText = [&] {
+        std::ifstream in(dir / "data" / "redtile.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    std::string out;
+    ASSERT_EQ(RunBinary(args, &out), 0) << out;
+    EXPECT_EQ(out.find("[info]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("埋点"), std::string::npos) << "analytics events are not for the player's console";
+    EXPECT_NE(logText().find("[info] 埋点"), std::string::npos) << "the log file lives in the data directory";
+
+    // A scene that is not there: a warning, which the console still shows (and the file keeps).
+    ASSERT_EQ(RunBinary(args + " --scene Nowhere", &out), 0) << out;
+    EXPECT_NE(out.find("[warning] no scene 'Nowhere'"), std::string::npos) << out;
+    EXPECT_NE(logText().find("[warning] no scene 'Nowhere'"), std::string::npos);
+
+    // A new player again (the first start sends the most events).
+    ASSERT_EQ(RunBinary("--headless --frames 5 --server http://127.0.0.1:1/ --verbose --data-dir " +
+                            (dir / "fresh").string(),
+                        &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("[info] 埋点"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 

@@ -242,6 +242,27 @@ TEST(Drawing, TextWrapsWithinTheLabelWidth) {
     EXPECT_GT(b.maxY - b.minY, 3 * 32) << "the text should take several lines";
 }
 
+TEST(Drawing, AShrinkingLabelStaysOneLineInsideItsBox) {
+    struct Case {
+        const char* text;
+        float width;
+    } cases[] = {{"99999", 54}, {"u1234567890abcdefghijklmnopqrstuvwxyzB", 240}, {"x12", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto scene = MakeScene();
+        auto label = scene->canvas->Create<eng::Label>("L", c.text, 32, Color::White());
+        label->size = {c.width, 40};
+        label->shrinkToFit = true;
+        auto shot = Render(*scene);
+        Box b = Drawn(shot, 0, 0, 540, 960);
+        ASSERT_GT(b.count, 20);
+        EXPECT_GE(b.minX, Px(-c.width / 2) - 1);
+        EXPECT_LE(b.maxX, Px(c.width / 2) + 1);
+        EXPECT_LT(b.maxY - b.minY, 40) << "one line";
+        EXPECT_NEAR((b.minX + b.maxX) / 2.0, Px(0), 3) << "still centred";
+    }
+}
+
 TEST(Drawing, PicturesComeFromTheAssetsTheRightWayUp) {
     auto dir = std::filesystem::temp_directory_path() / ("redtile_pics_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Pictures");

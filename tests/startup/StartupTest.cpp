@@ -3,14 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "app/CheckConfigUpdate.h"
+#include "app/LoadingScene.h"
+#include "app/ServerConfigRequest.h"
+#include "app/ServerTimeInit.h"
 #include "economy/ConfigMgr.h"
-#include "net/CheckConfigUpdate.h"
-#include "net/LoadingScene.h"
+#include "economy/RedWithdrawData.h"
 #include "net/RemoteContent.h"
-#include "net/ServerConfigRequest.h"
-#include "net/ServerTimeInit.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "support/EconomyWorld.h"
 #include "support/StubServer.h"
 #include "support/TestWorld.h"
 #include "ui/BaseScene.h"
@@ -56,11 +58,11 @@ void Boot(TestWorld& w) {
 }  // namespace
 
 TEST(StartupBody, IsTheCompactRequestWithTheIdAsANumber) {
-    EXPECT_EQ(net::ServerConfigRequest::Body("10001"),
+    EXPECT_EQ(app::ServerConfigRequest::Body("10001"),
               std::optional<std::string>(R"({"actionId":91004,"biz":{"projectId":10001}})"));
     // The id is spliced in unquoted, so anything but digits would change the request's shape.
     for (const char* bad : {"", "10001}", "1,\"x\":2", "abc", "-5", " 12"})
-        EXPECT_FALSE(net::ServerConfigRequest::Body(bad).has_value()) << bad;
+        EXPECT_FALSE(app::ServerConfigRequest::Body(bad).has_value()) << bad;
 }
 
 TEST(StartupAnswer, OnlyASuccessfulListReplacesTheServerRecords) {
@@ -83,12 +85,12 @@ TEST(StartupAnswer, OnlyASuccessfulListReplacesTheServerRecords) {
         {R"([1,2])", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(net::ServerConfigRequest::HandleAnswer(c.answer), c.replaces) << c.answer;
+        EXPECT_EQ(app::ServerConfigRequest::HandleAnswer(c.answer), c.replaces) << c.answer;
         ASSERT_TRUE(mgr.serverConfigs.has_value());
         ASSERT_EQ(mgr.serverConfigs->size(), 1u) << c.answer;
         EXPECT_EQ(mgr.serverConfigs->front().id, "kept") << c.answer;
     }
-    EXPECT_TRUE(net::ServerConfigRequest::HandleAnswer(kRecords));
+    EXPECT_TRUE(app::ServerConfigRequest::HandleAnswer(kRecords));
     ASSERT_EQ(mgr.serverConfigs->size(), 1u);
     EXPECT_EQ(mgr.serverConfigs->front().ecpmInterval, "0,50");
     EXPECT_FLOAT_EQ(mgr.serverConfigs->front().coefficientValue, 1.5f);
@@ -101,7 +103,7 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     Boot(w);
     ASSERT_EQ(SceneName(w), "LoadingScene");
 
-    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
     EXPECT_EQ(SceneName(w), "LoadingScene") << "the time came before the bar was full";
     // 1766400000000 ms is 22 December 2025: the record's first day is the server's day.
     EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
@@ -118,7 +120,7 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     auto& mgr = economy::ConfigMgr::Instance();
     ASSERT_TRUE(PumpUntil(w, [&] { return mgr.serverConfigs.has_value(); }));
     EXPECT_EQ(mgr.serverConfigs->front().maxValue, 600);
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
 }
 
 TEST(Startup, OneCharacterProjectIdSendsNothingAndStillStartsTheGame) {
@@ -140,15 +142,50 @@ TEST(Startup, ServerTimeArrivingAfterLoadingStillInitialisesOnce) {
     Boot(w);
     ASSERT_TRUE(PumpUntil(
         w, [&] { return SceneName(w) == "GameScene"; }, 200));
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 0);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 0);
     EXPECT_TRUE(player::MyGameInfo::instance().FristDataTime().IsNever());
 
     server.SetTime("\"1766400000000\"");
     w.Advance(10.5);  // the clock asks again 10 s after a failure
-    ASSERT_TRUE(PumpUntil(w, [&] { return net::ServerTimeInit::Instance().InitRuns() > 0; }));
+    ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
     EXPECT_EQ(player::MyGameInfo::instance().FristDataTime().Year(), 2025);
     w.Advance(30);
-    EXPECT_EQ(net::ServerTimeInit::Instance().InitRuns(), 1);
+    EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
+}
+
+// The real order of a start: the server's answer, then the player record's Init, which creates
+// the balance. A start on the next server day must refill the day's withdrawal quota.
+TEST(Startup, NextServerDayRefillsTheWithdrawalQuota) {
+    testing_support::TempDir data;
+    auto start = [&](int day, auto&& play) {
+        StubServer server;
+        server.SetTime(std::to_string(testing_support::UnixMs(2026, 3, day, 9)));
+        auto o = Options(server, "7");
+        o.inMemory = false;
+        o.dataDir = data.Path().string();
+        TestWorld w(o);
+        Boot(w);
+        ASSERT_TRUE(PumpUntil(w, [&] { return app::ServerTimeInit::Instance().InitRuns() > 0; }));
+        play(economy::RedWithdrawData::Instance().redDayData);
+    };
+    start(10, [](economy::RedDayData& today) {
+        EXPECT_EQ(today.lastLoginTime.Day(), 10) << "the day is the server's, not the clock's 1970";
+        ASSERT_FALSE(today.todayWDs.empty());
+        for (auto& [tier, left] : today.todayWDs) left = 0;  // every tier used up on day 10
+        economy::RedWithdrawData::Instance().SaveDayData();
+    });
+    start(10, [](economy::RedDayData& today) {
+        for (auto& [tier, left] : today.todayWDs) EXPECT_EQ(left, 0) << tier << " stays used on the same day";
+    });
+    start(11, [](economy::RedDayData& today) {
+        EXPECT_EQ(today.lastLoginTime.Day(), 11);
+        for (auto& [tier, left] : today.todayWDs) {
+            auto* row = economy::RedWithdrawData::Instance().GetWDConfig(tier);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(left, row->Times) << tier << " is refilled on the next day";
+        }
+        EXPECT_EQ(today.todayWDs.front().second, 2) << "the 0.3 tier allows two a day";
+    });
 }
 
 TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
@@ -157,7 +194,7 @@ TEST(Startup, ConfigContentIsDownloadedOnlyWhenThereIsSomething) {
         server.SetContent(content);
         TestWorld w(Options(server, "10001"));
         Boot(w);
-        ASSERT_TRUE(PumpUntil(w, [] { return net::CheckConfigUpdate::Instance().Finished(); }));
+        ASSERT_TRUE(PumpUntil(w, [] { return app::CheckConfigUpdate::Instance().Finished(); }));
         EXPECT_EQ(server.ContentRequests(), content.empty() ? 0 : 1);
         EXPECT_EQ(net::RemoteContent::Instance().Content("Config"), content);
         EXPECT_NE(w.Find<economy::ConfigMgr>(), nullptr);
@@ -168,7 +205,7 @@ TEST(LoginGate, NetworkNoticeRepeatsUntilTheLoginButtonShows) {
     StubServer server;
     TestWorld w(Options(server, "10001"));
     Boot(w);
-    auto* loading = dynamic_cast<net::LoadingScene*>(w.E().CurrentScene());
+    auto* loading = dynamic_cast<app::LoadingScene*>(w.E().CurrentScene());
     ASSERT_NE(loading, nullptr);
     EXPECT_FALSE(loading->btnLogin->ActiveSelf()) << "the start-up does not use the gate";
     loading->TakeShownTexts();

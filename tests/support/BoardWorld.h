@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
 #include "board/GameScene.h"
+#include "core/Sim.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -18,7 +18,7 @@ namespace testing_support {
 class BoardWorld : public TestWorld {
   public:
     explicit BoardWorld(core::WorldOptions o = TestOptions()) : TestWorld(std::move(o)), ctx{*this} {
-        app::SetupSim(ctx);
+        core::SetupSim(ctx);
     }
 
     // Makes `scene` the current scene (a test subclass of GameScene, say) before "board".
@@ -32,11 +32,11 @@ class BoardWorld : public TestWorld {
 
     // One runner line; fails the test when the answer is not ok.
     nlohmann::json Run(const nlohmann::json& cmd) {
-        auto answer = app::RunSimLine(ctx, cmd.dump());
+        auto answer = core::RunSimLine(ctx, cmd.dump());
         EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
         return answer;
     }
-    nlohmann::json RunRaw(const std::string& line) { return app::RunSimLine(ctx, line); }
+    nlohmann::json RunRaw(const std::string& line) { return core::RunSimLine(ctx, line); }
 
     nlohmann::json BuildBoard(const std::vector<std::string>& rows,
                               nlohmann::json extra = nlohmann::json::object()) {
@@ -50,7 +50,7 @@ class BoardWorld : public TestWorld {
     // Lets a removal and its gravity finish.
     void Settle(double seconds = 2.0) { Run({{"cmd", "advance"}, {"seconds", seconds}}); }
 
-    app::SimContext ctx;
+    core::SimContext ctx;
 };
 
 }  // namespace testing_support

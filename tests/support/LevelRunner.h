@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Sim.h"
+#include "core/Sim.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -16,13 +16,13 @@ class LevelRunner {
   public:
     // With the scripted host: every host call is recorded and answered as the test says.
     explicit LevelRunner(uint64_t seed = 1) : world(TestOptions(seed)), ctx{world} {
-        app::SetupSim(ctx);
+        core::SetupSim(ctx);
         Run({{"cmd", "host"}});
     }
 
     // Runs one command; a command the runner refuses fails the test.
     nlohmann::json Run(const nlohmann::json& cmd) {
-        auto answer = app::RunSimLine(ctx, cmd.dump());
+        auto answer = core::RunSimLine(ctx, cmd.dump());
         EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
         return answer;
     }
@@ -40,7 +40,7 @@ class LevelRunner {
     }
 
     TestWorld world;
-    app::SimContext ctx;
+    core::SimContext ctx;
 };
 
 // Ten rows of ten cells; '1'..'6' colours, 'E' empty.
@@ -55,6 +55,23 @@ inline nlohmann::json Checkerboard() {
     nlohmann::json r = nlohmann::json::array();
     for (int y = 0; y < 10; ++y) r.push_back(y % 2 ? "2121212121" : "1212121212");
     return r;
+}
+
+// Top half colour 2, bottom half colour 1: two taps clear the board.
+inline nlohmann::json TwoHalves() {
+    return Rows({"2222222222", "2222222222", "2222222222", "2222222222", "2222222222", "1111111111",
+                 "1111111111", "1111111111", "1111111111", "1111111111"});
+}
+
+// Clears the two-halves board; answers the score once the last removal is done and before the
+// end check (1.5 s after the tap) has run.
+inline int ClearTwoHalves(LevelRunner& r) {
+    r.Run({{"cmd", "board"}, {"rows", TwoHalves()}});
+    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
+    r.Advance(2.5);  // 50 removals (0.95 s), gravity, then the end check finds a group
+    r.Run({{"cmd", "tap"}, {"x", 0}, {"y", 9}});
+    r.Advance(1.2);
+    return r.State()["score"];
 }
 
 }  // namespace testing_support

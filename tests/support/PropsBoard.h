@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
+#include "core/Sim.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -18,11 +18,11 @@ namespace testing_support {
 class PropsBoard : public ::testing::Test {
   protected:
     TestWorld world;
-    app::SimContext ctx{world};
+    core::SimContext ctx{world};
     board::GameScene* scene = nullptr;
 
     nlohmann::json Run(const nlohmann::json& cmd) {
-        auto answer = app::RunSimLine(ctx, cmd.dump());
+        auto answer = core::RunSimLine(ctx, cmd.dump());
         EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
         return answer;
     }

@@ -5,6 +5,7 @@
 #include "platform/PrefsStore.h"
 #include "support/HostWorld.h"
 #include "ui/BaseScene.h"
+#include "ui/HelpPopup.h"
 #include "ui/Popup.h"
 
 using testing_support::HostWorld;
@@ -121,7 +122,7 @@ TEST(Popups, ClosingAfterTheSceneWasLeftOnlyDestroysThePopup) {
     EXPECT_TRUE(kept->IsDestroyed());
 }
 
-TEST(SettingPopup, SwitchesAreStoredAndHelpOpensAClearAlert) {
+TEST(SettingPopup, SwitchesAreStoredAndHelpAndAboutSpeakChinese) {
     Fixture f;
     f.w.Prefs().SetInt("sound_enabled", 0);
     f.w.Prefs().SetInt("music_enabled", 1);
@@ -135,6 +136,12 @@ TEST(SettingPopup, SwitchesAreStoredAndHelpOpensAClearAlert) {
     ASSERT_EQ(f.w.Host().CallsOf("GetAndroidId").size(), 1u);
     f.w.Answer("AndroidHelper", "IntAdExtraParamsCallback", "u77");
     EXPECT_EQ(num->text, "u77B") << "the user id followed directly by the A/B flag";
+    // Ids, flags and WeChat names of any length stay on one line inside the panel.
+    for (const char* name : {"txtNum", "txtName"}) {
+        auto* l = popup->FindAs<eng::Label>(name);
+        EXPECT_TRUE(l->shrinkToFit) << name;
+        EXPECT_LE(l->position.x + l->size.x / 2, popup->size.x / 2 - 40) << name;
+    }
 
     auto press = [&](const char* path) { f.Press(popup->Find(path)->WorldPosition()); };
     press("sliderSound");
@@ -147,9 +154,38 @@ TEST(SettingPopup, SwitchesAreStoredAndHelpOpensAClearAlert) {
     press("btnHelp");
     f.w.Advance(0.1);
     EXPECT_EQ(f.scene->OpenPopupPaths(),
-              (std::vector<std::string>{"Popups/SettingPopup", "Popups/AlertPopup"}));
+              (std::vector<std::string>{"Popups/SettingPopup", "Popups/HelpPopup"}));
     EXPECT_FLOAT_EQ(f.scene->currentPanels.back()->color.a, 0.f) << "help opens without darkening";
-    auto* alert = f.scene->FindOpenPopup("Popups/AlertPopup");
-    EXPECT_EQ(alert->FindAs<eng::Label>("bg/titleBar/txtTitle")->text, "Help");
-    EXPECT_EQ(alert->FindAs<eng::Label>("txtContent")->text, "Do you need help?");
+    auto* help = f.scene->FindOpenPopup("Popups/HelpPopup");
+    EXPECT_EQ(help->FindAs<eng::Label>("bg/titleBar/txtTitle")->text, "玩法说明");
+    // Every line is shown, inside the dialog's frame, each below the one before.
+    float frameTop = help->size.y / 2, frameBottom = -help->size.y / 2, lastY = frameTop;
+    std::string all;
+    int n = 0;
+    for (const auto& section : ui::HelpSections()) {
+        for (size_t i = 0; i < section.lines.size(); ++i) {
+            auto* line = help->FindAs<eng::Label>("txtLine" + std::to_string(n) + "_" + std::to_string(i));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text, section.lines[i]);
+            EXPECT_LT(line->position.y + line->size.y / 2, lastY + 0.5f);
+            EXPECT_GT(line->position.y - line->size.y / 2, frameBottom + 160) << "clear of the button";
+            lastY = line->position.y - line->size.y / 2;
+            all += line->text;
+        }
+        ++n;
+    }
+    EXPECT_NE(ui::HelpSections().front().lines.front().find("相连的同色方块"), std::string::npos);
+    EXPECT_NE(all.find("提现"), std::string::npos);
+    EXPECT_EQ(all.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << "no English placeholder";
+    f.Press(help->Find("btnOk")->WorldPosition());
+    f.w.Advance(0.1);
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/SettingPopup"}));
+
+    press("btnAbout");
+    f.w.Advance(0.1);
+    auto* about = f.scene->FindOpenPopup("Popups/AlertPopup");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->FindAs<eng::Label>("bg/titleBar/txtTitle")->text, "关于");
+    EXPECT_EQ(about->FindAs<eng::Label>("txtContent")->text.rfind("红包方块\n", 0), 0u)
+        << "the game's title first";
 }

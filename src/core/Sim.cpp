@@ -1,4 +1,4 @@
-#include "app/Sim.h"
+#include "core/Sim.h"
 
 #include <iostream>
 #include <map>
@@ -7,7 +7,7 @@
 #include "core/World.h"
 #include "engine/Log.h"
 
-namespace app {
+namespace core {
 namespace {
 
 struct CommandEntry {
@@ -149,4 +149,4 @@ int RunSim(core::World& world, std::istream& in, std::ostream& out,
     return 0;
 }
 
-}  // namespace app
+}  // namespace core

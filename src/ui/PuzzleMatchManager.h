@@ -16,10 +16,8 @@
 #include "engine/Sequence.h"
 
 namespace ui {
-class BaseScene;
-}
 
-namespace net {
+class BaseScene;
 
 class PuzzleMatchManager : public eng::SequenceOwner {
   public:
@@ -33,9 +31,9 @@ class PuzzleMatchManager : public eng::SequenceOwner {
 
     // ---- the current scene ----
     // Each scene registers itself when it starts; the manager hooks its back-key check into it.
-    void RegisterScene(ui::BaseScene& s);
+    void RegisterScene(BaseScene& s);
     // The current scene, or null when none is registered (or it is gone).
-    ui::BaseScene* scene() const;
+    BaseScene* scene() const;
     // The node every scene carries: it registers its scene once that scene is in front (for
     // scenes that do not register themselves) and passes the back key on to the manager.
     static std::shared_ptr<eng::Node> MakeSceneHook();
@@ -59,21 +57,26 @@ class PuzzleMatchManager : public eng::SequenceOwner {
     // ---- back key, pause, awaken envelope ----
     void OnBackKey();
     void OnApplicationPause(bool paused);
-    void OfferAwakenRed();
+    // The player came back to the game with no advert or host screen in front: the moment of
+    // the awaken red envelope, which the application offers (app/AwakenRed.cpp).
+    eng::Event<> onComeBack;
+    // Marks a host screen in front for a second (no awaken envelope when it closes at once).
+    void ShowVedioingFor1s();
+    // Clears the player record's isVedioing a second from now.
+    void EndVedioingIn1s();
 
   private:
     eng::Task PlayTimeReport();
     eng::Task GetIntInfo();
     eng::Task ClearVedioingLater();
+    // The awaken envelope's claim, one sequence of the scene it opens on.
     void SetFirstRunDefaults();
     void RecordIntAnswer(const std::string& key, const std::string& answer);
-    void ShowVedioingFor1s();
-
-    std::weak_ptr<ui::BaseScene> scene_;
+    std::weak_ptr<BaseScene> scene_;
     eng::ListenerId pauseListener_ = 0;
     // Position of the schedule walk in intIds; intIds.size() once the walk has ended.
     size_t walkIndex_ = 0;
     bool walking_ = false;
 };
 
-}  // namespace net
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "net/ServerConfigRequest.h"
+#include "app/ServerConfigRequest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "net/HttpRequester.h"
 
-namespace net {
+namespace app {
 namespace {
 constexpr int kConfigActionId = 91004;
 
@@ -37,7 +37,8 @@ bool ServerConfigRequest::Send(const std::string& url, const std::string& projec
         eng::log::Warn("project id '{}' is not a number; the server tuning is not requested", projectId);
         return false;
     }
-    HttpRequester::Instance().PostWWW(url, *body, [](const std::string& text, bool) { HandleAnswer(text); });
+    net::HttpRequester::Instance().PostWWW(url, *body,
+                                           [](const std::string& text, bool) { HandleAnswer(text); });
     return true;
 }
 
@@ -59,4 +60,4 @@ bool ServerConfigRequest::HandleAnswer(const std::string& text) {
     return true;
 }
 
-}  // namespace net
+}  // namespace app

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace net {
+namespace app {
 
 class ServerConfigRequest {
   public:
@@ -25,4 +25,4 @@ class ServerConfigRequest {
     static bool HandleAnswer(const std::string& text);
 };
 
-}  // namespace net
+}  // namespace app

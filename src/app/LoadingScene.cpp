@@ -1,21 +1,21 @@
-#include "net/LoadingScene.h"
+#include "app/LoadingScene.h"
 
+#include "app/CheckConfigUpdate.h"
+#include "app/ServerConfigRequest.h"
+#include "app/ServerTimeInit.h"
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
-#include "net/CheckConfigUpdate.h"
 #include "net/GameClock2.h"
 #include "net/HttpRequester.h"
-#include "net/PuzzleMatchManager.h"
-#include "net/ServerConfigRequest.h"
-#include "net/ServerTimeInit.h"
+#include "ui/PuzzleMatchManager.h"
 #include "ui/Transition.h"
 
-REDTILE_SCENE("LoadingScene", net::LoadingScene);
+REDTILE_SCENE("LoadingScene", app::LoadingScene);
 
-namespace net {
+namespace app {
 namespace {
 eng::Engine& Eng() {
     return core::World::Current().Engine();
@@ -25,7 +25,7 @@ constexpr float kProgressStart = 0.1f;
 
 LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
     background = eng::Color::Hex(0x3a1450);
-    auto title = canvas->Create<eng::Label>("txtTitle", "红包消消乐", 88, eng::Color::Hex(0xffe08a));
+    auto title = canvas->Create<eng::Label>("txtTitle", "红包方块", 88, eng::Color::Hex(0xffe08a));
     title->bold = true;
     title->size = {1000, 120};
     title->position = {0, 360};
@@ -53,14 +53,14 @@ LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
 
 void LoadingScene::Awake() {
     ServerTimeInit::Instance().LoadingStarted();
-    GameClock2::AutoRun();
+    net::GameClock2::AutoRun();
     host::UmengDisMgr::Instance().CountOnPeoples("FirstEnterLoading");
 }
 
 void LoadingScene::Start() {
     ui::BaseScene::Start();
     Awake();
-    PuzzleMatchManager::instance().RegisterScene(*this);
+    ui::PuzzleMatchManager::instance().RegisterScene(*this);
     btnLogin->onClick.Add([this] { OnLogin(); });
     host::WeChatContral::Instance().mInit();
     CheckConfigUpdate::Instance().Run();
@@ -83,7 +83,7 @@ void LoadingScene::LoadGame() {
 void LoadingScene::OnProgressFull() {
     switched_ = true;
     ui::Transition::LoadLevel("GameScene");
-    ServerConfigRequest::Send(ServerUrl(), id);
+    ServerConfigRequest::Send(net::ServerUrl(), id);
 }
 
 void LoadingScene::OnLeave() {
@@ -118,4 +118,4 @@ void LoadingScene::CheckAgain() {
     tween->SetEase(eng::Ease::Linear).OnComplete([this] { CheckAgain(); });
 }
 
-}  // namespace net
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "ui/SettingPopup.h"
+#include "app/SettingPopup.h"
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
@@ -13,13 +13,14 @@
 #include "ui/BaseScene.h"
 #include "ui/PopupKit.h"
 
-namespace ui {
+namespace app {
 
 REDTILE_PREFAB("Popups/SettingPopup", SettingPopup);
 
 namespace {
 constexpr const char* kSoundKey = "sound_enabled";
 constexpr const char* kMusicKey = "music_enabled";
+constexpr const char* kAboutText = "红包方块\n消除同色方块，过关领红包，\n金币攒够就能提现。";
 
 // A slider shown as an on/off switch: a press on it flips it.
 class SwitchSlider : public eng::Slider {
@@ -48,9 +49,14 @@ SettingPopup::SettingPopup() {
     head->position = {-290, 370};
     head->outline = eng::Color::Hex(0xe8a23a);
     head->outlineWidth = 5;
-    AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown)->align = eng::TextAlign::Left;
-    AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a))->align =
-        eng::TextAlign::Left;
+    // A WeChat name and the user id with its A/B flag come from outside and may be of any
+    // length: they shrink to stay inside the panel.
+    for (auto* l :
+         {AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown).get(),
+          AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a)).get()}) {
+        l->align = eng::TextAlign::Left;
+        l->shrinkToFit = true;
+    }
 
     AddLabel(*this, "txtLevel", "LV:0", {-290, 210}, 40, {160, 60}, brown);
     auto bar = Create<eng::ImageFill>("imgLevel", eng::Vec2{460, 36});
@@ -110,22 +116,16 @@ void SettingPopup::Start() {
     });
 
     FindAs<eng::Button>("btnHelp")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
-            scene->OpenPopup(
-                "Popups/AlertPopup",
-                [](Popup& p) { static_cast<AlertPopup&>(p).SetAlert("Help", "Do you need help?"); }, false);
+        if (auto* scene = ui::BaseScene::Current()) scene->OpenPopup("Popups/HelpPopup", nullptr, false);
     });
     FindAs<eng::Button>("btnAbout")->onClick.Add([] {
-        if (auto* scene = BaseScene::Current())
+        if (auto* scene = ui::BaseScene::Current())
             scene->OpenPopup(
                 "Popups/AlertPopup",
-                [](Popup& p) {
-                    static_cast<AlertPopup&>(p).SetAlert("About", "红包消消乐\n点击相连的同色方块即可消除");
-                },
-                false);
+                [](ui::Popup& p) { static_cast<ui::AlertPopup&>(p).SetAlert("关于", kAboutText); }, false);
     });
     FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
-    Popup::Start();
+    ui::Popup::Start();
 }
 
 void SettingPopup::ShowAvatar() {
@@ -166,4 +166,4 @@ void SettingPopup::ChangeVM() {
     core::World::Current().Prefs().SetInt(kMusicKey, int(m->Value()));
 }
 
-}  // namespace ui
+}  // namespace app

@@ -8,9 +8,9 @@
 #include "engine/Observable.h"
 #include "ui/Popup.h"
 
-namespace ui {
+namespace app {
 
-class SettingPopup : public Popup {
+class SettingPopup : public ui::Popup {
   public:
     SettingPopup();
     ~SettingPopup() override;
@@ -27,4 +27,4 @@ class SettingPopup : public Popup {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace ui
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "net/CheckConfigUpdate.h"
+#include "app/CheckConfigUpdate.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "net/RemoteContent.h"
 
-namespace net {
+namespace app {
 namespace {
 constexpr const char* kLabel = "Config";
 }
@@ -26,7 +26,7 @@ eng::Task CheckConfigUpdate::Check() {
     // The answer may arrive after this sequence was stopped; it writes into shared state only.
     auto size = std::make_shared<int64_t>(0);
     auto answered = std::make_shared<bool>(false);
-    RemoteContent::Instance().GetDownloadSize(kLabel, [size, answered](int64_t s) {
+    net::RemoteContent::Instance().GetDownloadSize(kLabel, [size, answered](int64_t s) {
         *size = s;
         *answered = true;
     });
@@ -37,7 +37,7 @@ eng::Task CheckConfigUpdate::Check() {
     co_await waiting;
     eng::log::Info("更新Size：{}", *size);
     if (*size > 0) {
-        auto download = RemoteContent::Instance().DownloadContent(kLabel);
+        auto download = net::RemoteContent::Instance().DownloadContent(kLabel);
         while (!download->done) {
             eng::log::Info("已经下载：{0}/{1}", static_cast<int64_t>(download->progress * *size), *size);
             co_await eng::NextFrame();
@@ -51,4 +51,4 @@ eng::Task CheckConfigUpdate::Check() {
     running_ = false;
 }
 
-}  // namespace net
+}  // namespace app

@@ -1,11 +1,11 @@
-#include "net/ServerTimeInit.h"
+#include "app/ServerTimeInit.h"
 
 #include "core/World.h"
 #include "engine/Log.h"
 #include "net/GameClock2.h"
 #include "player/MyGameInfo.h"
 
-namespace net {
+namespace app {
 
 ServerTimeInit& ServerTimeInit::Instance() {
     return core::World::Current().Get<ServerTimeInit>();
@@ -13,7 +13,7 @@ ServerTimeInit& ServerTimeInit::Instance() {
 
 // The clock object is made here, before this one is installed, so the World destroys it after
 // this one and the destructor may still unsubscribe. Its time request waits for AutoRun.
-ServerTimeInit::ServerTimeInit() : clock_(&core::World::Current().Get<GameClockOnTimeStamp>()) {}
+ServerTimeInit::ServerTimeInit() : clock_(&core::World::Current().Get<net::GameClockOnTimeStamp>()) {}
 
 ServerTimeInit::~ServerTimeInit() {
     if (clock_ && listener_) clock_->ServerDateTime.Unsubscribe(listener_);
@@ -48,4 +48,4 @@ void ServerTimeInit::StopWatching() {
     listener_ = 0;
 }
 
-}  // namespace net
+}  // namespace app

@@ -5,12 +5,12 @@
 // implement them:
 //
 //   REDTILE_SIM_COMMAND("tap", "{\"cmd\":\"tap\",\"x\":X,\"y\":Y} presses the centre of cell (x, y)",
-//                       [](app::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json { ... });
-//   REDTILE_SIM_STATE("board", [](app::SimContext& ctx, nlohmann::json& state) { ... });
-//   REDTILE_SIM_SETUP("host", [](app::SimContext& ctx) { ... });   // before the first command
+//                       [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json { ... });
+//   REDTILE_SIM_STATE("board", [](core::SimContext& ctx, nlohmann::json& state) { ... });
+//   REDTILE_SIM_SETUP("host", [](core::SimContext& ctx) { ... });   // before the first command
 //
 // A command answers a JSON object; "ok": true is added when it does not say otherwise.
-// A bad field is reported by throwing app::SimError, which answers {"ok":false,"error":...}.
+// A bad field is reported by throwing core::SimError, which answers {"ok":false,"error":...}.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,12 +22,9 @@
 
 namespace core {
 class World;
-}
-
-namespace app {
 
 struct SimContext {
-    core::World& world;
+    World& world;
     bool quit = false;
     // Frame length of the runner's advance.
     double frameSeconds = 1.0 / 60.0;
@@ -50,10 +47,10 @@ void RegisterSimSetup(const std::string& name, SimSetup fn);
 // Help text listing every command.
 std::string SimHelp();
 // Runs commands from `in` until quit or end of input; answers on `out`. Returns 0.
-int RunSim(core::World& world, std::istream& in, std::ostream& out);
+int RunSim(World& world, std::istream& in, std::ostream& out);
 // The same, with a step run after the set-ups and before the first command (the start scene:
 // set-ups such as the scripted host and the start time must come before anything runs).
-int RunSim(core::World& world, std::istream& in, std::ostream& out,
+int RunSim(World& world, std::istream& in, std::ostream& out,
            const std::function<void(SimContext&)>& afterSetup);
 // Runs every registered setup on a fresh context (RunSim does this before the first command).
 void SetupSim(SimContext& ctx);
@@ -75,16 +72,16 @@ struct SimRegistrar {
 };
 }  // namespace detail
 
-}  // namespace app
+}  // namespace core
 
 #define REDTILE_SIM_CONCAT_INNER(a, b) a##b
 #define REDTILE_SIM_CONCAT(a, b) REDTILE_SIM_CONCAT_INNER(a, b)
-#define REDTILE_SIM_COMMAND(name, help, ...)                                                          \
-    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimCmd_, __LINE__)(name, help, \
-                                                                                          __VA_ARGS__)
-#define REDTILE_SIM_STATE(name, ...)                                                         \
-    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimState_, __LINE__)( \
-        name, ::app::SimState(__VA_ARGS__))
-#define REDTILE_SIM_SETUP(name, ...)                                                         \
-    static const ::app::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimSetup_, __LINE__)( \
-        name, ::app::SimSetup(__VA_ARGS__), 0)
+#define REDTILE_SIM_COMMAND(name, help, ...)                                                           \
+    static const ::core::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimCmd_, __LINE__)(name, help, \
+                                                                                           __VA_ARGS__)
+#define REDTILE_SIM_STATE(name, ...)                                                          \
+    static const ::core::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimState_, __LINE__)( \
+        name, ::core::SimState(__VA_ARGS__))
+#define REDTILE_SIM_SETUP(name, ...)                                                          \
+    static const ::core::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimSetup_, __LINE__)( \
+        name, ::core::SimSetup(__VA_ARGS__), 0)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace core {
 
 struct OptionSpec {
     std::string name;          // without the leading dashes: "server"
@@ -26,14 +26,14 @@ struct OptionRegistrar {
 };
 }  // namespace detail
 
-}  // namespace app
+}  // namespace core
 
 #define REDTILE_OPTION_CONCAT_INNER(a, b) a##b
 #define REDTILE_OPTION_CONCAT(a, b) REDTILE_OPTION_CONCAT_INNER(a, b)
 // REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/", "the game server to talk to");
-#define REDTILE_OPTION(name, valueName, def, help)                     \
-    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
-        redtileOption_, __LINE__)(::app::OptionSpec{name, valueName, def, help, false})
-#define REDTILE_SIM_OPTION(name, valueName, def, help)                 \
-    static const ::app::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
-        redtileOption_, __LINE__)(::app::OptionSpec{name, valueName, def, help, true})
+#define REDTILE_OPTION(name, valueName, def, help)                      \
+    static const ::core::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
+        redtileOption_, __LINE__)(::core::OptionSpec{name, valueName, def, help, false})
+#define REDTILE_SIM_OPTION(name, valueName, def, help)                  \
+    static const ::core::detail::OptionRegistrar REDTILE_OPTION_CONCAT( \
+        redtileOption_, __LINE__)(::core::OptionSpec{name, valueName, def, help, true})

@@ -6,7 +6,7 @@
 
 #include "engine/Sequence.h"
 
-namespace net {
+namespace app {
 
 class CheckConfigUpdate : public eng::SequenceOwner {
   public:
@@ -22,4 +22,4 @@ class CheckConfigUpdate : public eng::SequenceOwner {
     bool finished_ = false;
 };
 
-}  // namespace net
+}  // namespace app

@@ -1,8 +1,8 @@
-#include "app/Options.h"
+#include "core/Options.h"
 
 #include <algorithm>
 
-namespace app {
+namespace core {
 namespace {
 std::vector<OptionSpec>& Registry() {
     static std::vector<OptionSpec> options;
@@ -23,4 +23,4 @@ const std::vector<OptionSpec>& AllOptions() {
     return Registry();
 }
 
-}  // namespace app
+}  // namespace core

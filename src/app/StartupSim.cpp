@@ -7,28 +7,28 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Sim.h"
+#include "app/CheckConfigUpdate.h"
+#include "app/ServerTimeInit.h"
+#include "core/Sim.h"
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
-#include "net/CheckConfigUpdate.h"
 #include "net/GameClock2.h"
 #include "net/HttpRequester.h"
-#include "net/ServerTimeInit.h"
 
-namespace net {
+namespace app {
 namespace {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-std::string SceneName(app::SimContext& ctx) {
+std::string SceneName(core::SimContext& ctx) {
     auto* s = ctx.world.Engine().CurrentScene();
     return s ? s->name : std::string();
 }
 
 // Frames of no game time until `done` holds or the real-time limit is reached.
 template <class Pred>
-bool WaitForNetwork(app::SimContext& ctx, Clock::time_point limit, Pred done) {
+bool WaitForNetwork(core::SimContext& ctx, Clock::time_point limit, Pred done) {
     auto& engine = ctx.world.Engine();
     while (!done()) {
         if (Clock::now() >= limit) return false;
@@ -38,22 +38,22 @@ bool WaitForNetwork(app::SimContext& ctx, Clock::time_point limit, Pred done) {
     return true;
 }
 
-json Boot(app::SimContext& ctx, const json& cmd) {
+json Boot(core::SimContext& ctx, const json& cmd) {
     double wait = 5;
     if (auto it = cmd.find("wait"); it != cmd.end()) {
         if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 60)
-            throw app::SimError("field 'wait' must be a number of seconds from 0 to 60");
+            throw core::SimError("field 'wait' must be a number of seconds from 0 to 60");
         wait = it->get<double>();
     }
     auto& engine = ctx.world.Engine();
     auto& resources = engine.resources;
-    if (!resources.HasScene("LoadingScene")) throw app::SimError("the scene LoadingScene is not registered");
+    if (!resources.HasScene("LoadingScene")) throw core::SimError("the scene LoadingScene is not registered");
     const auto limit = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(wait * 1000));
 
     engine.LoadScene("LoadingScene");
     engine.ApplyPendingChanges();
     engine.Step(0);  // the loading scene starts and sends its requests
-    auto& http = HttpRequester::Instance();
+    auto& http = net::HttpRequester::Instance();
     // The server time first, as a phone on a good network would have it before the bar fills.
     bool timeAnswered = WaitForNetwork(ctx, limit, [&] { return http.Pending() == 0; });
     // The one-second fill, then the switch to the classic level.
@@ -65,7 +65,7 @@ json Boot(app::SimContext& ctx, const json& cmd) {
 
     auto& configs = economy::ConfigMgr::Instance().serverConfigs;
     return {{"scene", SceneName(ctx)},
-            {"serverTime", !GameClock2::GameClock().ServerDateTime.Get().IsNever()},
+            {"serverTime", !net::GameClock2::GameClock().ServerDateTime.Get().IsNever()},
             {"timeAnswered", timeAnswered},
             {"settled", settled},
             {"initRuns", ServerTimeInit::Instance().InitRuns()},
@@ -73,13 +73,13 @@ json Boot(app::SimContext& ctx, const json& cmd) {
             {"time", engine.time.total}};
 }
 
-void State(app::SimContext& ctx, json& state) {
+void State(core::SimContext& ctx, json& state) {
     auto* found = ctx.world.Find<ServerTimeInit>();
     if (!found) return;
     auto& configs = economy::ConfigMgr::Instance().serverConfigs;
     state["startup"] = {{"initRuns", found->InitRuns()},
                         {"serverConfigs", configs ? static_cast<int>(configs->size()) : -1},
-                        {"serverTime", !GameClock2::GameClock().ServerDateTime.Get().IsNever()}};
+                        {"serverTime", !net::GameClock2::GameClock().ServerDateTime.Get().IsNever()}};
 }
 
 }  // namespace
@@ -93,4 +93,4 @@ REDTILE_SIM_COMMAND(
     Boot);
 REDTILE_SIM_STATE("startup", State);
 
-}  // namespace net
+}  // namespace app

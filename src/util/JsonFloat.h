@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace economy {
+namespace util {
 
 inline double JsonFloat(float f) {
     return std::stod(fmt::format("{}", f));
 }
 
-}  // namespace economy
+}  // namespace util

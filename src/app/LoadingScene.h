@@ -11,7 +11,7 @@
 #include "engine/Tween.h"
 #include "ui/BaseScene.h"
 
-namespace net {
+namespace app {
 
 class LoadingScene : public ui::BaseScene {
   public:
@@ -42,4 +42,4 @@ class LoadingScene : public ui::BaseScene {
     bool switched_ = false;
 };
 
-}  // namespace net
+}  // namespace app

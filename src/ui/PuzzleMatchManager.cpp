@@ -1,13 +1,9 @@
-#include "net/PuzzleMatchManager.h"
+#include "ui/PuzzleMatchManager.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "board/GameConfiguration.h"
 #include "core/World.h"
-#include "economy/OpenRedPopup4.h"
-#include "economy/RedTwoPopup.h"
-#include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -15,7 +11,7 @@
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 
-namespace net {
+namespace ui {
 namespace {
 
 // Lives inside every registered scene so the manager sees the back key in the frame it goes down.
@@ -25,7 +21,7 @@ class ManagerHook : public eng::Node {
     void Update(double) override {
         auto& engine = core::World::Current().Engine();
         auto& manager = PuzzleMatchManager::instance();
-        auto* parent = dynamic_cast<ui::BaseScene*>(Parent());
+        auto* parent = dynamic_cast<BaseScene*>(Parent());
         if (parent && parent == engine.CurrentScene() && manager.scene() != parent)
             manager.RegisterScene(*parent);
         if (engine.input.BackPressed()) manager.OnBackKey();
@@ -64,10 +60,8 @@ PuzzleMatchManager::~PuzzleMatchManager() {
 
 void PuzzleMatchManager::SetFirstRunDefaults() {
     auto& prefs = core::World::Current().Prefs();
-    if (auto config = board::GameConfiguration::Load("game_configuration")) {
-        if (!prefs.HasKey("num_lives")) prefs.SetInt("num_lives", config->maxLives);
-        if (!prefs.HasKey("num_coins")) prefs.SetInt("num_coins", config->initialCoins);
-    }
+    // (The lives and coins of a first run come from the game configuration, which sets them
+    // when the manager is made: board/GameConfiguration.cpp.)
     // Sound effects start off on a first run; music and notifications start on.
     if (!prefs.HasKey("sound_enabled")) prefs.SetInt("sound_enabled", 0);
     if (!prefs.HasKey("music_enabled")) prefs.SetInt("music_enabled", 1);
@@ -83,8 +77,8 @@ eng::Task PuzzleMatchManager::PlayTimeReport() {
 
 // ---- scene ---------------------------------------------------------------------------------
 
-void PuzzleMatchManager::RegisterScene(ui::BaseScene& s) {
-    scene_ = std::static_pointer_cast<ui::BaseScene>(s.shared_from_this());
+void PuzzleMatchManager::RegisterScene(BaseScene& s) {
+    scene_ = std::static_pointer_cast<BaseScene>(s.shared_from_this());
     if (!s.Find("PuzzleMatchManagerHook")) s.AddChild(MakeSceneHook());
 }
 
@@ -92,7 +86,7 @@ std::shared_ptr<eng::Node> PuzzleMatchManager::MakeSceneHook() {
     return std::make_shared<ManagerHook>();
 }
 
-ui::BaseScene* PuzzleMatchManager::scene() const {
+BaseScene* PuzzleMatchManager::scene() const {
     auto s = scene_.lock();
     return s && !s->IsDestroyed() ? s.get() : nullptr;
 }
@@ -184,6 +178,10 @@ void PuzzleMatchManager::OnBackKey() {
 
 void PuzzleMatchManager::ShowVedioingFor1s() {
     player::MyGameInfo::instance().isVedioing = true;
+    EndVedioingIn1s();
+}
+
+void PuzzleMatchManager::EndVedioingIn1s() {
     StartSequence(ClearVedioingLater(), "isVedioing 1 s");
 }
 
@@ -197,37 +195,7 @@ void PuzzleMatchManager::OnApplicationPause(bool paused) {
         eng::log::Info("进入后台");
         return;
     }
-    if (!player::MyGameInfo::instance().isVedioing) OfferAwakenRed();
+    if (!player::MyGameInfo::instance().isVedioing) onComeBack();
 }
 
-void PuzzleMatchManager::OfferAwakenRed() {
-    auto* s = scene();
-    auto& info = player::MyGameInfo::instance();
-    if (!s || player::MyGameInfo::instance().isOpenRed || info.isNew() != 0) return;
-    host::AdControl::Instance().HideMessageAd();
-    int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    s->OpenPopup("Popups/OpenRedPopup4", [this, reward](ui::Popup& p) {
-        auto* red = dynamic_cast<economy::OpenRedPopup4*>(&p);
-        if (!red) return;
-        red->OnOpen(
-            economy::RedType::awakan, "game_awaken_video", reward,
-            [reward] {
-                if (auto* sc = PuzzleMatchManager::instance().scene()) {
-                    sc->OpenPopup("Popups/RedTwoPopup", [](ui::Popup& two) {
-                        if (auto* r = dynamic_cast<economy::RedTwoPopup*>(&two)) r->OnOpen("", "", {}, {});
-                    });
-                }
-                auto& gi = player::MyGameInfo::instance();
-                gi.SetGameRmb(gi.GameRmb() + float(reward));
-                host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_get");
-            },
-            [this] {
-                player::MyGameInfo::instance().isVedioing = true;
-                host::AdControl::Instance().ShowIntAd("game_awaken_int");
-                StartSequence(ClearVedioingLater(), "isVedioing 1 s");
-            });
-    });
-    host::UmengDisMgr::Instance().CountOnNumber("awaken_hb_show");
-}
-
-}  // namespace net
+}  // namespace ui

@@ -7,8 +7,10 @@
 #include "engine/Observable.h"
 
 namespace net {
-
 class GameClockOnTimeStamp;
+}
+
+namespace app {
 
 class ServerTimeInit {
   public:
@@ -30,10 +32,10 @@ class ServerTimeInit {
     void OnServerTime(bool valid);
     void StopWatching();
 
-    GameClockOnTimeStamp* clock_ = nullptr;
+    net::GameClockOnTimeStamp* clock_ = nullptr;
     eng::ListenerId listener_ = 0;
     bool loading_ = false;
     int initRuns_ = 0;
 };
 
-}  // namespace net
+}  // namespace app
