@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "FuzzWorld.h"
-#include "app/Sim.h"
+#include "core/Sim.h"
 
 namespace {
 bool AsksForLongWork(const nlohmann::json& j) {
@@ -19,10 +19,10 @@ bool AsksForLongWork(const nlohmann::json& j) {
     return false;
 }
 
-app::SimContext& Context() {
-    static std::unique_ptr<app::SimContext> ctx = [] {
-        auto c = std::make_unique<app::SimContext>(app::SimContext{fuzz::World()});
-        app::SetupSim(*c);
+core::SimContext& Context() {
+    static std::unique_ptr<core::SimContext> ctx = [] {
+        auto c = std::make_unique<core::SimContext>(core::SimContext{fuzz::World()});
+        core::SetupSim(*c);
         return c;
     }();
     return *ctx;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (AsksForLongWork(j)) return 0;
     }
     auto& ctx = Context();
-    (void)app::RunSimLine(ctx, line);
+    (void)core::RunSimLine(ctx, line);
     ctx.quit = false;
     fuzz::ForgetLog();
     return 0;

@@ -67,6 +67,8 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
+    // The scene's stack may hold the last reference: stay alive until the waiters are told.
+    auto keep = shared_from_this();
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
