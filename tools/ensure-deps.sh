@@ -9,6 +9,7 @@ REDTILE_PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
   libfontconfig-dev fonts-wqy-microhei
 )
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/AssetCheck.h"
 #include "app/CommandLine.h"
 #include "core/Options.h"
 #include "app/PlaceholderScene.h"
@@ -121,6 +122,36 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     return rc;
 }
 
+// Why this run cannot start (the data directory is in use, the install is broken), as one
+// message for the player; empty when it can.
+std::string StartProblem(core::World& world) {
+    if (!world.StartRefusal().empty()) return world.StartRefusal();
+    auto problems = CheckAssets(world);
+    return problems.empty() ? std::string() : AssetProblemsMessage(world.Options().assetsDir, problems);
+}
+
+// The message on the console and, when there is a window, in it until the player closes it.
+int FailStart(core::World& world, const std::string& problem, bool window, unsigned long long frames,
+              const std::string& shot) {
+    std::cerr << "redtile: " << problem << "\n";
+    auto& engine = world.Engine();
+    engine.SetScene(std::make_shared<StartFailureScene>(problem));
+    engine.ApplyPendingChanges();
+    if (window) {
+        std::string error;
+        if (auto w = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error)) {
+            engine.SetScreen(w->DrawableSize());
+            for (unsigned long long i = 0; !frames || i < frames; ++i) {
+                if (w->Pump(engine, 0.25).quit) break;
+                engine.Step(kFrame);
+                w->Present(*engine.CurrentScene());
+            }
+        }
+    }
+    if (!shot.empty()) WriteScreenshot(world, shot);
+    return 1;
+}
+
 // SDL's video, unless there is no display: SDL would then fall back to an invisible offscreen
 // window, and the game would run on with nobody seeing it. SDL_VIDEODRIVER still forces any.
 // The full log of a game goes next to the player's data, where a bug report can find it.
@@ -164,12 +195,9 @@ int RunGame(const CommandLine& cl) {
     int rc = 0;
     {
         core::World world(MakeWorldOptions(cl));
-        if (!world.StartRefusal().empty()) {
-            std::cerr << "redtile: " << world.StartRefusal() << "\n";
-            if (!headless) SDL_Quit();
-            return 1;
-        }
-        if (headless) {
+        if (auto problem = StartProblem(world); !problem.empty()) {
+            rc = FailStart(world, problem, !headless, frames, shot);
+        } else if (headless) {
             StartScene(world, cl.Value("scene", "LoadingScene"));
             rc = RunHeadless(world, frames, shot);
         } else {
@@ -192,8 +220,8 @@ int RunSimMode(const CommandLine& cl) {
         }
     }
     core::World world(MakeWorldOptions(cl));
-    if (!world.StartRefusal().empty()) {
-        std::cerr << "redtile sim: " << world.StartRefusal() << "\n";
+    if (auto problem = StartProblem(world); !problem.empty()) {
+        std::cerr << "redtile sim: " << problem << "\n";
         return 1;
     }
     // The start scene comes after the runner's set-ups (scripted host, start time).

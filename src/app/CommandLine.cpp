@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <sstream>
 
 #include "core/Options.h"
@@ -15,12 +18,14 @@ namespace app {
 REDTILE_OPTION("help", "", "", "show this help and exit");
 REDTILE_OPTION("headless", "", "",
                "run without a window or sound; frames are stepped at 1/60 s without sleeping");
-REDTILE_OPTION("frames", "N", "0", "run N frames, then exit (0: until the window is closed; headless: 120)");
+REDTILE_OPTION("frames", "N", "0", "run N frames, then exit (0: until the window is closed; headless: 120)",
+               core::WholeNumber());
 REDTILE_OPTION("screenshot", "FILE", "", "write a PNG of the last frame (needs no display)");
 REDTILE_OPTION("data-dir", "DIR", core::DefaultDataDir(), "where the player's data is kept");
 REDTILE_OPTION("assets", "DIR", core::DefaultAssetsDir(),
                "the assets folder (another one for designers and tests)");
-REDTILE_OPTION("seed", "N", "0", "seed of the random source (0: from the clock; sim: 1)");
+REDTILE_OPTION("seed", "N", "0", "seed of the random source (0: from the clock; sim: 1)",
+               core::WholeNumber());
 REDTILE_OPTION("scene", "NAME", "LoadingScene", "the scene the game starts in");
 REDTILE_SIM_OPTION("script", "FILE", "", "read the commands from FILE instead of standard input");
 
@@ -49,13 +54,17 @@ std::vector<const core::OptionSpec*> Sorted(bool simOnly) {
     return out;
 }
 
-void List(std::ostringstream& s, const std::vector<const core::OptionSpec*>& options) {
+// `defaults` replaces the default shown for an option (the runner's differ from the game's).
+void List(std::ostringstream& s, const std::vector<const core::OptionSpec*>& options,
+          const std::map<std::string, std::string>& defaults = {}) {
     for (auto* o : options) {
         std::string left = "  --" + o->name + (o->valueName.empty() ? "" : " " + o->valueName);
         s << left;
         s << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ');
         s << o->help;
-        if (o->valueName.empty())
+        if (auto d = defaults.find(o->name); d != defaults.end())
+            s << " (default: " << d->second << ")";
+        else if (o->valueName.empty())
             s << " (default: off)";
         else if (!o->defaultValue.empty())
             s << " (default: " << o->defaultValue << ")";
@@ -78,68 +87,85 @@ bool ParseCount(const std::string& text, unsigned long long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// CLI11 does the parsing; the messages stay the game's own, naming the option and the rule.
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
-    size_t i = 0;
-    if (!args.empty() && args[0] == "sim") {
+    std::vector<std::string> rest = args;
+    if (!rest.empty() && rest.front() == "sim") {
         cl.sim = true;
-        i = 1;
+        rest.erase(rest.begin());
     }
     for (auto& option : core::AllOptions())
         if (!option.defaultValue.empty() && !option.valueName.empty())
             cl.values[option.name] = option.defaultValue;
     const std::string program = cl.sim ? "redtile sim" : "redtile";
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h") {
-            cl.given.insert("help");
-            cl.values["help"] = kOn;
-            continue;
+
+    CLI::App cli(program);
+    cli.set_help_flag();  // --help is an option of the registry like any other; HelpText writes it
+    cli.allow_extras();   // reported below in the game's words
+    std::vector<std::pair<const core::OptionSpec*, CLI::Option*>> parsed;
+    for (auto& spec : core::AllOptions()) {
+        if (spec.simOnly && !cl.sim) continue;
+        std::string names = "--" + spec.name + (spec.name == "help" ? ",-h" : "");
+        CLI::Option* option = nullptr;
+        if (spec.valueName.empty()) {
+            option = cli.add_flag(names)->disable_flag_override();
+        } else {
+            option = cli.add_option(names)->type_name(spec.valueName);
+            option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given counts
+            if (spec.check)
+                option->check(CLI::Validator(
+                    [check = spec.check](std::string& value) {
+                        std::string rule = check(value);
+                        return rule.empty() ? rule : "needs " + rule + ", not '" + value + "'";
+                    },
+                    ""));
         }
+        parsed.emplace_back(&spec, option);
+    }
+
+    // CLI11 wants the arguments last to first.
+    std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 names the option first: "--frames: 1 required N missing",
+        // "help was given a disallowed flag override", "--seed: needs a whole number, not '-3'".
+        std::string what = e.what();
+        std::string name = what.substr(0, what.find_first_of(": "));
+        if (name.rfind("--", 0) == 0) name = name.substr(2);
+        const core::OptionSpec* spec = Find(name);
+        if (!spec) {
+            cl.error = program + ": " + what + " (see " + program + " --help)";
+        } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+            cl.error = program + ": --" + name + " " + what.substr(what.find(": ") + 2);
+        } else if (spec->valueName.empty()) {
+            cl.error = program + ": --" + name + " takes no value";
+        } else {
+            cl.error = program + ": --" + name + " needs a value (" + spec->valueName + ")";
+        }
+        return cl;
+    }
+    if (auto extras = cli.remaining(); !extras.empty()) {
+        const std::string& arg = extras.front();
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
             cl.error = program + ": unexpected argument '" + arg + "' (see " + program + " --help)";
             return cl;
         }
-        std::string name = arg.substr(2), value;
-        bool inlineValue = false;
-        if (auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            inlineValue = true;
-        }
-        const core::OptionSpec* option = Find(name);
-        if (!option) {
-            cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
-            return cl;
-        }
-        if (option->simOnly && !cl.sim) {
+        std::string name =
+            arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
+        const core::OptionSpec* spec = Find(name);
+        if (spec && spec->simOnly && !cl.sim)
             cl.error =
                 "redtile: --" + name + " is an option of the scenario runner (redtile sim --" + name + ")";
-            return cl;
-        }
-        if (option->valueName.empty()) {
-            if (inlineValue) {
-                cl.error = program + ": --" + name + " takes no value";
-                return cl;
-            }
-            value = kOn;
-        } else if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                cl.error = program + ": --" + name + " needs a value (" + option->valueName + ")";
-                return cl;
-            }
-            value = args[++i];
-        }
-        cl.values[name] = value;
-        cl.given.insert(name);
+        else
+            cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
+        return cl;
     }
-    for (const char* number : {"frames", "seed"}) {
-        unsigned long long n = 0;
-        if (cl.Has(number) && !ParseCount(cl.Value(number), n)) {
-            cl.error = program + ": --" + std::string(number) + " needs a whole number, not '" +
-                       cl.Value(number) + "'";
-            return cl;
-        }
+    for (auto& [spec, option] : parsed) {
+        if (option->count() == 0) continue;
+        cl.given.insert(spec->name);
+        cl.values[spec->name] = spec->valueName.empty() ? kOn : option->results().back();
     }
     return cl;
 }
@@ -154,7 +180,7 @@ std::string HelpText(bool sim) {
             if (!WindowOnly(o->name)) game.push_back(o);
         s << "\nOptions shared with the game (the runner keeps its data in memory unless --data-dir is "
              "given):\n";
-        List(s, game);
+        List(s, game, {{"data-dir", "none, the runner keeps its data in memory"}});
         return s.str();
     }
     s << "redtile: 红包方块, a tile puzzle with red envelopes.\n\n"

@@ -22,4 +22,21 @@ void PlaceholderScene::Start() {
     line->position = {0, -240};
 }
 
+StartFailureScene::StartFailureScene(std::string message)
+    : eng::Scene("StartFailureScene"), message_(std::move(message)) {}
+
+void StartFailureScene::Start() {
+    using eng::Color;
+    auto title = canvas->Create<eng::Label>("Title", "游戏无法启动", 84, Color::Hex(0xffe351));
+    title->position = {0, 620};
+    title->bold = true;
+    auto text = canvas->Create<eng::Label>("Message", message_, 36, Color::White());
+    text->rich = false;
+    text->align = eng::TextAlign::Left;
+    text->size = {940, 1000};
+    text->position = {0, 40};
+    auto hint = canvas->Create<eng::Label>("Close", "关闭窗口即可退出", 44, Color::White().WithAlpha(0.7f));
+    hint->position = {0, -620};
+}
+
 }  // namespace app

@@ -17,4 +17,15 @@ class PlaceholderScene : public eng::Scene {
     std::string missing_;
 };
 
+// The window's side of a start that cannot go on (a broken install, a data directory in use):
+// the same message the console shows, until the player closes the window.
+class StartFailureScene : public eng::Scene {
+  public:
+    explicit StartFailureScene(std::string message);
+    void Start() override;
+
+  private:
+    std::string message_;
+};
+
 }  // namespace app

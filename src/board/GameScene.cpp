@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "player/MyGameInfo.h"
+#include "util/Saturate.h"
 
 namespace board {
 namespace {
@@ -73,7 +74,7 @@ bool GameScene::LoadSceneData() {
 void GameScene::Start() {
     ui::BaseScene::Start();
     EnsurePools();
-    SetUpProps();
+    props_.SetUp();
     if (!LoadSceneData()) {
         eng::log::Error(
             "GameScene: the configuration or the score table did not load; the board stays empty");
@@ -109,7 +110,7 @@ void GameScene::Update(double dt) {
     if (!gameStarted || gameFinished || gameMoveinge) return;
     // With a prop, the prop's own panel is the one open popup.
     size_t popups = currentPopups.size();
-    if (popups >= 2 || (popups == 1 && !isProping)) return;
+    if (popups >= 2 || (popups == 1 && !props_.isProping)) return;
     HandleInput();
     UpdateTimers(dt);
 }
@@ -122,14 +123,10 @@ void GameScene::HandleInput() {
     auto& input = Eng().input;
     if (!input.GetMouseButtonDown()) return;
     accTime = 0;
-    if (suggestedMatch) {
-        for (auto* t : suggestedMatchBlocks)
-            if (t->ActiveInHierarchy()) t->SetTrigger("Reset");
-        suggestedMatch = false;
-    }
+    props_.ClearHint();
     auto* tile = dynamic_cast<TileEntity*>(HitTest(input.MousePosition(), "Block"));
     if (!tile) return;
-    if (isProping) {
+    if (props_.isProping) {
         OnPropTarget(*tile);
         return;
     }
@@ -150,18 +147,15 @@ void GameScene::ResetLevelData() {
     gameStarted = false;
     gameFinished = false;
     levelScore = 0;
-    // A prop being chosen and the reshuffle offer belong to the level that ends here.
-    isReset = false;
-    EndProp();
+    // A prop being chosen, the hint and the reshuffle offer belong to the level that ends here.
+    props_.LevelReset();
+    redTiles_.StopAll();
     EnsurePools();
     gamePools->ResetAll();
     scoreTextPool->Reset();
     showTextPool->Reset();
     tileEntities.Reset(width, height);
     tilePositions.clear();
-    // A hint pointing at last level's tiles would fire on recycled objects.
-    suggestedMatch = false;
-    suggestedMatchBlocks.clear();
 
     const int cells = width * height;
     if (static_cast<int>(level.tiles.size()) < cells)
@@ -313,9 +307,17 @@ eng::Task GameScene::DestroyBlockAsync(TileEntity* blockToDestroy) {
 }
 
 void GameScene::AddScore(int32_t add, int32_t times) {
-    gameState.score += add;
-    levelScore += add;
+    AddToScores(add);
     onScoreAdded.Invoke(add, times);
+}
+
+void GameScene::AddToScores(int32_t add) {
+    bool clamped = false, levelClamped = false;
+    gameState.score = util::SaturatingAdd(gameState.score, add, &clamped);
+    levelScore = util::SaturatingAdd(levelScore, add, &levelClamped);
+    if (clamped || levelClamped)
+        eng::log::Warn("score held at the 32-bit limit instead of overflowing (run {}, level {}, adding {})",
+                       gameState.score, levelScore, add);
 }
 
 void GameScene::ShowScoreText(int32_t score, float x, float y) {
@@ -329,8 +331,6 @@ void GameScene::ShowScoreText(int32_t score, float x, float y) {
 void GameScene::ShowPraise(int32_t num) {
     if (num > 4) onPraise.Invoke(num);
 }
-
-// ClickRedTile and ClickRedTile2 are in GameSceneRedOpen.cpp.
 
 // ---- gravity ---------------------------------------------------------------------------------
 

@@ -2,8 +2,9 @@
 // gravity. The engine creates it by the name "GameScene"; the scene owns its level record,
 // its configuration copy, the score table and every board object (through its pools).
 //
-// The level flow around the board (level start, end of level, hints and props, the HUD,
-// the tutorial, red-envelope tiles) hooks in through the virtual steps and events below.
+// The hints and props (ClassicProps) and the red-envelope tiles (RedEnvelopeTiles) are parts
+// the scene holds, each with its own state and timed steps; the level flow, the HUD and the
+// tutorial hook in through the virtual steps and events below.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,12 @@
 
 #include "board/Board.h"
 #include "board/BoardEnums.h"
+#include "board/ClassicProps.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/PropType.h"
+#include "board/RedEnvelopeTiles.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -35,7 +38,6 @@ namespace board {
 class ColorTile;
 class GameUi;
 class ObjectPool;
-class PropPopup;
 class TileEntity;
 
 // The player's running score, carried from level to level.
@@ -73,15 +75,12 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     bool gameStarted = false;
     bool gameFinished = false;
     bool gameMoveinge = false;
-    bool isProping = false;
     bool isGuide = false;
     bool isShowReset = false;
     GameState gameState;
     int32_t levelScore = 0;
     double accTime = 0;    // idle time since the last press (hints)
     double checkTime = 0;  // time since the last accepted tap (end check)
-    bool suggestedMatch = false;
-    std::vector<TileEntity*> suggestedMatchBlocks;
 
     std::unique_ptr<GamePools> gamePools;
     std::unique_ptr<ObjectPool> scoreTextPool;  // pop-ups where tiles vanish
@@ -118,14 +117,13 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void GetMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
     eng::Task DestroyBlockAsync(TileEntity* blockToDestroy);
     void AddScore(int32_t add, int32_t times);
+    // Adds to the run's and the level's score, held at the 32-bit limits (logged) rather than wrapping.
+    void AddToScores(int32_t add);
     void ShowScoreText(int32_t score, float x, float y);
     virtual void ShowPraise(int32_t num);
     // The red envelopes of marked tiles, opened at the tile's turn in a removal.
-    virtual void ClickRedTile();
-    virtual void ClickRedTile2();
-    // The claims of the bubble and the cash envelope, each one sequence of the scene.
-    eng::Task ClaimBubbleRed();
-    eng::Task ClaimCashRed(float fm, float hb);
+    virtual void ClickRedTile() { redTiles_.ClickRedTile(); }
+    virtual void ClickRedTile2() { redTiles_.ClickRedTile2(); }
 
     // ---- gravity ----
     void ApplyGravity();
@@ -133,44 +131,22 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void UpTiles();
     void FallDown();
 
-    // ---- hints and props (GameSceneProps.cpp) ----
-    std::vector<std::vector<TileEntity*>> listGroups;  // groups found by the last hint search
-    PropType propType = PropType::Boom;
-    TileEntity* choiceTile = nullptr;     // the prop's confirmed target
-    std::vector<TileEntity*> listChoice;  // the tiles the prop will act on (highlighted)
-    std::weak_ptr<PropPopup> propPopup;   // the open prop panel
-    bool isReset = false;                 // the reshuffle offer was shown in this level
+    // ---- hints and props (ClassicProps) ----
+    ClassicProps& props() { return props_; }
+    const ClassicProps& props() const { return props_; }
+    void HighlightRandomMatch() { props_.HighlightRandomMatch(); }
+    void OnProp(PropType type) { props_.OnProp(type); }
+    void OnChangeColor(int type) { props_.OnChangeColor(type); }
+    void OnResetProp() { props_.OnResetProp(); }
+    void ResetStar() { props_.ResetStar(); }
+    void EndProp() { props_.EndProp(); }
 
-    // Every group on the board, walking the cells in index order.
-    std::vector<std::vector<TileEntity*>> FindGroups() const;
-    void HighlightRandomMatch();
-    // The reshuffle part of the periodic check: offers "Popups/ResetStarPopup" once a level.
-    void CheckResetOffer();
-    // The score below which the reshuffle is offered: the level's goal.
-    int32_t ResetOfferThreshold() const;
-    void OnProp(PropType type);
-    void ChoiceBoomProp(TileEntity* tile);
-    void ChoiceColorProp(TileEntity* tile, int index);
-    void GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles);
-    void DestoryBoomTiles();
-    void OnChangeColor(int type);
-    TileEntity* ChangeTile(TileEntity* tileobj, int type);
-    void OnResetProp();
-    void ResetStar();
-    void EndProp();
-
-    // ---- red-envelope tiles (GameSceneRed.cpp) ----
-    void CheckReplaceRed();
-    int GetRedIndex1();  // a Block1 or Block3 cell; -1 when the board has none
-    int GetRedIndex2();  // a Block2 or Block4 cell; -1 when the board has none
-    void CreateRedTile(int index);
-    void CreateRedTile2(int index);
+    // ---- red-envelope tiles (RedEnvelopeTiles) ----
+    RedEnvelopeTiles& redTiles() { return redTiles_; }
+    void CheckReplaceRed() { redTiles_.CheckReplaceRed(); }
     // Coin flights to the HUD's counters when rewards are credited.
-    void RedAnim2() override;
-    eng::Task PigAnim();
-    void ShowPigAnim2() override;
-    eng::Task PosAnim(int id, eng::Vec2 pos);
-    void ShowPos(int id, float x, float y, float z);
+    void RedAnim2() override { redTiles_.RedAnim2(); }
+    void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -234,7 +210,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
 
   protected:
     // The tap on a board object while a prop is being applied.
-    virtual void OnPropTarget(TileEntity& tile);
+    virtual void OnPropTarget(TileEntity& tile) { props_.OnTarget(tile); }
     // One tutorial step after a tap.
     virtual void AdvanceGuide() {}
     // After input: the idle-hint and end-check timers.
@@ -253,16 +229,6 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // The level envelope's result dialog, until it closes.
     eng::Task ClaimLevelResult();
 
-    // Puts the HUD's prop corner on the canvas (once).
-    void SetUpProps();
-    TileEntity* FirstOccupied() const;
-    void HideChoice();
-    eng::Task ResetStarAsync();
-    int DrawRedCell(BlockType a, BlockType b, const char* kind);
-    eng::Task FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to);
-    // Where the coin flights land: the HUD's balances and total, in the text canvas's space.
-    void PublishFlyTargets();
-
     void EnsurePools();
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
@@ -275,6 +241,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::shared_ptr<eng::Node> textCanvas_;
     std::shared_ptr<eng::Node> iconCanvas_;
     std::vector<FiredTrigger> triggers_;
+    ClassicProps props_{*this};
+    RedEnvelopeTiles redTiles_{*this};
 };
 
 }  // namespace board

@@ -9,6 +9,7 @@
 #include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "board/LevelFallback.h"
 #include "board/LevelGoalsPopup.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
@@ -121,15 +122,15 @@ void GameScene::SetLevelConfig() {
     goldScore = TargetScore(gameConfig, L, L > kDifficultyAddStartL ? info.difficultyAddScore() : 0);
 
     std::optional<Level> loaded;
+    int lo = 1, hi = 1;
+    if (int(gameConfig.difficultyLevels.size()) > d) {
+        lo = gameConfig.difficultyLevels[d - 1] + 1;
+        hi = gameConfig.difficultyLevels[d];
+    }
     if (L == 1 && info.ReStartGameTimes() == 0) {
         levelPath = util::Format("Levels/-{0}/{1}", 1, 0);
-        loaded = Level::Load(levelPath);
+        loaded = LoadPlayableLevel(levelPath, lo, hi, colorNums, d);
     } else {
-        int lo = 1, hi = 1;
-        if (int(gameConfig.difficultyLevels.size()) > d) {
-            lo = gameConfig.difficultyLevels[d - 1] + 1;
-            hi = gameConfig.difficultyLevels[d];
-        }
         int c = lo;
         for (int draw = 0; draw < kMaxLevelDraws; ++draw) {
             c = Eng().random.RangeInclusive(lo, hi);
@@ -137,7 +138,7 @@ void GameScene::SetLevelConfig() {
         }
         randomRecord.push_back(c);
         levelPath = util::Format("Levels/{0}", c);
-        loaded = Level::Load(levelPath);
+        loaded = LoadPlayableLevel(levelPath, lo, hi, colorNums, d);
         if (loaded) {
             if (d == 1) loaded->ChangeAllColor(Eng().random);
             loaded->RotateTiles(Eng().random.RangeInclusive(0, 3));
@@ -146,7 +147,8 @@ void GameScene::SetLevelConfig() {
     if (loaded) {
         level = std::move(*loaded);
     } else {
-        eng::log::Error("GameScene: level file {} did not load; the board keeps its last layout", levelPath);
+        // Only a broken install gets here, and the start-up check refuses those.
+        eng::log::Error("GameScene: no level file can be played; the board keeps its last layout");
     }
 
     randomHave.clear();
@@ -162,7 +164,7 @@ void GameScene::SetLevelConfig() {
 
 void GameScene::PrepareLevel() {
     ResetLevelData();  // stops every sequence, clears the level flags, builds the board
-    isReset = false;
+    props_.isReset = false;
     accTime = 0;
     checkTime = 0;
     if (gameUi) gameUi->SetLevel(LevelNumber());
@@ -180,12 +182,8 @@ void GameScene::PrepareLevel() {
 eng::Task GameScene::OpenGoalsAfter(double seconds) {
     co_await eng::Wait(seconds);
     const int goal = goldScore, L = LevelNumber();
-    OpenPopup(
-        "Popups/LevelGoalsPopup",
-        [goal, L](ui::Popup& p) {
-            if (auto* banner = dynamic_cast<LevelGoalsPopup*>(&p)) banner->OnOpen(L, goal);
-        },
-        false);
+    OpenPopup<LevelGoalsPopup>(
+        "Popups/LevelGoalsPopup", [goal, L](auto& banner) { banner.OnOpen(L, goal); }, false);
 }
 
 void GameScene::OnGoalsShown() {
@@ -212,7 +210,7 @@ void GameScene::StartSecondGuide() {
 // ---- frame timers and the end check ---------------------------------------------------------
 
 void GameScene::LevelTimers(double dt) {
-    if (isProping) return;
+    if (props_.isProping) return;
     accTime += dt;
     if (accTime >= 5) {
         accTime = 0;
@@ -239,7 +237,7 @@ void GameScene::UpdateHint() {
         gameFinished = true;
         StartSequence(EndGameAsync(), "EndGameAsync");
     } else {
-        CheckResetOffer();
+        props_.CheckResetOffer();
     }
     // The daily tasks' refresh joins here once the daily tasks exist.
 }
@@ -324,8 +322,7 @@ eng::Task GameScene::EndGameAsync() {
 }
 
 void GameScene::AddEndBonus(int reward) {
-    gameState.score += reward;
-    levelScore += reward;
+    AddToScores(reward);
     if (gameUi) gameUi->ShowTotal(gameState.score);
 }
 
@@ -335,14 +332,12 @@ void GameScene::OpenLosePopup(bool hideRevive) {
     auto& info = Info();
     Count().CountOnPeoples("leve_result", info.levelAndTurn);
     const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
-    OpenPopup("Popups/FailedPopup", [score, goal, extra, hideRevive](ui::Popup& p) {
-        auto* failed = dynamic_cast<FailedPopup*>(&p);
-        if (!failed) return;
-        failed->SetLevel(score, goal, extra);
+    OpenPopup<FailedPopup>("Popups/FailedPopup", [score, goal, extra, hideRevive](auto& failed) {
+        failed.SetLevel(score, goal, extra);
         if (hideRevive)
-            failed->HintFH(goal - score);
+            failed.HintFH(goal - score);
         else
-            failed->SetDelay();
+            failed.SetDelay();
     });
     Count().CountOnPeoples("level_failp", info.levelAndTurn);
     Count().CountOnNumber("level_failu", info.levelAndTurn);

@@ -61,6 +61,7 @@ json Press(core::SimContext& ctx, const json& cmd) {
     auto* node = popup->Find(button);
     if (!node || !node->ActiveInHierarchy())
         throw core::SimError("popup " + path + " shows no button " + button);
+    core::SimRequireEnabled(*node, "button " + button + " of " + path);
     auto& engine = ctx.world.Engine();
     eng::Vec2 at = scene->canvas->CanvasToScreen(node->WorldPosition() - scene->canvas->WorldPosition());
     engine.input.PointerDown(at);

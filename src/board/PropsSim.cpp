@@ -51,14 +51,17 @@ json Prop(core::SimContext& ctx, const json& cmd) {
     json pressed = json::array();
     // The prop buttons sit in the prop panel; a player opens it first.
     if (!bar->PanelOpen()) {
+        core::SimRequireEnabled(*bar->btnProp, "the prop panel button btnProp");
         if (!Press(ctx, *scene, *bar->btnProp))
-            return {{"ok", false}, {"error", "the prop panel button cannot be pressed now"}};
+            return {{"ok", false}, {"error", "the prop panel button btnProp cannot be pressed now"}};
         pressed.push_back("btnProp");
     }
+    core::SimRequireEnabled(*button, "the prop button " + button->name);
     if (!Press(ctx, *scene, *button))
-        return {{"ok", false}, {"error", "the prop button cannot be pressed now"}};
+        return {{"ok", false}, {"error", "the prop button " + button->name + " cannot be pressed now"}};
     pressed.push_back(button->name);
-    return {{"pressed", pressed}, {"isProping", scene->isProping}, {"popups", scene->OpenPopupPaths()}};
+    return {
+        {"pressed", pressed}, {"isProping", scene->props().isProping}, {"popups", scene->OpenPopupPaths()}};
 }
 
 void State(core::SimContext& ctx, json& state) {
@@ -67,17 +70,18 @@ void State(core::SimContext& ctx, json& state) {
         {"Boom", info.PropBooms()}, {"Color", info.PropColors()}, {"Reset", info.PropResetss()}};
     auto* scene = Scene(ctx);
     if (!scene) return;
+    const ClassicProps& props = scene->props();
     json hint = json::array();
-    if (scene->suggestedMatch)
-        for (auto* t : scene->suggestedMatchBlocks) hint.push_back(scene->IndexOf(t));
-    state["hint"] = scene->suggestedMatch;
+    if (props.suggestedMatch)
+        for (auto* t : props.suggestedMatchBlocks) hint.push_back(scene->IndexOf(t));
+    state["hint"] = props.suggestedMatch;
     state["hintCells"] = hint;
-    state["isProping"] = scene->isProping;
-    if (scene->isProping) state["propType"] = PropKey(scene->propType);
+    state["isProping"] = props.isProping;
+    if (props.isProping) state["propType"] = PropKey(props.propType);
     json choice = json::array();
-    for (auto* t : scene->listChoice) choice.push_back(scene->IndexOf(t));
+    for (auto* t : props.listChoice) choice.push_back(scene->IndexOf(t));
     state["propChoice"] = choice;
-    if (auto panel = scene->propPopup.lock()) state["propColors"] = panel->OfferedColors();
+    if (auto panel = props.propPopup.lock()) state["propColors"] = panel->OfferedColors();
     if (auto* bar = PropBar::Of(*scene)) state["propPanelOpen"] = bar->PanelOpen();
 }
 

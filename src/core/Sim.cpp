@@ -6,6 +6,7 @@
 
 #include "core/World.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace core {
 namespace {
@@ -107,6 +108,17 @@ std::string SimString(const nlohmann::json& cmd, const char* field) {
     return it->get<std::string>();
 }
 
+void SimRequireEnabled(const eng::Node& control, const std::string& what) {
+    bool enabled = true;
+    if (auto* b = dynamic_cast<const eng::Button*>(&control))
+        enabled = b->interactable;
+    else if (auto* t = dynamic_cast<const eng::Toggle*>(&control))
+        enabled = t->interactable;
+    else if (auto* s = dynamic_cast<const eng::Slider*>(&control))
+        enabled = s->interactable;
+    if (!enabled) throw SimError(what + " is disabled: pressing it does nothing now");
+}
+
 nlohmann::json RunSimLine(SimContext& ctx, const std::string& line) {
     (void)kBuiltins;
     auto cmd = nlohmann::json::parse(line, nullptr, false);
@@ -144,7 +156,10 @@ int RunSim(core::World& world, std::istream& in, std::ostream& out,
     std::string line;
     while (!ctx.quit && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << RunSimLine(ctx, line).dump() << "\n" << std::flush;
+        // Answers carry text from outside (server answers, host messages, the log): bytes that
+        // are not UTF-8 are written as U+FFFD rather than ending the runner.
+        out << RunSimLine(ctx, line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+            << std::flush;
     }
     return 0;
 }

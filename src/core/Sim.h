@@ -20,6 +20,10 @@
 #include <stdexcept>
 #include <string>
 
+namespace eng {
+class Node;
+}
+
 namespace core {
 class World;
 
@@ -61,6 +65,10 @@ nlohmann::json RunSimLine(SimContext& ctx, const std::string& line);
 int SimInt(const nlohmann::json& cmd, const char* field);
 double SimNumber(const nlohmann::json& cmd, const char* field);
 std::string SimString(const nlohmann::json& cmd, const char* field);
+// For commands that press a control: SimError naming it (`what`, e.g. "button btnOpen of
+// Popups/OpenRedPopup4") when it is a button, toggle or slider that is disabled, since a
+// press on it would do nothing and must not answer ok.
+void SimRequireEnabled(const eng::Node& control, const std::string& what);
 
 namespace detail {
 struct SimRegistrar {

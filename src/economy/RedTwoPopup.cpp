@@ -60,8 +60,7 @@ void RedTwoPopup::Start() {
     btnClose2_->onClick.Add([this] { OnCloseClick(); });
     btnDouble_->onClick.Add([this] {
         if (done_ || !doubleCallback_) return;
-        auto fn = doubleCallback_;
-        host::AdControl::Instance().ShowRwAd(adid_, [fn] { fn(); });
+        StartSequence(DoubleAfterVideo(), "video " + adid_);
     });
     btnWD_->onClick.Add([this] { OnWD(); });
     host::AdControl::Instance().ShowMessageAd("hb2_msg");
@@ -105,6 +104,14 @@ void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Ac
     }
     credited_ = true;
     StartSequence(SecondBar(p0), "second bar");
+}
+
+// Dies with the dialog, like every video of a claim dialog.
+eng::Task RedTwoPopup::DoubleAfterVideo() {
+    auto self = shared_from_this();
+    auto onDouble = doubleCallback_;
+    host::RewardedVideo video(adid_);
+    if (co_await video == host::VideoResult::completed && onDouble) onDouble();
 }
 
 eng::Task RedTwoPopup::CloseTimer() {

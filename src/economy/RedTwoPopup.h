@@ -41,6 +41,7 @@ class RedTwoPopup : public ui::Popup {
 
   private:
     eng::Task CloseTimer();
+    eng::Task DoubleAfterVideo();
     eng::Task SecondBar(float p0);
     void Leave();
 

@@ -1,4 +1,4 @@
-// Timed sequences: the design's step lists ("do A; wait 0.1 s; do B") written as C++20
+// Timed sequences: the game rules' step lists ("do A; wait 0.1 s; do B") written as C++20
 // coroutines. A sequence is started by a SequenceOwner (a scene, a node, a feature object)
 // and dies with it: StopAll() ends every sequence of an owner, and destroying the owner
 // stops them too, so a sequence never outlives the object whose state it touches.

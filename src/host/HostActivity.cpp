@@ -40,7 +40,8 @@ void HostActivity::RegisterReceiver(std::string name, Receiver receiver) {
 std::string DescribeArgs(const HostArgs& args) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& arg : args) std::visit([&](auto& v) { a.push_back(v); }, arg);
-    return a.dump();
+    // The host's texts are outside input: bytes that are not UTF-8 must not end the game.
+    return a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace host

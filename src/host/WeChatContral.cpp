@@ -75,7 +75,7 @@ std::optional<float> Amount(const nlohmann::json& v) {
 std::string Text(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_null()) return {};
-    return v.dump();
+    return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {

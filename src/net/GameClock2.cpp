@@ -11,7 +11,8 @@
 
 REDTILE_OPTION("use-system-time", "", "", "take the device's time instead of asking the game server");
 REDTILE_SIM_OPTION("clock-ticks", "thread|game", "game",
-                   "what advances the server clock: a one-second thread, or game time (deterministic)");
+                   "what advances the server clock: a one-second thread, or game time (deterministic)",
+                   core::OneOf({"thread", "game"}));
 
 namespace net {
 namespace {

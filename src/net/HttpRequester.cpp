@@ -11,7 +11,7 @@
 REDTILE_OPTION("server", "URL", "http://127.0.0.1:18080/",
                "the game server (time, tuning and parameters); redtile sim uses none unless given");
 REDTILE_OPTION("http-timeout", "SECONDS", "30",
-               "how long an HTTP request may take before it counts as failed");
+               "how long an HTTP request may take before it counts as failed", core::Seconds(3600));
 
 namespace net {
 

@@ -1,5 +1,7 @@
 // Runner commands of the player record: the start time of the run (--now) and reading and
 // writing the stored keys through the record's typed properties.
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/Options.h"
@@ -65,10 +67,33 @@ bool WriteKey(const std::string& key, const nlohmann::json& v) {
     return WriteRawKey(key, v);
 }
 
+// The store keeps 32-bit integers and floats: a value it cannot hold is refused with the range,
+// never wrapped (2^31 would read back as -2147483648). Empty when the value fits.
+std::string OutOfRange(const std::string& key, const nlohmann::json& v) {
+    if (!v.is_number()) return {};
+    auto* prop = MyGameInfo::FindProperty(key);
+    const bool floatKey = prop ? prop->defaultValue.is_number_float() : v.is_number_float();
+    if (floatKey) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) return {};
+        return "key '" + key + "': " + v.dump() + " is beyond the range of the stored 32-bit floats";
+    }
+    if (!v.is_number_integer()) return {};  // the setter answers the wrong type
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(hi)
+                                       : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+    if (fits) return {};
+    return "key '" + key + "': " + v.dump() + " is outside the range of the stored 32-bit integers (" +
+           std::to_string(lo) + " to " + std::to_string(hi) + ")";
+}
+
 nlohmann::json Prefs(core::SimContext&, const nlohmann::json& cmd) {
     nlohmann::json answer = nlohmann::json::object();
     if (auto set = cmd.find("set"); set != cmd.end()) {
         if (!set->is_object()) throw core::SimError("field 'set' must be an object of key: value");
+        // Nothing is written when any value is out of range.
+        for (auto& [key, value] : set->items())
+            if (auto why = OutOfRange(key, value); !why.empty()) throw core::SimError(why);
         // Applied in the order given, each through its property's setter and side effects.
         for (auto& [key, value] : set->items())
             if (!WriteKey(key, value))

@@ -37,6 +37,7 @@ nlohmann::json Click(core::SimContext& ctx, const nlohmann::json& cmd) {
     }
     if (!target) throw core::SimError("nothing at '" + path + "'");
     if (!target->ActiveInHierarchy()) throw core::SimError("'" + path + "' is not active");
+    core::SimRequireEnabled(*target, "'" + path + "'");
     auto screen = scene->canvas->CanvasToScreen(target->WorldPosition());
     auto* hit = scene->HitTestUI(screen);
     PressAt(ctx, screen);

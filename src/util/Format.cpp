@@ -25,7 +25,7 @@ struct NumberLayout {
     bool ok = true;
 };
 
-NumberLayout ParseSpec(std::string_view s) {
+NumberLayout ParseLayout(std::string_view s) {
     NumberLayout layout;
     if (s.empty()) return layout;
     char c = s[0];
@@ -231,13 +231,13 @@ std::string Integer(bool negative, uint64_t magnitude, const NumberLayout& layou
 
 }  // namespace
 
-std::string FormatArg::Render(std::string_view specText) const {
-    NumberLayout layout = ParseSpec(specText);
+std::string FormatArg::Render(std::string_view layoutText) const {
+    NumberLayout layout = ParseLayout(layoutText);
     bool numeric = kind_ == Kind::Int || kind_ == Kind::UInt || kind_ == Kind::Float || kind_ == Kind::Double;
     bool integral = kind_ == Kind::Int || kind_ == Kind::UInt;
     if (numeric && (!layout.ok || ((layout.letter == 'D' || layout.letter == 'X') && !integral))) {
         eng::log::Warn("format: '{}' is not a number format for this value; shown in the default form",
-                       specText);
+                       layoutText);
         layout = NumberLayout{};
     }
     switch (kind_) {

@@ -200,7 +200,7 @@ TEST(Tap, TheInputGate) {
     scene.currentPopups.push_back(std::make_shared<ui::Popup>());
     w.Tap(0, 9);
     EXPECT_EQ(w.Rows(), rows);
-    scene.isProping = true;
+    scene.props().isProping = true;
     w.Tap(0, 9);
     EXPECT_EQ(w.Rows(), rows);
     ASSERT_EQ(scene.calls.size(), 1u);
@@ -211,7 +211,7 @@ TEST(Tap, TheInputGate) {
     w.Tap(0, 9);
     EXPECT_EQ(scene.calls.size(), 1u);
     scene.currentPopups.clear();
-    scene.isProping = false;
+    scene.props().isProping = false;
 
     // A claimed tile ignores taps: the second tap on the group scores nothing more.
     w.Tap(0, 9);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -348,3 +349,39 @@ TEST(Sequence, ASequenceThatNeverWaitsFinishesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+eng::Task AwaitSignal(eng::Signal& signal, std::vector<std::string>& log, const char* name) {
+    log.push_back(std::string(name) + " waits");
+    co_await signal;
+    log.push_back(std::string(name) + " goes on");
+}
+
+}  // namespace
+
+// What a dialog's close or a video's answer rests on: the waiting flow goes on inside Fire, in
+// the same frame, without frames stepped while it waits; a stopped flow is left alone.
+TEST(Signal, ResumesWaitersInsideFireAndNeverAStoppedOne) {
+    TestWorld w;
+    eng::SequenceOwner owner, gone;
+    eng::Signal signal;
+    std::vector<std::string> log;
+    owner.StartSequence(AwaitSignal(signal, log, "flow"), "flow");
+    gone.StartSequence(AwaitSignal(signal, log, "stopped"), "stopped");
+    EXPECT_EQ(w.E().scheduler.NextWake(eng::Clock::Game), std::numeric_limits<double>::infinity())
+        << "a flow waiting on a signal asks for no frames: the runner may skip time";
+    w.Advance(5.0);
+    gone.StopAll();
+    log.push_back("fire");
+    signal.Fire();
+    EXPECT_EQ(log, (std::vector<std::string>{"flow waits", "stopped waits", "fire", "flow goes on"}));
+    EXPECT_EQ(owner.RunningCount(), 0u);
+    signal.Fire();  // once only
+    EXPECT_EQ(log.size(), 4u);
+
+    // Awaiting a signal that has fired already goes straight on.
+    owner.StartSequence(AwaitSignal(signal, log, "late"), "late");
+    EXPECT_EQ(log.back(), "late goes on");
+    EXPECT_EQ(owner.RunningCount(), 0u);
+}

@@ -46,23 +46,23 @@ TEST_F(Props, BoomTakesTheBlockAroundTheTileAndOnlyASecondTapConfirms) {
         ASSERT_NE(bar, nullptr);
         bar->OnProp();  // the player opens the prop panel ...
         bar->OnBoom();  // ... and picks the bomb
-        ASSERT_TRUE(scene->isProping);
+        ASSERT_TRUE(scene->props().isProping);
         ASSERT_FALSE(scene->gameMoveinge) << "the board must take the target taps";
-        ASSERT_NE(scene->propPopup.lock(), nullptr);
+        ASSERT_NE(scene->props().propPopup.lock(), nullptr);
         // The first occupied cell is pre-selected, but not confirmed.
-        EXPECT_EQ(scene->IndexOf(scene->listChoice.front()), 0);
-        EXPECT_EQ(scene->choiceTile, nullptr);
+        EXPECT_EQ(scene->IndexOf(scene->props().listChoice.front()), 0);
+        EXPECT_EQ(scene->props().choiceTile, nullptr);
 
         const int before = scene->gameState.score;
         Tap(c.x, c.y);  // selects, even when it is the pre-selected tile
         EXPECT_EQ(Occupied(), 100) << c.x << "," << c.y;
-        EXPECT_EQ(scene->listChoice.size(), static_cast<size_t>(c.tiles)) << c.x << "," << c.y;
+        EXPECT_EQ(scene->props().listChoice.size(), static_cast<size_t>(c.tiles)) << c.x << "," << c.y;
         EXPECT_EQ(info.PropBooms(), 1);
 
         Tap(c.x, c.y);  // confirms
         EXPECT_EQ(info.PropBooms(), 0);
-        EXPECT_FALSE(scene->isProping);
-        EXPECT_TRUE(scene->propPopup.expired());
+        EXPECT_FALSE(scene->props().isProping);
+        EXPECT_TRUE(scene->props().propPopup.expired());
         int expected = 0;  // rows 0 .. n − 1 of the score table, not capped at 100
         for (int i = 0; i < c.tiles; ++i) expected += scene->listScore[i].addScore;
         EXPECT_EQ(scene->gameState.score - before, expected) << c.x << "," << c.y;
@@ -78,13 +78,13 @@ TEST_F(Props, BoomOnAnotherTileMovesTheChoiceAndCancellingCostsNothing) {
     scene->OnProp(PropType::Boom);
     Tap(5, 5);
     Tap(0, 0);  // a different tile: a new choice, nothing removed
-    EXPECT_EQ(scene->listChoice.size(), 4u);
+    EXPECT_EQ(scene->props().listChoice.size(), 4u);
     EXPECT_EQ(Occupied(), 100);
-    auto panel = scene->propPopup.lock();
+    auto panel = scene->props().propPopup.lock();
     ASSERT_NE(panel, nullptr);
     panel->btnBack->onClick.Invoke();
-    EXPECT_FALSE(scene->isProping);
-    EXPECT_TRUE(scene->listChoice.empty());
+    EXPECT_FALSE(scene->props().isProping);
+    EXPECT_TRUE(scene->props().listChoice.empty());
     EXPECT_EQ(info.PropBooms(), 2);
     EXPECT_TRUE(scene->currentPopups.empty());
     Tap(0, 0);  // an ordinary tap again: the column group goes
@@ -97,7 +97,7 @@ TEST_F(Props, ColorNeverOffersTheTilesOwnColourAndRecolours) {
     auto& info = player::MyGameInfo::instance();
     info.SetPropColors(1);
     scene->OnProp(PropType::Color);
-    auto panel = scene->propPopup.lock();
+    auto panel = scene->props().propPopup.lock();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->ColorCount(), 4);
     // Pre-selected cell 0 is Block1.
@@ -111,12 +111,12 @@ TEST_F(Props, ColorNeverOffersTheTilesOwnColourAndRecolours) {
     // The tile's own colour changes nothing even if pressed.
     scene->OnChangeColor(ColorAt(*scene, 33));
     EXPECT_EQ(info.PropColors(), 1);
-    EXPECT_TRUE(scene->isProping);
+    EXPECT_TRUE(scene->props().isProping);
 
     panel->ClickColor(0);
     EXPECT_EQ(ColorAt(*scene, 33), 0);
     EXPECT_EQ(info.PropColors(), 0);
-    EXPECT_FALSE(scene->isProping);
+    EXPECT_FALSE(scene->props().isProping);
     EXPECT_TRUE(scene->currentPopups.empty());
     EXPECT_EQ(Occupied(), 100);
 }
@@ -153,17 +153,17 @@ TEST_F(Props, HintNeedsTwoGroupsAndShowsTheLargest) {
     rows[0][1] = rows[0][0];  // the only group: cells 0 and 1
     Build(rows);
     scene->HighlightRandomMatch();
-    EXPECT_EQ(scene->listGroups.size(), 1u);
-    EXPECT_FALSE(scene->suggestedMatch);
-    EXPECT_TRUE(scene->suggestedMatchBlocks.empty());
+    EXPECT_EQ(scene->props().listGroups.size(), 1u);
+    EXPECT_FALSE(scene->props().suggestedMatch);
+    EXPECT_TRUE(scene->props().suggestedMatchBlocks.empty());
 
     rows[5][6] = rows[5][5];  // a second group of three: cells 55, 56 and 46
     Build(rows);
     scene->HighlightRandomMatch();
-    ASSERT_EQ(scene->listGroups.size(), 2u);
-    EXPECT_TRUE(scene->suggestedMatch);
+    ASSERT_EQ(scene->props().listGroups.size(), 2u);
+    EXPECT_TRUE(scene->props().suggestedMatch);
     std::vector<int> cells;
-    for (auto* t : scene->suggestedMatchBlocks) cells.push_back(scene->IndexOf(t));
+    for (auto* t : scene->props().suggestedMatchBlocks) cells.push_back(scene->IndexOf(t));
     std::sort(cells.begin(), cells.end());
     EXPECT_EQ(cells, (std::vector<int>{46, 55, 56}));
     int blinking = 0;
@@ -181,26 +181,26 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
         scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
         scene->tileEntities.Clear(i);
     }
-    scene->CheckResetOffer();
+    scene->props().CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
     scene->DestroyTileEntity(*scene->tileEntities[74], false, false);
     scene->tileEntities.Clear(74);
 
-    scene->CheckResetOffer();
+    scene->props().CheckResetOffer();
     EXPECT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/ResetStarPopup"}));
-    EXPECT_TRUE(scene->isReset);
+    EXPECT_TRUE(scene->props().isReset);
     scene->CloseCurrentPopup();
-    scene->CheckResetOffer();
+    scene->props().CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
 
     Build(Stripes());  // a new level may offer it again, unless the goal is reached
-    EXPECT_FALSE(scene->isReset);
+    EXPECT_FALSE(scene->props().isReset);
     scene->goldScore = 0;
     for (int i = 0; i < 75; ++i) {
         scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
         scene->tileEntities.Clear(i);
     }
-    scene->CheckResetOffer();
+    scene->props().CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(Props, APropNotHeldIsEarnedByVideoAndGrantedOnce) {
     auto* bar = board::PropBar::Of(*scene);
     bar->OnProp();
     bar->OnBoom();
-    EXPECT_FALSE(scene->isProping) << "nothing to use yet";
+    EXPECT_FALSE(scene->props().isProping) << "nothing to use yet";
     ASSERT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/AcquirePropPopup"}));
     auto* offer = scene->TopPopup<board::AcquirePropPopup>();
     ASSERT_NE(offer, nullptr);

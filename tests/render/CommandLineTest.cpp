@@ -62,6 +62,7 @@ TEST(CommandLine, WrongCommandLinesAreRefusedWithAReason) {
         {{"level3"}, "unexpected argument 'level3'"},
         {{"--script", "a.jsonl"}, "scenario runner"},
         {{"sim", "--bogus"}, "redtile sim: unknown option '--bogus'"},
+        {{"--seed", "1", "--seed", "x"}, "--seed needs a whole number, not 'x'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -122,6 +123,41 @@ int RunBinary(const std::string& args, std::string* output = nullptr) {
     }
     std::filesystem::remove(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A value the option cannot use is refused before anything starts, naming the option, the rule
+// and the value, with exit code 2 from the real binary.
+TEST(CommandLine, BadOptionValuesAreRefusedWithTheRuleAndCode2) {
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--http-timeout abc",
+         "redtile: --http-timeout needs a number of seconds above 0 and at most 3600, not 'abc'"},
+        {"--http-timeout -5", "--http-timeout needs a number of seconds above 0 and at most 3600, not '-5'"},
+        {"--http-timeout=0", "not '0'"},
+        {"--http-timeout 3601", "not '3601'"},
+        {"sim --clock-ticks wall", "redtile sim: --clock-ticks needs one of thread or game, not 'wall'"},
+        {"--frames 2x", "--frames needs a whole number, not '2x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::vector<std::string> args;
+        std::istringstream words(c.args);
+        for (std::string w; words >> w;) args.push_back(w);
+        EXPECT_NE(app::ParseCommandLine(args).error.find(c.says), std::string::npos)
+            << app::ParseCommandLine(args).error;
+        std::string out;
+        EXPECT_EQ(RunBinary(c.args + " </dev/null", &out), 2);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    // Good values still pass.
+    for (const std::vector<std::string>& good : {std::vector<std::string>{"--http-timeout", "0.5"},
+                                                 {"--http-timeout=3600"},
+                                                 {"sim", "--clock-ticks", "thread"}}) {
+        EXPECT_EQ(app::ParseCommandLine(good).error, "") << good.back();
+    }
 }
 
 TEST(CommandLine, TheBinaryRefusesAnUnknownOptionWithCode2) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "app/CheckConfigUpdate.h"
 #include "app/LoadingScene.h"
 #include "app/ServerConfigRequest.h"
 #include "app/ServerTimeInit.h"
+#include "core/Sim.h"
 #include "economy/ConfigMgr.h"
 #include "economy/RedWithdrawData.h"
 #include "net/RemoteContent.h"
@@ -221,4 +223,38 @@ TEST(LoginGate, NetworkNoticeRepeatsUntilTheLoginButtonShows) {
     EXPECT_TRUE(loading->btnLogin->ActiveSelf());
     EXPECT_FALSE(repeat->IsActive());
     EXPECT_EQ(loading->tween, nullptr);
+}
+
+// Server answers that are not UTF-8 reach the runner's answers (through the log of the state):
+// the runner writes them with U+FFFD and goes on, one JSON line per command.
+TEST(StartupAnswer, BytesThatAreNotUtf8NeverEndTheRunner) {
+    StubServer server;
+    server.SetTime(
+        "\"17664\xff\xfe"
+        "00000000\"");
+    server.SetConfigAnswer("{\"success\":true,\"biz\":\"\xc3\x28 broken\"}");
+    server.SetContent("\xff\xfe\xfd not a sheet");
+    TestWorld w(Options(server, "10001"));
+    eng::log::Warn("a host text cut mid-character: \xe7\xba");
+    std::istringstream in(R"({"cmd":"boot"})"
+                          "\n"
+                          R"({"cmd":"state"})"
+                          "\n"
+                          R"({"cmd":"advance","seconds":2})"
+                          "\n"
+                          R"({"cmd":"state"})"
+                          "\n");
+    std::ostringstream out;
+    core::RunSim(w, in, out, [&](core::SimContext&) { Boot(w); });
+    std::istringstream lines(out.str());
+    int answers = 0;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line); ++answers) {
+        auto answer = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(answer.is_discarded()) << line;
+        EXPECT_TRUE(answer.value("ok", false)) << line;
+        replaced |= line.find("\xef\xbf\xbd") != std::string::npos;  // U+FFFD
+    }
+    EXPECT_EQ(answers, 4);
+    EXPECT_TRUE(replaced) << out.str();
 }

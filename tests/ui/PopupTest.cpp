@@ -122,6 +122,55 @@ TEST(Popups, ClosingAfterTheSceneWasLeftOnlyDestroysThePopup) {
     EXPECT_TRUE(kept->IsDestroyed());
 }
 
+class OtherPopup : public ui::Popup {};
+
+TEST(Popups, TypedOpenAnswersThePopupOrNothing) {
+    Fixture f;
+    int configured = 0;
+    auto a = f.scene->OpenPopup<TestPopupA>("Popups/TestPopupA", [&](TestPopupA& p) {
+        EXPECT_FALSE(p.Started()) << "configured before its buttons are connected";
+        ++configured;
+    });
+    ASSERT_TRUE(a);
+    EXPECT_EQ(configured, 1);
+    EXPECT_TRUE(a->Started());
+    EXPECT_EQ(f.scene->TopPopup<TestPopupA>(), a.get());
+
+    // Nothing registered there, or not the kind asked for: nothing opens, no panel is left.
+    EXPECT_EQ(f.scene->OpenPopup<TestPopupA>("Popups/NoSuchPopup"), nullptr);
+    EXPECT_EQ(f.scene->OpenPopup<OtherPopup>("Popups/TestPopupB", [&](OtherPopup&) { ++configured; }),
+              nullptr);
+    EXPECT_EQ(configured, 1);
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupA"}));
+    EXPECT_EQ(f.scene->currentPanels.size(), 1u);
+}
+
+TEST(Popups, AFlowAwaitingACloseGoesOnWhenThePopupHasLeftTheStack) {
+    Fixture f;
+    std::vector<std::string> log;
+    auto flow = [](ui::BaseScene& scene, std::vector<std::string>& log) -> eng::Task {
+        auto first = scene.OpenPopup<TestPopupA>("Popups/TestPopupA");
+        co_await first->Closed();
+        log.push_back("closed with " + std::to_string(scene.currentPopups.size()) + " open");
+        auto second = scene.OpenPopup<TestPopupA>("Popups/TestPopupB");
+        co_await second->Closed();
+        log.push_back("second closed");
+    };
+    f.scene->StartSequence(flow(*f.scene, log), "flow");
+    f.w.Advance(3.0);
+    EXPECT_TRUE(log.empty());
+    f.Press({0, -100});
+    ASSERT_EQ(log, (std::vector<std::string>{"closed with 0 open"}));
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupB"}))
+        << "the next dialog is open in the frame of the press";
+    // Leaving the scene ends the flow: the second close never reaches it.
+    auto second = f.scene->currentPopups.back();
+    f.w.Engine().SetScene(std::make_shared<ui::BaseScene>("Next"));
+    f.w.Advance(0.1);
+    second->Close();
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST(SettingPopup, SwitchesAreStoredAndHelpAndAboutSpeakChinese) {
     Fixture f;
     f.w.Prefs().SetInt("sound_enabled", 0);

@@ -102,7 +102,7 @@ TEST(Format, BadItemsStayAsWrittenWithAWarning) {
 
 TEST(Money, CoinsShowAsYuanByTwoDivisions) {
     const std::vector<Case> cases = {
-        {"design example", util::CoinsToYuanText(12345), "1.23"},
+        {"coins to yuan, cents truncated", util::CoinsToYuanText(12345), "1.23"},
         {"first red envelope", util::CoinsToYuanText(1888), "0.18"},
         {"one yuan", util::CoinsToYuanText(10000), "1.00"},
         {"below a cent", util::CoinsToYuanText(99), "0.00"},

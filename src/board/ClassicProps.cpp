@@ -1,6 +1,5 @@
-// GameScene: the idle hint, the reshuffle offer and the three props (Boom, Color, Reset).
-// The board, taps and gravity are in GameScene.cpp; these steps only read and rearrange its
-// grid and hand removed tiles back through DestroyTileEntity, as a tap does.
+#include "board/ClassicProps.h"
+
 #include <algorithm>
 
 #include "board/ColorTile.h"
@@ -26,16 +25,16 @@ constexpr int kResetOfferMaxTiles = 25;
 
 // ---- idle hint ---------------------------------------------------------------------------------
 
-std::vector<std::vector<TileEntity*>> GameScene::FindGroups() const {
+std::vector<std::vector<TileEntity*>> ClassicProps::FindGroups() const {
     Board::Groups found;
-    tileEntities.board().FindGroups(found);
+    scene_.tileEntities.board().FindGroups(found);
     std::vector<std::vector<TileEntity*>> groups(found.Count());
     for (size_t k = 0; k < found.Count(); ++k)
-        for (uint8_t cell : found.Group(k)) groups[k].push_back(tileEntities[cell]);
+        for (uint8_t cell : found.Group(k)) groups[k].push_back(scene_.tileEntities[cell]);
     return groups;
 }
 
-void GameScene::HighlightRandomMatch() {
+void ClassicProps::HighlightRandomMatch() {
     if (suggestedMatch) return;
     suggestedMatchBlocks.clear();
     listGroups = FindGroups();
@@ -50,45 +49,61 @@ void GameScene::HighlightRandomMatch() {
     suggestedMatch = true;
 }
 
-// ---- reshuffle offer ---------------------------------------------------------------------------
-
-int32_t GameScene::ResetOfferThreshold() const {
-    // The classic level has no per-level table row: its target is the threshold.
-    return goldScore;
+void ClassicProps::ClearHint() {
+    if (!suggestedMatch) return;
+    for (auto* t : suggestedMatchBlocks)
+        if (t->ActiveInHierarchy()) t->SetTrigger("Reset");
+    suggestedMatch = false;
 }
 
-void GameScene::CheckResetOffer() {
-    if (isReset || gameFinished) return;
+// ---- reshuffle offer ---------------------------------------------------------------------------
+
+int32_t ClassicProps::ResetOfferThreshold() const {
+    // The classic level has no per-level table row: its target is the threshold.
+    return scene_.goldScore;
+}
+
+void ClassicProps::CheckResetOffer() {
+    if (isReset || scene_.gameFinished) return;
     if (player::MyGameInfo::instance().PropResetss() < 1) return;
-    const Board& board = tileEntities.board();
+    const Board& board = scene_.tileEntities.board();
     if (board.CountOccupied() > kResetOfferMaxTiles) return;
-    if (gameState.score >= ResetOfferThreshold()) return;
+    if (scene_.gameState.score >= ResetOfferThreshold()) return;
     if (!board.AnyGroup()) return;
     isReset = true;
-    OpenPopup("Popups/ResetStarPopup");
+    scene_.OpenPopup("Popups/ResetStarPopup");
 }
 
 // ---- props -------------------------------------------------------------------------------------
 
-void GameScene::SetUpProps() {
-    if (!PropBar::Of(*this)) canvas->AddChild(std::make_shared<PropBar>(*this));
+void ClassicProps::SetUp() {
+    if (!PropBar::Of(scene_)) scene_.canvas->AddChild(std::make_shared<PropBar>(scene_));
 }
 
-TileEntity* GameScene::FirstOccupied() const {
-    for (auto* t : tileEntities)
+void ClassicProps::LevelReset() {
+    StopAll();
+    isReset = false;
+    EndProp();
+    // A hint pointing at last level's tiles would fire on recycled objects.
+    suggestedMatch = false;
+    suggestedMatchBlocks.clear();
+}
+
+TileEntity* ClassicProps::FirstOccupied() const {
+    for (auto* t : scene_.tileEntities)
         if (t && !t->isRemoveing) return t;
     return nullptr;
 }
 
-void GameScene::OnProp(PropType type) {
-    if (isProping || gameFinished) return;
+void ClassicProps::OnProp(PropType type) {
+    if (isProping || scene_.gameFinished) return;
     propType = type;
     isProping = true;
     if (type == PropType::Reset) {
         OnResetProp();
         return;
     }
-    OpenPopup(
+    scene_.OpenPopup(
         "Popups/PropPopup",
         [this, type](ui::Popup& p) {
             auto* panel = dynamic_cast<PropPopup*>(&p);
@@ -97,27 +112,28 @@ void GameScene::OnProp(PropType type) {
             // The panel's full-screen blocker would swallow the taps that choose the target;
             // the prop panel is opened "without darkening" precisely to let the board show
             // through, so it lets them through as well.
-            if (!currentPanels.empty() && currentPanels.back()) currentPanels.back()->raycastTarget = false;
+            if (!scene_.currentPanels.empty() && scene_.currentPanels.back())
+                scene_.currentPanels.back()->raycastTarget = false;
             panel->OnOpen(type);
             auto* first = FirstOccupied();
             if (!first) return;
             if (type == PropType::Boom) {
                 ChoiceBoomProp(first);  // choiceTile stays unset: the first tap only selects
             } else {
-                ChoiceColorProp(first, IndexOf(first));
+                ChoiceColorProp(first, scene_.IndexOf(first));
                 choiceTile = first;
             }
         },
         false);
 }
 
-void GameScene::OnPropTarget(TileEntity& tile) {
+void ClassicProps::OnTarget(TileEntity& tile) {
     // A tile already claimed by a running removal is about to vanish; it cannot be a target.
-    if (tile.isRemoveing || IndexOf(&tile) < 0) return;
+    if (tile.isRemoveing || scene_.IndexOf(&tile) < 0) return;
     switch (propType) {
         case PropType::Color:
             choiceTile = &tile;
-            ChoiceColorProp(&tile, IndexOf(&tile));
+            ChoiceColorProp(&tile, scene_.IndexOf(&tile));
             break;
         case PropType::Reset:
             break;
@@ -125,7 +141,7 @@ void GameScene::OnPropTarget(TileEntity& tile) {
             if (choiceTile == &tile) {
                 const eng::Vec2 at = tile.WorldPosition();
                 DestoryBoomTiles();
-                if (auto boom = gamePools->BoomPool.Get<ParticleBurst>()) {
+                if (auto boom = scene_.gamePools->BoomPool.Get<ParticleBurst>()) {
                     boom->SetWorldPosition(at);
                     boom->Play();
                 }
@@ -137,21 +153,21 @@ void GameScene::OnPropTarget(TileEntity& tile) {
     }
 }
 
-void GameScene::HideChoice() {
+void ClassicProps::HideChoice() {
     for (auto* t : listChoice)
         if (t) t->ShowHighlight(false);
     listChoice.clear();
 }
 
-void GameScene::GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
+void ClassicProps::GetBoomMatches(TileEntity* go, std::vector<TileEntity*>& matchedTiles) {
     Board::CellList around;
-    tileEntities.board().GetBoomMatches(IndexOf(go), around);
+    scene_.tileEntities.board().GetBoomMatches(scene_.IndexOf(go), around);
     // A tile already claimed by a running removal is about to vanish on its own.
     for (uint8_t cell : around)
-        if (auto* t = tileEntities[cell]; !t->isRemoveing) matchedTiles.push_back(t);
+        if (auto* t = scene_.tileEntities[cell]; !t->isRemoveing) matchedTiles.push_back(t);
 }
 
-void GameScene::ChoiceBoomProp(TileEntity* tile) {
+void ClassicProps::ChoiceBoomProp(TileEntity* tile) {
     HideChoice();
     if (auto panel = propPopup.lock()) panel->ChoiceBoomTile(*tile);
     listChoice = {tile};
@@ -162,14 +178,14 @@ void GameScene::ChoiceBoomProp(TileEntity* tile) {
     }
 }
 
-void GameScene::DestoryBoomTiles() {
+void ClassicProps::DestoryBoomTiles() {
     auto& info = player::MyGameInfo::instance();
     info.SetPropBooms(info.PropBooms() - 1);
     host::UmengDisMgr::Instance().CountOnNumber("dj_fszd_use", LevelAndTurn());
 
     // The block is taken around the confirmed tile as the board stands now: tiles may have
     // fallen since it was chosen.
-    if (choiceTile && IndexOf(choiceTile) >= 0) {
+    if (choiceTile && scene_.IndexOf(choiceTile) >= 0) {
         listChoice = {choiceTile};
         GetBoomMatches(choiceTile, listChoice);
     }
@@ -180,10 +196,10 @@ void GameScene::DestoryBoomTiles() {
         t->ShowHighlight(true);
         t->isRemoveing = true;
         // Unlike a tap, a Boom's points are not capped at 100 per tile.
-        if (i < listScore.size()) sum += listScore[i].addScore;
-        if (int cell = IndexOf(t); cell >= 0) tileEntities.Clear(cell);
+        if (i < scene_.listScore.size()) sum += scene_.listScore[i].addScore;
+        if (int cell = scene_.IndexOf(t); cell >= 0) scene_.tileEntities.Clear(cell);
     }
-    AddScore(sum, static_cast<int32_t>(removed.size()));
+    scene_.AddScore(sum, static_cast<int32_t>(removed.size()));
     EndProp();
 
     for (size_t i = 0; i < removed.size(); ++i) {
@@ -193,28 +209,28 @@ void GameScene::DestoryBoomTiles() {
             const bool bubble = c->isRed;
             const bool cash = c->isRed2;
             if (bubble || cash) c->SetDefule();
-            if (bubble) ClickRedTile();
-            if (cash) ClickRedTile2();
+            if (bubble) scene_.ClickRedTile();
+            if (cash) scene_.ClickRedTile2();
         }
         const eng::Vec2 at = t->WorldPosition();
-        DestroyTileEntity(*t, true, true);
-        ShowScoreText(i < listScore.size() ? listScore[i].addScore : 0, at.x, at.y);
+        scene_.DestroyTileEntity(*t, true, true);
+        scene_.ShowScoreText(i < scene_.listScore.size() ? scene_.listScore[i].addScore : 0, at.x, at.y);
     }
-    StartSequence(ApplyGravityAsync(), "BoomGravity");
+    StartSequence(scene_.ApplyGravityAsync(), "BoomGravity");
 }
 
-void GameScene::ChoiceColorProp(TileEntity* tile, int index) {
+void ClassicProps::ChoiceColorProp(TileEntity* tile, int index) {
     HideChoice();
-    if (auto panel = propPopup.lock()) panel->ChoiceColorTile(*tile, index % width);
+    if (auto panel = propPopup.lock()) panel->ChoiceColorTile(*tile, index % scene_.width);
     listChoice = {tile};
     tile->ShowHighlight(true);
     tile->SetTrigger("Falling");
 }
 
-TileEntity* GameScene::ChangeTile(TileEntity* tileobj, int type) {
-    const int cell = IndexOf(tileobj);
+TileEntity* ClassicProps::ChangeTile(TileEntity* tileobj, int type) {
+    const int cell = scene_.IndexOf(tileobj);
     if (cell < 0) return nullptr;
-    ColorTile* fresh = gamePools->GetTileEntity3(static_cast<BlockType>(type));
+    ColorTile* fresh = scene_.gamePools->GetTileEntity3(static_cast<BlockType>(type));
     if (!fresh) return nullptr;
     fresh->Spawn();
     // A recoloured tile carries no mark: a mark of the old tile is dropped unopened, and a
@@ -222,19 +238,19 @@ TileEntity* GameScene::ChangeTile(TileEntity* tileobj, int type) {
     fresh->SetDefule();
     fresh->position = tileobj->position;
     fresh->order = tileobj->order;
-    tileEntities.Place(cell, fresh);
+    scene_.tileEntities.Place(cell, fresh);
     tileobj->ShowHighlight(false);
     if (auto* old = dynamic_cast<ColorTile*>(tileobj)) old->SetDefule();
     if (tileobj->pool) tileobj->pool->ReturnObject(*tileobj);
     return fresh;
 }
 
-void GameScene::OnChangeColor(int type) {
+void ClassicProps::OnChangeColor(int type) {
     if (!isProping || propType != PropType::Color || !choiceTile) return;
     // The tile's own colour is never offered; a stray press of it changes nothing.
     if (const Block* b = choiceTile->AsBlock(); b && static_cast<int>(b->type) == type) return;
     // The chosen tile is no longer on the board (taken by a removal): choose again.
-    if (IndexOf(choiceTile) < 0) return;
+    if (scene_.IndexOf(choiceTile) < 0) return;
     TileEntity* fresh = ChangeTile(choiceTile, type);
     if (!fresh) return;
     listChoice.clear();
@@ -245,7 +261,7 @@ void GameScene::OnChangeColor(int type) {
     host::UmengDisMgr::Instance().CountOnNumber("dj_xxhs_use", LevelAndTurn());
 }
 
-void GameScene::OnResetProp() {
+void ClassicProps::OnResetProp() {
     ResetStar();
     auto& info = player::MyGameInfo::instance();
     info.SetPropResetss(info.PropResetss() - 1);
@@ -253,19 +269,19 @@ void GameScene::OnResetProp() {
     host::UmengDisMgr::Instance().CountOnNumber("dj_xxcz_use", LevelAndTurn());
 }
 
-void GameScene::ResetStar() {
+void ClassicProps::ResetStar() {
     StartSequence(ResetStarAsync(), "ResetStar");
 }
 
-eng::Task GameScene::ResetStarAsync() {
-    gameMoveinge = true;
+eng::Task ClassicProps::ResetStarAsync() {
+    scene_.gameMoveinge = true;
     auto& tweens = Eng().tweens;
     std::vector<TileEntity*> tiles;
     std::vector<int> cells;
-    for (size_t i = 0; i < tileEntities.size(); ++i) {
-        auto* t = tileEntities[i];
+    for (size_t i = 0; i < scene_.tileEntities.size(); ++i) {
+        auto* t = scene_.tileEntities[i];
         if (!t) continue;
-        t->MoveTo(levelLocation, 0.5, eng::Ease::Linear);
+        t->MoveTo(scene_.levelLocation, 0.5, eng::Ease::Linear);
         tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 270, 0.5)
             ->SetEase(eng::Ease::Linear);
         tiles.push_back(t);
@@ -277,30 +293,30 @@ eng::Task GameScene::ResetStarAsync() {
         int q = random.Range(0, count - 1);  // 0 .. count − 2
         if (p != q) std::swap(cells[p], cells[q]);
     }
-    for (int k = 0; k < count; ++k) tileEntities.Place(cells[k], tiles[k]);
+    for (int k = 0; k < count; ++k) scene_.tileEntities.Place(cells[k], tiles[k]);
 
     co_await eng::Wait(0.5);
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const int cell = x + y * width;
-            auto* t = tileEntities[cell];
+    for (int x = 0; x < scene_.width; ++x) {
+        for (int y = 0; y < scene_.height; ++y) {
+            const int cell = x + y * scene_.width;
+            auto* t = scene_.tileEntities[cell];
             if (!t) continue;
-            t->MoveTo(tilePositions[cell], 0.5, eng::Ease::Linear);
+            t->MoveTo(scene_.tilePositions[cell], 0.5, eng::Ease::Linear);
             tweens.Rotate(std::static_pointer_cast<eng::Node>(t->shared_from_this()), 0, 0.5)
                 ->SetEase(eng::Ease::Linear);
             t->order = x * 10 + y;
         }
     }
     co_await eng::Wait(0.5);
-    gameMoveinge = false;
+    scene_.gameMoveinge = false;
 }
 
-void GameScene::EndProp() {
+void ClassicProps::EndProp() {
     isProping = false;
     if (auto panel = propPopup.lock(); panel && !panel->IsDestroyed()) panel->Close();
     propPopup.reset();
     HideChoice();
-    if (auto* bar = PropBar::Of(*this)) bar->UpdateProp();
+    if (auto* bar = PropBar::Of(scene_)) bar->UpdateProp();
     choiceTile = nullptr;
 }
 

@@ -1,0 +1,139 @@
+// A credit and the record that says it was paid are one store write: a game killed at any
+// moment of a payout keeps both or neither, so a restart neither pays again (the first
+// envelope's 1888 coins to a player who is still "new") nor loses what was paid. The kill is
+// real: a child process plays the payout on a save file and dies at its n-th commit, for every
+// n the payout makes; the parent then reads what the file holds.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/GameUi.h"
+#include "economy/OpenRedPopup4.h"
+#include "economy/RedTwoPopup.h"
+#include "economy/RedWithdrawData.h"
+#include "platform/Database.h"
+#include "platform/PrefsStore.h"
+#include "platform/RecordStore.h"
+#include "player/MyGameInfo.h"
+#include "support/EconomyWorld.h"
+#include "ui/BaseScene.h"
+#include "ui/PuzzleMatchManager.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Payout {
+    const char* what;
+    std::function<void()> before;                                     // the player's state before it
+    std::function<void(ui::BaseScene&)> pay;                          // the payout, played to its end
+    std::function<std::vector<bool>(platform::Database&)> paidMarks;  // each says "paid" on the file
+};
+
+int Coins(platform::Database& db) {
+    auto rec = platform::RecordStore(db).Load("redDataKey");
+    return rec ? (*rec)["redIcon"].get<int>() : 0;
+}
+
+void OpenTopEnvelope(ui::BaseScene& scene) {
+    auto* envelope = scene.TopPopup<economy::OpenRedPopup4>();
+    ASSERT_NE(envelope, nullptr);
+    envelope->OnOpenPrss();  // its video completes at once off the device
+    ASSERT_NE(scene.TopPopup<economy::RedTwoPopup>(), nullptr);
+}
+
+const Payout kPayouts[] = {
+    {"the first envelope's result dialog", [] {},
+     [](ui::BaseScene& scene) {
+         scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+     },
+     [](platform::Database& db) {
+         return std::vector<bool>{Coins(db) == 1888, platform::PrefsStore(db).GetInt("isNew") == 1};
+     }},
+    {"the awaken envelope", [] {},
+     [](ui::BaseScene&) {
+         ui::PuzzleMatchManager::instance().onComeBack.Invoke();  // back in the game
+         OpenTopEnvelope(*ui::PuzzleMatchManager::instance().scene());
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("isNew") == 1,
+                                  prefs.GetFloat("RMB") == 1888.f};
+     }},
+    {"a stored envelope", [] { player::MyGameInfo::instance().SetHaveClickRed(1); },
+     [](ui::BaseScene& scene) {
+         auto hud = std::make_shared<board::GameUi>();
+         scene.canvas->AddChild(hud);
+         hud->Init();
+         hud->OnHaveRedClick();
+         OpenTopEnvelope(scene);
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("isNew") == 1,
+                                  prefs.GetInt("HaveClickRed") == 0};
+     }},
+};
+
+int gCommits = 0;
+int gKillAt = 0;  // 0: count only
+int OnCommit(void*) {
+    if (++gCommits == gKillAt) _exit(3);  // before this commit reaches the file
+    return 0;
+}
+
+// Plays the payout in a world over `data`; answers the commits it made.
+int Play(const Payout& p, const TempDir& data) {
+    TestWorld w(EconomyOptions(nullptr, &data));
+    SetServerNow(2026, 5, 4);
+    auto scene = std::make_shared<ui::BaseScene>("GameScene");
+    w.E().SetScene(scene);
+    w.E().ApplyPendingChanges();
+    ui::PuzzleMatchManager::instance().RegisterScene(*scene);
+    economy::RedWithdrawData::Instance();
+    p.before();
+    gCommits = 0;
+    sqlite3_commit_hook(w.Db().Handle(), OnCommit, nullptr);
+    p.pay(*scene);
+    sqlite3_commit_hook(w.Db().Handle(), nullptr, nullptr);
+    return gCommits;
+}
+
+}  // namespace
+
+TEST(PaidTogether, AKillAtAnyCommitOfAPayoutKeepsTheCreditAndItsRecordTogether) {
+    for (const auto& p : kPayouts) {
+        SCOPED_TRACE(p.what);
+        int commits = 0;
+        {
+            TempDir data;
+            commits = Play(p, data);
+            platform::Database db((data.Path() / "redtile.db").string());
+            ASSERT_EQ(p.paidMarks(db), std::vector<bool>(p.paidMarks(db).size(), true))
+                << "played whole, it pays";
+        }
+        for (int kill = 1; kill <= commits; ++kill) {
+            SCOPED_TRACE("killed at commit " + std::to_string(kill) + " of " + std::to_string(commits));
+            TempDir data;
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                gKillAt = kill;
+                Play(p, data);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the game must die at that commit";
+            platform::Database db((data.Path() / "redtile.db").string());
+            auto marks = p.paidMarks(db);
+            for (size_t i = 1; i < marks.size(); ++i)
+                EXPECT_EQ(marks[i], marks[0]) << "mark " << i << " disagrees with the credit";
+        }
+    }
+}
