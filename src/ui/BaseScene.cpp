@@ -69,6 +69,7 @@ void Popup::Close() {
     if (IsDestroyed()) return;
     // The scene's stack may hold the last reference: stay alive until the waiters are told.
     auto keep = shared_from_this();
+    closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
@@ -77,6 +78,10 @@ void Popup::Close() {
     host::AdControl::Instance().HideBanner();
     // Last: a flow waiting for this close may open the next dialog at once.
     closed_.Fire();
+}
+
+void Popup::OnDestroyed() {
+    if (!closing_) closed_.Fire();
 }
 
 bool Popup::AutoplayAction(const AutoplayChoice&) {

@@ -41,6 +41,7 @@ class BaseScene : public eng::Scene {
         auto popup = Present(
             path, darkenBackground, false, [](Popup& p) { return dynamic_cast<T*>(&p) != nullptr; },
             [&configure](Popup& p) { configure(static_cast<T&>(p)); });
+        OnOpenPopup();
         return std::static_pointer_cast<T>(popup);
     }
     template <class T>

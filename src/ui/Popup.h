@@ -39,7 +39,8 @@ class Popup : public eng::Node {
     bool IsClosed() const { return closed_.Fired(); }
 
     // Fires when the popup has closed (its scene has taken it off the stack), so a flow can
-    // wait for it: `co_await popup->Closed();` with `popup` held by the coroutine.
+    // wait for it: `co_await popup->Closed();` with `popup` held by the coroutine. A popup
+    // destroyed without closing fires it too, so no flow waits for it for ever.
     eng::Signal& Closed() { return closed_; }
 
     // What the popup shows, for the scenario runner's state (the runner adds its path).
@@ -49,10 +50,14 @@ class Popup : public eng::Node {
     // nothing from the player (it goes away by itself). The default closes it.
     virtual bool AutoplayAction(const AutoplayChoice& choice);
 
+  protected:
+    void OnDestroyed() override;
+
   private:
     friend class BaseScene;
     bool started_ = false;
     eng::Signal closed_;
+    bool closing_ = false;
     // Whether parentScene still lives: a popup kept alive elsewhere must not reach a scene
     // that has been left.
     std::weak_ptr<eng::Node> parentAlive_;

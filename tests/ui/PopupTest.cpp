@@ -157,6 +157,18 @@ TEST(Popups, AFlowAwaitingACloseGoesOnWhenThePopupHasLeftTheStack) {
         log.push_back("second closed");
     };
     f.scene->StartSequence(flow(*f.scene, log), "flow");
+    // A popup that goes away without its close ends the wait just the same.
+    std::vector<std::string> other;
+    f.scene->StartSequence(
+        [](ui::BaseScene& scene, std::vector<std::string>& log) -> eng::Task {
+            auto p = scene.OpenPopup<TestPopupA>("Popups/TestPopupA");
+            co_await p->Closed();
+            log.push_back("gone");
+        }(*f.scene, other),
+        "destroyed");
+    f.scene->currentPopups.back()->Destroy();
+    EXPECT_EQ(other, (std::vector<std::string>{"gone"}));
+    f.scene->ClosePopup();  // what its close would have done to the stacks
     f.w.Advance(3.0);
     EXPECT_TRUE(log.empty());
     f.Press({0, -100});
