@@ -17,9 +17,7 @@ REDTILE_SCENE("LoadingScene", app::LoadingScene);
 
 namespace app {
 namespace {
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 constexpr float kProgressStart = 0.1f;
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "player/MyGameInfo.h"
 #include "ui/AlertPopup.h"
 #include "ui/BaseScene.h"
+#include "ui/Palette.h"
 #include "ui/PopupKit.h"
 
 namespace app {
@@ -35,14 +36,12 @@ class SwitchSlider : public eng::Slider {
     }
 };
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 }  // namespace
 
 SettingPopup::SettingPopup() {
     AddDialogFrame(*this, {900, 1240}, "设置");
-    const auto brown = eng::Color::Hex(0x5a3212);
+    const auto brown = ui::palette::kInk;
 
     auto head =
         Create<eng::Sprite>("imgHead", eng::Shape::Circle, eng::Vec2{150, 150}, eng::Color::Hex(0xffd26a));

@@ -39,24 +39,25 @@ void AcquirePropPopup::Open(PropType t) {
     imgProp->color = info.color;
 }
 
+namespace {
+// A sequence of the scene: leaving it before the video answers grants nothing.
+eng::Task GrantAfterVideo(ui::BaseScene& scene, PropType granted) {
+    host::RewardedVideo video(Info(granted).placement);
+    if (co_await video != host::VideoResult::completed) co_return;
+    scene.OpenPopup<AcquirePopup>("Popups/AcquirePopup",
+                                  [granted](auto& grant) { grant.SetBooster(granted, 1); });
+}
+}  // namespace
+
 void AcquirePropPopup::OnVideo() {
     if (done_) return;
     done_ = true;
-    const PropType granted = type;
     auto* scene = parentScene;
-    std::weak_ptr<eng::Node> sceneAlive = scene ? scene->weak_from_this() : std::weak_ptr<eng::Node>{};
-    host::AdControl::Instance().ShowRwAd(Info(granted).placement, [scene, sceneAlive, granted] {
-        // Off the device the video completes inside the request, before this dialog has
-        // closed; opening the grant at the frame's change point keeps the popup stack in order.
-        core::World::Current().Engine().Defer([scene, sceneAlive, granted] {
-            if (sceneAlive.expired()) return;
-            scene->OpenPopup("Popups/AcquirePopup", [granted](ui::Popup& p) {
-                if (auto* grant = dynamic_cast<AcquirePopup*>(&p)) grant->SetBooster(granted, 1);
-            });
-        });
-    });
+    const PropType granted = type;
+    // The offer leaves the stack before the video, whose grant may open at once off the device.
     Close();
     host::AdControl::Instance().HideMessageAd();
+    if (scene) scene->StartSequence(GrantAfterVideo(*scene, granted), "prop video");
 }
 
 void AcquirePropPopup::OnClose() {

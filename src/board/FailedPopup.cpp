@@ -7,6 +7,7 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -17,8 +18,8 @@ using economy::AddButton;
 using economy::AddLabel;
 using economy::AddPanel;
 
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
-constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
+using ui::palette::kInk;
+constexpr eng::Color kRed = ui::palette::kWarmRed;
 
 GameScene* Classic() {
     return dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene());
@@ -27,7 +28,7 @@ GameScene* Classic() {
 }  // namespace
 
 FailedPopup::FailedPopup() {
-    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, eng::Color::Hex(0xfff4dc));
+    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, ui::palette::kCard);
     bg_->cornerRadius = 0.07f;
     bg_->outline = eng::Color::Hex(0xe8a23a);
     bg_->outlineWidth = 6;
@@ -122,17 +123,19 @@ void FailedPopup::OnReplay() {
 
 void FailedPopup::OnRevive() {
     if (done_) return;
-    std::weak_ptr<eng::Node> weak = weak_from_this();
+    StartSequence(ReviveAfterVideo(), "video revive_video");
+}
+
+// Dies with the dialog: a video answered after it went away revives nothing.
+eng::Task FailedPopup::ReviveAfterVideo() {
+    auto self = shared_from_this();
+    host::RewardedVideo video("revive_video");
     // A video that is closed early or fails leaves the dialog as it is.
-    host::AdControl::Instance().ShowRwAd("revive_video", [this, weak] {
-        if (weak.expired() || done_) return;
-        done_ = true;
-        auto self = shared_from_this();
-        Close();
-        if (auto* scene = Classic()) scene->ResurgenceGame();
-        host::UmengDisMgr::Instance().CountOnNumber("revive_videou",
-                                                    player::MyGameInfo::instance().levelAndTurn);
-    });
+    if (co_await video != host::VideoResult::completed || done_) co_return;
+    done_ = true;
+    Close();
+    if (auto* scene = Classic()) scene->ResurgenceGame();
+    host::UmengDisMgr::Instance().CountOnNumber("revive_videou", player::MyGameInfo::instance().levelAndTurn);
 }
 
 bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {

@@ -38,6 +38,7 @@ class FailedPopup : public ui::Popup {
   private:
     void Arrange(bool revive);
     eng::Task ShowRestartLater();
+    eng::Task ReviveAfterVideo();
     std::shared_ptr<eng::Sprite> bg_, titleBar_;
     std::shared_ptr<eng::Label> txtTitle_, txtHint_;
     bool done_ = false;

@@ -18,9 +18,7 @@
 namespace board {
 namespace {
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // Points of one tile are capped, whatever the table says.
 constexpr int32_t kMaxTileScore = 100;

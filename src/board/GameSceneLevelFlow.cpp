@@ -29,9 +29,7 @@
 namespace board {
 namespace {
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 platform::PrefsStore& Prefs() {
     return core::World::Current().Prefs();
 }

@@ -16,6 +16,7 @@
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
+#include "ui/Palette.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
@@ -26,18 +27,16 @@ namespace {
 using economy::AddLabel;
 using economy::AddPanel;
 
-constexpr eng::Color kPanel = eng::Color::Hex(0x000000, 0.28f);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kStarOff = eng::Color::Hex(0x5b4a7a);
-constexpr eng::Color kRed = eng::Color::Hex(0xe8412f);
+constexpr eng::Color kPanel = ui::palette::kShade;
+using ui::palette::kGold;
+using ui::palette::kStarOff;
+constexpr eng::Color kRed = ui::palette::kWarmRed;
 // The level bar is full at this level score.
 constexpr float kBarFull = 3000.f;
 // The level score at which each star of the bar switches on.
 constexpr int kStarAt[3] = {700, 2000, 2201};
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 }  // namespace
 

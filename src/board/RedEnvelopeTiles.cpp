@@ -22,9 +22,7 @@
 
 namespace board {
 namespace {
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 const std::string& LevelAndTurn() {
     return player::MyGameInfo::instance().levelAndTurn;
 }

@@ -122,6 +122,11 @@ struct CreateHookRegistrar {
 };
 }  // namespace detail
 
+// The current World's engine (frame loop, input, resources, random source).
+inline eng::Engine& Eng() {
+    return World::Current().Engine();
+}
+
 // The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.
 std::string DefaultDataDir();
 // The assets folder of the source tree (where ./play runs the game from).

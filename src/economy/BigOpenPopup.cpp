@@ -8,13 +8,14 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
 #include "ui/PuzzleMatchManager.h"
 
 namespace economy {
 namespace {
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 // Below this cash balance a cash envelope opens without a video.
 constexpr float kFreeBelowYuan = 120.f;
 }  // namespace

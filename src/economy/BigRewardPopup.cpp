@@ -7,12 +7,13 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
+#include "ui/Palette.h"
 
 namespace economy {
 namespace {
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 // The cash withdrawal that the bar measures against.
 constexpr float kCashTierYuan = 200.f;
 

@@ -7,15 +7,16 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
 
 namespace economy {
 namespace {
 
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
+using ui::palette::kCard;
+using ui::palette::kGold;
+using ui::palette::kInk;
 
 // One drawn picture per source of the envelope.
 struct Picture {
@@ -44,9 +45,7 @@ Picture PictureOf(RedType t) {
     return {eng::Shape::Star, kGold};
 }
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // The level score the last level envelope's stars were drawn from, for level envelopes opened
 // away from the classic screen.

@@ -9,19 +9,18 @@
 #include "host/AdControl.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
+#include "ui/Palette.h"
 
 namespace economy {
 namespace {
 
-constexpr eng::Color kRed = eng::Color::Hex(0xd8362b);
-constexpr eng::Color kGold = eng::Color::Hex(0xffcf4a);
-constexpr eng::Color kDarkRed = eng::Color::Hex(0xa81f1a);
-constexpr eng::Color kCard = eng::Color::Hex(0xfff4dc);
-constexpr eng::Color kInk = eng::Color::Hex(0x5a3212);
+constexpr eng::Color kRed = ui::palette::kEnvelopeRed;
+using ui::palette::kGold;
+constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
+using ui::palette::kCard;
+using ui::palette::kInk;
 
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 }  // namespace
 

@@ -11,9 +11,7 @@
 
 namespace ui {
 namespace {
-eng::Engine& Eng() {
-    return core::World::Current().Engine();
-}
+using core::Eng;
 
 // Keeps the settings button in the top-right corner whatever the screen's height.
 class CornerButton : public eng::Button {

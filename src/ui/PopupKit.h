@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "ui/Palette.h"
 
 namespace ui {
 
@@ -19,6 +20,6 @@ std::shared_ptr<eng::Button> AddButton(eng::Node& parent, const std::string& nam
                                        eng::Color color = eng::Color::Hex(0xf04a3c));
 std::shared_ptr<eng::Label> AddLabel(eng::Node& parent, const std::string& name, const std::string& text,
                                      eng::Vec2 position, float fontSize = 40, eng::Vec2 box = {700, 70},
-                                     eng::Color color = eng::Color::Hex(0x5a3212));
+                                     eng::Color color = palette::kInk);
 
 }  // namespace ui
