@@ -5,7 +5,7 @@ set -euo pipefail
 
 REDTILE_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

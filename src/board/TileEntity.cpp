@@ -8,6 +8,7 @@
 
 namespace board {
 namespace {
+constexpr double kHintBlinkSteps = 10;  // per second
 eng::TweenManager& Tweens() {
     return core::World::Current().Engine().tweens;
 }
@@ -64,10 +65,11 @@ void TileEntity::SetTrigger(const std::string& trigger) {
     AtRest();
     auto self = shared_from_this();
     if (trigger == "SuggestedMatch") {
-        // Blinks until something else is fired on the tile.
+        // Blinks until something else is fired on the tile; a slow pulse reads the same at
+        // ten steps a second, and the idle game then sleeps between them.
         anim_ = Tweens().Value(
             1.f, 0.35f, 0.4, [this](float v) { opacity = v; }, self);
-        anim_->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
+        anim_->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(kHintBlinkSteps);
     } else if (trigger == "NoMatches") {
         anim_ = Tweens().Value(
             0.f, 1.f, 0.35,

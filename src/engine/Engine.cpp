@@ -111,14 +111,15 @@ void Engine::RequestWakeAt(double gameTime) {
 }
 
 bool Engine::NeedsFrame() const {
-    return tweens.AnyActive() || scheduler.WantsNextFrame() || !mainQueue.Empty() || !deferred_.empty() ||
-           pendingScene_ || !pendingSceneName_.empty() || input.AnyThisFrame() || wakeAtNext_ <= time.total;
+    return tweens.WantsNextFrame() || scheduler.WantsNextFrame() || !mainQueue.Empty() ||
+           !deferred_.empty() || pendingScene_ || !pendingSceneName_.empty() || input.AnyThisFrame() ||
+           wakeAtNext_ <= time.total;
 }
 
 double Engine::SecondsUntilWake() const {
     if (NeedsFrame()) return 0;
-    double due = std::min({scheduler.NextWake(Clock::Game), wakeAtNext_});
-    double real = scheduler.NextWake(Clock::Real);
+    double due = std::min({scheduler.NextWake(Clock::Game), wakeAtNext_, tweens.NextWake(Clock::Game)});
+    double real = std::min(scheduler.NextWake(Clock::Real), tweens.NextWake(Clock::Real));
     double scale = time.timeScale > 0 ? time.timeScale : 1;
     double game = due == kInf ? kInf : (due - time.total) / scale;
     double r = real == kInf ? kInf : real - time.realTotal;

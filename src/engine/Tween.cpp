@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Node.h"
 
@@ -86,10 +87,25 @@ void Tween::Step(double now) {
         Kill(true);
         return;
     }
+    if (tickRate_ > 0) {
+        // Sampled on the tick grid, so the look is the same whatever the frames in between.
+        plays = std::floor(elapsed * tickRate_) / tickRate_ / duration_;
+    }
     auto index = static_cast<long long>(plays);
     float t = static_cast<float>(plays - static_cast<double>(index));
     if (loopType_ == LoopType::Yoyo && index % 2 == 1) t = 1.f - t;
     Apply(t);
+}
+
+double Tween::NextChange(double now) const {
+    const double start = (clock_ == Clock::Game ? createdGame_ : createdReal_) + delay_;
+    const double elapsed = now - start + kTimeEpsilon;
+    if (elapsed < 0) return start;
+    if (tickRate_ <= 0 || duration_ <= 0) return now;
+    double next = start + (std::floor(elapsed * tickRate_) + 1) / tickRate_;
+    // The end of the last loop comes on time, not on the next tick.
+    if (loops_ >= 0) next = std::min(next, start + duration_ * loops_);
+    return next;
 }
 
 TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
@@ -243,6 +259,22 @@ void TweenManager::Update() {
 
 bool TweenManager::AnyActive() const {
     return std::any_of(tweens_.begin(), tweens_.end(), [](auto& t) { return !t->dead_; });
+}
+
+bool TweenManager::WantsNextFrame() const {
+    for (auto& t : tweens_) {
+        if (t->dead_) continue;
+        double now = time_.Now(t->clock_);
+        if (t->NextChange(now) <= now) return true;
+    }
+    return false;
+}
+
+double TweenManager::NextWake(Clock clock) const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& t : tweens_)
+        if (!t->dead_ && t->clock_ == clock) next = std::min(next, t->NextChange(time_.Now(clock)));
+    return next;
 }
 
 size_t TweenManager::ActiveCount() const {

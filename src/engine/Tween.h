@@ -42,6 +42,13 @@ class Tween {
         clock_ = c;
         return *this;
     }
+    // A slow look (a blink, a glow) need not change every frame: it then shows its value only
+    // at steps of 1/perSecond from its start, and the frame loop may sleep in between.
+    // 0, the default, follows every frame.
+    Tween& SetTickRate(double perSecond) {
+        tickRate_ = perSecond > 0 ? perSecond : 0;
+        return *this;
+    }
     Tween& OnComplete(std::function<void()> fn) {
         onComplete_ = std::move(fn);
         return *this;
@@ -60,6 +67,9 @@ class Tween {
     friend class TweenManager;
     bool TargetGone() const;
     void Step(double now);
+    // When, on its clock, this tween next shows something new: `now` while it follows every
+    // frame, its start while it waits out its delay, its next tick when it is slow.
+    double NextChange(double now) const;
     void Apply(float linearT);
     void Finish();
 
@@ -72,6 +82,7 @@ class Tween {
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
     Clock clock_ = Clock::Game;
+    double tickRate_ = 0;
     std::function<void()> onComplete_;
     // Captures the start values when the tween begins (after its delay) and returns the setter.
     std::function<std::function<void(float)>()> begin_;
@@ -107,6 +118,10 @@ class TweenManager {
 
     size_t ActiveCount() const;
     bool AnyActive() const;
+    // Whether a tween shows something new in the very next frame.
+    bool WantsNextFrame() const;
+    // The time on `clock` at which a tween next shows something new (infinity: none).
+    double NextWake(Clock clock) const;
     std::vector<TweenPtr> TweensOf(const Node* node) const;
 
   private:

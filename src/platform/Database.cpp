@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 
@@ -97,6 +100,21 @@ constexpr const char* kSchema =
     "fvalue REAL, svalue TEXT);"
     "CREATE TABLE IF NOT EXISTS records (id TEXT PRIMARY KEY, body TEXT NOT NULL);";
 
+nlohmann::json ToJson(std::monostate) {
+    return nullptr;
+}
+template <class T>
+nlohmann::json ToJson(const T& v) {
+    return v;
+}
+
+bool IsStoreWrite(const std::string& sql) {
+    for (const char* known : {Database::kSetPref, Database::kDeletePref, Database::kDeleteAllPrefs,
+                              Database::kSaveRecord, Database::kDeleteRecord})
+        if (sql == known) return true;
+    return false;
+}
+
 bool HasFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -121,7 +139,10 @@ std::string AsideName(const std::string& path) {
 
 Database::Database(const std::string& path) : path_(path.empty() ? ":memory:" : path) {
     inMemory_ = path_ == ":memory:";
-    if (!inMemory_ && OpenFile()) return;
+    if (!inMemory_ && OpenFile()) {
+        ReplayJournal();
+        return;
+    }
     inMemory_ = true;
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !Exec(db_, kSchema))
         eng::log::Error("database: cannot even open an in-memory database");
@@ -295,7 +316,7 @@ void Database::Write(const char* sql, std::vector<Param> params, std::string row
     if (!db_) return;
     if (groupWaits_ || !waiting_.empty() || readOnly_) {
         // Behind already: keep the order, the file gets this after what waits before it.
-        Wait(sql, std::move(params), std::move(row));
+        Hold({sql, std::move(params), std::move(row)});
         if (readOnly_ && waiting_.size() == 1) FellBehind(SQLITE_READONLY);
         return;
     }
@@ -312,21 +333,104 @@ void Database::Write(const char* sql, std::vector<Param> params, std::string row
         // The group lands whole or not at all: what it wrote so far waits with the rest of it.
         Exec(db_, "ROLLBACK");
         groupWaits_ = true;
-        for (auto& done : groupDone_) Wait(std::move(done.sql), std::move(done.params), std::move(done.row));
+        for (auto& done : groupDone_) Hold(std::move(done));
         groupDone_.clear();
     }
-    Wait(sql, std::move(params), std::move(row));
+    Hold({sql, std::move(params), std::move(row)});
     FellBehind(rc);
 }
 
-void Database::Wait(std::string sql, std::vector<Param> params, std::string row) {
+void Database::Hold(Pending p) {
+    if (groupDepth_ > 0)
+        groupLine_.push_back(p);
+    else
+        Journal({p});
+    Queue(std::move(p));
+}
+
+void Database::Queue(Pending p) {
     // Every waiting write lands in one transaction, so only the last write of a row matters;
     // writes of different rows keep their order.
-    const bool all = row.size() > 1 && row.back() == '*';
-    const std::string table = all ? row.substr(0, row.size() - 1) : std::string();
+    const bool all = p.row.size() > 1 && p.row.back() == '*';
+    const std::string table = all ? p.row.substr(0, p.row.size() - 1) : std::string();
     std::erase_if(waiting_,
-                  [&](const Pending& p) { return p.row == row || (all && p.row.starts_with(table)); });
-    waiting_.push_back({std::move(sql), std::move(params), std::move(row)});
+                  [&](const Pending& w) { return w.row == p.row || (all && w.row.starts_with(table)); });
+    waiting_.push_back(std::move(p));
+}
+
+void Database::Journal(const std::vector<Pending>& ops) {
+    if (inMemory_ || ops.empty()) return;
+    nlohmann::json line = nlohmann::json::array();
+    for (auto& op : ops) {
+        nlohmann::json params = nlohmann::json::array();
+        for (auto& v : op.params) std::visit([&](auto& x) { params.push_back(ToJson(x)); }, v);
+        line.push_back({{"sql", op.sql}, {"params", params}, {"row", op.row}});
+    }
+    std::FILE* f = std::fopen(JournalPath().c_str(), "a");
+    bool ok =
+        f && std::fputs((line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n").c_str(),
+                        f) >= 0;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok && !journalFailed_) {
+        journalFailed_ = true;
+        eng::log::Warn("the journal {} of waiting writes cannot be written either; they live in memory only",
+                       JournalPath());
+    }
+}
+
+// A run killed while its writes waited left them in the journal: they land now, before the
+// stores read the file, or the journal is kept aside when the file still refuses them.
+void Database::ReplayJournal() {
+    if (inMemory_ || !HasFile(JournalPath())) return;
+    std::ifstream in(JournalPath());
+    size_t lines = 0, skipped = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++lines;
+        auto line = nlohmann::json::parse(text, nullptr, false);
+        std::vector<Pending> ops;
+        bool sound = line.is_array();
+        for (auto& op : sound ? line : nlohmann::json::array()) {
+            auto sql = op.value("sql", std::string());
+            auto params = op.value("params", nlohmann::json());
+            if (!IsStoreWrite(sql) || !params.is_array() || !op.value("row", nlohmann::json()).is_string()) {
+                sound = false;
+                break;
+            }
+            Pending p{sql, {}, op["row"].get<std::string>()};
+            for (auto& v : params) {
+                if (v.is_number_integer())
+                    p.params.emplace_back(v.get<long long>());
+                else if (v.is_number())
+                    p.params.emplace_back(v.get<double>());
+                else if (v.is_string())
+                    p.params.emplace_back(v.get<std::string>());
+                else
+                    p.params.emplace_back(std::monostate{});
+            }
+            ops.push_back(std::move(p));
+        }
+        if (!sound) {
+            ++skipped;  // cut short by the kill, or not ours
+            continue;
+        }
+        for (auto& p : ops) Queue(std::move(p));
+    }
+    in.close();
+    if (skipped) eng::log::Warn("skipped {} unreadable lines of the journal {}", skipped, JournalPath());
+    const size_t count = waiting_.size();
+    sqlite3_busy_timeout(db_, kLockWaitAtExitMs);
+    bool saved = Retry();
+    sqlite3_busy_timeout(db_, kLockWaitMs);
+    if (saved) {
+        eng::log::Info("saved {} writes that the last run could not save before it ended", count);
+        return;
+    }
+    std::string aside = JournalPath() + "-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    fs::rename(JournalPath(), aside, ec);
+    waiting_.clear();
+    eng::log::Error("the last run's {} unsaved writes ({} lines) cannot be saved now either; kept in {}",
+                    count, lines, aside);
 }
 
 void Database::FellBehind(int rc) {
@@ -360,6 +464,8 @@ bool Database::Retry() {
     }
     eng::log::Info("the save file {} takes writes again; {} waiting writes saved", path_, waiting_.size());
     waiting_.clear();
+    std::error_code ec;
+    fs::remove(JournalPath(), ec);
     return true;
 }
 
@@ -458,14 +564,18 @@ Database::WriteGroup::~WriteGroup() {
     if (--db_.groupDepth_ != 0 || !db_.db_) return;
     auto done = std::move(db_.groupDone_);
     db_.groupDone_.clear();
+    auto line = std::move(db_.groupLine_);
+    db_.groupLine_.clear();
     if (db_.groupWaits_) {
         db_.groupWaits_ = false;
+        db_.Journal(line);
         return;
     }
     int rc = sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    for (auto& p : done) db_.Wait(std::move(p.sql), std::move(p.params), std::move(p.row));
+    db_.Journal(done);
+    for (auto& p : done) db_.Queue(std::move(p));
     db_.FellBehind(rc);
 }
 

@@ -40,6 +40,18 @@ class Database {
     // Where a damaged file was moved, when that happened at open.
     const std::string& MovedAsideTo() const { return movedAside_; }
 
+    // The stores' writes: the only statements Write is given, and the only ones a journal of
+    // waiting writes may hold.
+    static constexpr const char* kSetPref =
+        "INSERT INTO prefs (key, kind, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+        "fvalue = excluded.fvalue, svalue = excluded.svalue";
+    static constexpr const char* kDeletePref = "DELETE FROM prefs WHERE key = ?1";
+    static constexpr const char* kDeleteAllPrefs = "DELETE FROM prefs";
+    static constexpr const char* kSaveRecord =
+        "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body";
+    static constexpr const char* kDeleteRecord = "DELETE FROM records WHERE id = ?1";
+
     // A value bound to a write.
     using Param = std::variant<std::monostate, long long, double, std::string>;
     // Runs one INSERT, UPDATE or DELETE with bound values. `row` names what it changes
@@ -92,7 +104,19 @@ class Database {
     bool ReopenWritable();
     // SQLITE_OK or the code of the failure; never logs.
     int Run(const char* sql, const std::vector<Param>& params);
-    void Wait(std::string sql, std::vector<Param> params, std::string row);
+    struct Pending {
+        std::string sql;
+        std::vector<Param> params;
+        std::string row;
+    };
+    // Keeps a write that the file refused, in order, and in the journal beside the file.
+    void Hold(Pending p);
+    void Queue(Pending p);
+    // Appends writes to the journal as one line: a killed run's waiting writes are saved by the
+    // next start (a line cut short by the kill is skipped whole, so a group lands whole or not).
+    void Journal(const std::vector<Pending>& ops);
+    void ReplayJournal();
+    std::string JournalPath() const { return path_ + "-waiting"; }
     void FellBehind(int rc);
 
     sqlite3* db_ = nullptr;
@@ -104,15 +128,12 @@ class Database {
     bool noticeTaken_ = false;
     int groupDepth_ = 0;
 
-    struct Pending {
-        std::string sql;
-        std::vector<Param> params;
-        std::string row;
-    };
     std::vector<Pending> waiting_;
     // The open group's writes so far, and whether the group waits (its writes go to waiting_).
     std::vector<Pending> groupDone_;
     bool groupWaits_ = false;
+    std::vector<Pending> groupLine_;  // a waiting group's writes, journaled when it ends
+    bool journalFailed_ = false;
 
     struct Hash {
         using is_transparent = void;

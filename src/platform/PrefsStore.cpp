@@ -7,10 +7,6 @@ namespace platform {
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, kind, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
-    "fvalue = excluded.fvalue, svalue = excluded.svalue";
 }  // namespace
 
 PrefsStore::PrefsStore(Database& db) : db_(db) {
@@ -74,7 +70,7 @@ void PrefsStore::Write(std::string_view key, Value v) {
     }
     // A write the file refuses waits in the database and is retried; the value reads back
     // from here for the rest of the run either way.
-    db_.Write(kUpsert, std::move(params), "prefs:" + std::string(key));
+    db_.Write(Database::kSetPref, std::move(params), "prefs:" + std::string(key));
     if (it != cache_.end())
         it->second = std::move(v);
     else
@@ -94,12 +90,12 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return;
-    db_.Write("DELETE FROM prefs WHERE key = ?1", {std::string(key)}, "prefs:" + std::string(key));
+    db_.Write(Database::kDeletePref, {std::string(key)}, "prefs:" + std::string(key));
     cache_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-    db_.Write("DELETE FROM prefs", {}, "prefs:*");
+    db_.Write(Database::kDeleteAllPrefs, {}, "prefs:*");
     cache_.clear();
 }
 

@@ -12,9 +12,7 @@ void RecordStore::Save(std::string_view id, const nlohmann::json& record) {
     // Text that is not valid UTF-8 (a nickname cut mid-character, say) is saved with the
     // replacement character instead of failing the whole record.
     std::string body = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    db_.Write(
-        "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body",
-        {std::string(id), body}, "records:" + std::string(id));
+    db_.Write(Database::kSaveRecord, {std::string(id), body}, "records:" + std::string(id));
     written_[std::string(id)] = std::move(body);
 }
 
@@ -44,7 +42,7 @@ bool RecordStore::Has(std::string_view id) const {
 }
 
 void RecordStore::Delete(std::string_view id) {
-    db_.Write("DELETE FROM records WHERE id = ?1", {std::string(id)}, "records:" + std::string(id));
+    db_.Write(Database::kDeleteRecord, {std::string(id)}, "records:" + std::string(id));
     written_[std::string(id)] = std::nullopt;
 }
 

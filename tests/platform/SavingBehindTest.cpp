@@ -133,6 +133,70 @@ TEST_F(SavingBehind, WritesStillWaitingAtExitAreSavedThen) {
     EXPECT_EQ(StoredInt("next_level"), 7);
 }
 
+// A game killed while its writes wait for the lock: the next start saves them, a group whole.
+TEST_F(SavingBehind, WritesWaitingWhenTheGameIsKilledAreSavedByTheNextStart) {
+    {
+        Database first(path_);
+        PrefsStore(first).SetInt("Alllevel", 1);
+    }
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char c = 0;
+        if (read(go[0], &c, 1) != 1) _exit(1);
+        Database db(path_);
+        PrefsStore prefs(db);
+        RecordStore records(db);
+        prefs.SetInt("Alllevel", 2);
+        {
+            Database::WriteGroup group(db);
+            records.Save("redDataKey", {{"redIcon", 1888}});
+            prefs.SetInt("isNew", 1);
+        }
+        prefs.SetString("nick", "红包达人");
+        if (!db.SavingBehind() || write(done[1], "k", 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    LockHolder other(path_);
+    ASSERT_TRUE(other.ok);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    char c = 0;
+    ASSERT_EQ(read(done[0], &c, 1), 1) << "the child's writes wait for the lock";
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    other.Release();
+    // The kill may also cut a line short: that line is skipped.
+    { std::ofstream(path_ + "-waiting", std::ios::app) << R"([{"sql":"INSERT INTO prefs)"; }
+
+    Database db(path_);
+    EXPECT_FALSE(db.SavingBehind());
+    EXPECT_FALSE(fs::exists(path_ + "-waiting")) << "the journal is done with";
+    PrefsStore prefs(db);
+    EXPECT_EQ(prefs.GetInt("Alllevel"), 2);
+    EXPECT_EQ(prefs.GetInt("isNew"), 1);
+    EXPECT_EQ(prefs.GetString("nick"), "红包达人");
+    EXPECT_EQ((*RecordStore(db).Load("redDataKey"))["redIcon"], 1888);
+}
+
+TEST_F(SavingBehind, AJournalOfOtherStatementsIsNeverRun) {
+    {
+        Database first(path_);
+        PrefsStore(first).SetInt("Alllevel", 1);
+    }
+    std::ofstream(path_ + "-waiting")
+        << R"([{"sql":"DELETE FROM prefs","params":[],"row":"prefs:*"},{"sql":"DROP TABLE prefs","params":[],"row":"x"}])"
+        << "\n"
+        << R"([{"sql":"UPDATE prefs SET ivalue = 99","params":[],"row":"prefs:*"}])"
+        << "\n";
+    Database db(path_);
+    EXPECT_EQ(PrefsStore(db).GetInt("Alllevel"), 1)
+        << "a line with a statement the stores never write is skipped whole";
+}
+
 TEST_F(SavingBehind, AFullDiskKeepsProgressUntilThereIsRoomAgain) {
     Database db(path_);
     PrefsStore prefs(db);
