@@ -1,6 +1,7 @@
 // What a store write and read cost: the game writes many keys every level, so a write should
 // cost microseconds, not a disk sync.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -102,5 +103,34 @@ void BM_RecordSaveLoad(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "file" : "memory");
 }
 BENCHMARK(BM_RecordSaveLoad)->Arg(1)->Arg(0);
+
+// Another program holds the save file's write lock: neither a write (which then waits in
+// memory) nor the retry of what waits may hold a frame (16.7 ms); before, each took 2 s.
+struct LockedBench : Bench {
+    LockedBench() : Bench(true) {
+        sqlite3_open((dir / "redtile.db").c_str(), &other);
+        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~LockedBench() {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    sqlite3* other = nullptr;
+};
+
+void BM_WriteWhileLocked(benchmark::State& state) {
+    LockedBench b;
+    int32_t v = 0;
+    for (auto _ : state) b.prefs->SetInt("TodayVideo", ++v);
+    state.counters["waiting"] = double(b.db->WaitingWrites());
+}
+BENCHMARK(BM_WriteWhileLocked);
+
+void BM_RetryWhileLocked(benchmark::State& state) {
+    LockedBench b;
+    b.prefs->SetInt("TodayVideo", 1);
+    for (auto _ : state) benchmark::DoNotOptimize(b.db->Retry());
+}
+BENCHMARK(BM_RetryWhileLocked)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/WeChatContral.h"
 #include "net/GameClock2.h"
 #include "net/HttpRequester.h"
+#include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
 #include "ui/Transition.h"
 
@@ -28,9 +29,10 @@ LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
     title->size = {1000, 120};
     title->position = {0, 360};
 
-    auto star = canvas->Create<eng::Sprite>("imgLogo", eng::Shape::Star, eng::Vec2{260, 260},
-                                            eng::Color::Hex(0xffc233));
-    star->position = {0, 40};
+    auto logo =
+        canvas->Create<eng::Sprite>("imgLogo", eng::Shape::Star, eng::Vec2{340, 340}, eng::Color::White());
+    logo->picture = ui::pictures::kRedEnvelopes[0];
+    logo->position = {0, 40};
 
     imgPro = canvas->Create<eng::ImageFill>("imgPro", eng::Vec2{760, 44}, eng::Color::Hex(0xffc233));
     imgPro->position = {0, -420};

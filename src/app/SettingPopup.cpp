@@ -135,6 +135,8 @@ void SettingPopup::ShowAvatar() {
     auto show = [head](const host::Picture& p) {
         if (p.Downloaded()) return;
         head->picture = p.resource;
+        head->color = eng::Color::White();
+        head->outline = eng::Color::Clear();
     };
     if (wx.UserUrl_sprite.Get().Downloaded() || wx.UserUrl.Get().empty()) {
         show(wx.UserUrl_sprite.Get());

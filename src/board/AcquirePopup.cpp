@@ -3,10 +3,19 @@
 #include "board/GameScene.h"
 #include "board/PropBar.h"
 #include "engine/Resources.h"
+#include "ui/PopupArgs.h"
 #include "ui/PopupKit.h"
 #include "util/Format.h"
 
 REDTILE_PREFAB("Popups/AcquirePopup", board::AcquirePopup);
+
+REDTILE_POPUP_ARGS("Popups/AcquirePopup", board::AcquirePopup,
+                   R"("type": Boom, Color or Reset; "num": how many it grants (1))",
+                   [](const ui::PopupArgs& a) {
+                       auto type = board::PropArg(a);
+                       int num = a.Int("num", 1);
+                       return [type, num](board::AcquirePopup& p) { p.SetBooster(type, num); };
+                   });
 
 namespace board {
 
@@ -30,7 +39,8 @@ void AcquirePopup::SetBooster(PropType t, int num) {
     type = t;
     txtNum->text = util::Format("X{0}", num);
     txtName->text = Info(t).name;
-    imgProp->color = Info(t).color;
+    imgProp->color = eng::Color::White();
+    imgProp->picture = Info(t).picture;
     AddProp(t, num);
 }
 

@@ -5,9 +5,16 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/BaseScene.h"
+#include "ui/PopupArgs.h"
 #include "ui/PopupKit.h"
 
 REDTILE_PREFAB("Popups/AcquirePropPopup", board::AcquirePropPopup);
+
+REDTILE_POPUP_ARGS("Popups/AcquirePropPopup", board::AcquirePropPopup, R"("type": Boom, Color or Reset)",
+                   [](const ui::PopupArgs& a) {
+                       auto type = board::PropArg(a);
+                       return [type](board::AcquirePropPopup& p) { p.Open(type); };
+                   });
 
 namespace board {
 
@@ -36,7 +43,8 @@ void AcquirePropPopup::Open(PropType t) {
     const auto& info = Info(t);
     txtName->text = info.name;
     txtDesc->text = info.description;
-    imgProp->color = info.color;
+    imgProp->color = eng::Color::White();
+    imgProp->picture = info.picture;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
@@ -48,6 +49,11 @@ GameScene& AutoPlayer::Scene() {
             auto& band = stats_.bands[AutoplayStats::BandOf(level)];
             band.played += 1;
             band.won += won ? 1 : 0;
+            if (revivedLevel_ == level) {
+                band.revived += 1;
+                band.wonAfterRevive += won ? 1 : 0;
+                revivedLevel_ = 0;
+            }
         });
     }
     return *scene;
@@ -99,7 +105,13 @@ void AutoPlayer::Act(GameScene& scene) {
         if (!top || top->IsDestroyed() || !top->Started()) return;
         // Each dialog knows the choice: envelopes are taken, other offers declined.
         auto keep = top;
-        keep->AutoplayAction({options_.revive});
+        auto* failed = dynamic_cast<FailedPopup*>(keep.get());
+        const bool reviving = options_.revive && failed && failed->btnRevive->ActiveInHierarchy();
+        const int level = scene.LevelNumber(), gap = scene.goldScore - scene.gameState.score;
+        if (keep->AutoplayAction({options_.revive}) && reviving) {
+            revivedLevel_ = level;
+            stats_.bands[AutoplayStats::BandOf(level)].reviveGapSum += gap;
+        }
         return;
     }
     if (!scene.gameStarted || scene.gameFinished || scene.gameMoveinge) return;

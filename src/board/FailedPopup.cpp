@@ -8,6 +8,7 @@
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -149,6 +150,13 @@ bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {
 }
 
 REDTILE_PREFAB("Popups/FailedPopup", FailedPopup);
+// The level flow passes the run's score, the target and the revive's extra points.
+REDTILE_POPUP_ARGS("Popups/FailedPopup", FailedPopup,
+                   R"("score": the run's score, "goal": the target; "add": the revive's extra points (0))",
+                   [](const ui::PopupArgs& a) {
+                       int score = a.Int("score"), goal = a.Int("goal"), add = a.Int("add", 0);
+                       return [=](FailedPopup& p) { p.SetLevel(score, goal, add); };
+                   });
 
 }  // namespace board
 

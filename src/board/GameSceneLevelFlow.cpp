@@ -329,7 +329,7 @@ void GameScene::AddEndBonus(int reward) {
 void GameScene::OpenLosePopup(bool hideRevive) {
     auto& info = Info();
     Count().CountOnPeoples("leve_result", info.levelAndTurn);
-    const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
+    const int score = gameState.score, goal = goldScore, extra = gameConfig.ReviveBonus();
     OpenPopup<FailedPopup>("Popups/FailedPopup", [score, goal, extra, hideRevive](auto& failed) {
         failed.SetLevel(score, goal, extra);
         if (hideRevive)
@@ -357,7 +357,7 @@ void GameScene::ReStartGame() {
 void GameScene::ResurgenceGame() {
     gameFinished = false;
     checkTime = 0;
-    AddScore(gameConfig.star3, 0);
+    AddScore(gameConfig.ReviveBonus(), 0);
     std::vector<int> empty;
     for (int i = 0; i < int(tileEntities.size()); ++i)
         if (!tileEntities[i]) empty.push_back(i);

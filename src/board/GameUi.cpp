@@ -17,6 +17,7 @@
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "ui/Palette.h"
+#include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
@@ -129,10 +130,12 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Row 1: the two balances (the settings button keeps the right corner).
     auto coinPill = AddPanel(*top_, "coinPill", {-290, -70}, {400, 84}, kPanel);
-    AddPanel(*coinPill, "icon", {-160, 0}, {58, 70}, kRed);
+    AddPanel(*coinPill, "icon", {-160, 0}, {76, 76}, eng::Color::White())->picture =
+        ui::pictures::kSmallEnvelope;
     txtLevelGold = AddLabel(*coinPill, "txtLevelGold", "0.00元", {30, 0}, 40, kGold, 300);
     auto cashPill = AddPanel(*top_, "cashPill", {130, -70}, {340, 84}, kPanel);
-    AddPanel(*cashPill, "icon", {-130, 0}, {56, 56}, kGold, eng::Shape::Circle);
+    AddPanel(*cashPill, "icon", {-130, 0}, {68, 68}, eng::Color::White(), eng::Shape::Circle)->picture =
+        ui::pictures::kCoin;
     txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
 
     // Row 2: the level and the goal.
@@ -153,8 +156,9 @@ GameUi::GameUi() : eng::Node("GameUi") {
         // The last star sits at the end of the bar, clear of the second.
         float at = i == 2 ? kBarFull : float(kStarAt[i]);
         float x = -380.f + 760.f * std::min(1.f, at / kBarFull);
-        imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {70, 70}, kStarOff,
+        imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {76, 76}, kStarOff,
                               eng::Shape::Star);
+        imgStar[i]->picture = ui::pictures::kStar;
     }
 
     // Row 5: the last group, then the end-of-level bonus.
@@ -163,17 +167,17 @@ GameUi::GameUi() : eng::Node("GameUi") {
     txtResidue = AddLabel(*top_, "txtResidue", "", {200, -505}, 42, eng::Color::White(), 400);
 
     // Bottom row: stored red envelopes and the star box.
-    btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
+    btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{130, 130}, eng::Color::White());
+    btnHaveRed->picture = ui::pictures::kSmallEnvelope;
     btnHaveRed->position = {-455, 150};
-    AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
     haveRedBadge_ =
         AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::RoundRect);
     haveRedBadge_->cornerRadius = 0.5f;
     txtHaveRed = AddLabel(*haveRedBadge_, "txtHaveRed", "0", {0, 0}, 32, kRed, 44);
     txtHaveRed->shrinkToFit = true;
-    btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
+    btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{130, 130}, eng::Color::White());
+    btnStarBox->picture = ui::pictures::kStarBox;
     btnStarBox->position = {-315, 150};
-    AddPanel(*btnStarBox, "box", {0, 10}, {64, 64}, kGold, eng::Shape::Star);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
@@ -182,6 +186,7 @@ GameUi::GameUi() : eng::Node("GameUi") {
     for (int i = 0; i < 3; ++i) {
         flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
                                 {90, 90}, kGold, eng::Shape::Star);
+        flyStars_[i]->picture = ui::pictures::kStar;
         flyStars_[i]->SetActive(false);
     }
 

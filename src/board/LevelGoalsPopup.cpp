@@ -3,6 +3,7 @@
 #include "board/GameScene.h"
 #include "core/World.h"
 #include "engine/Resources.h"
+#include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -49,5 +50,10 @@ eng::Task LevelGoalsPopup::Slide() {
 }
 
 REDTILE_PREFAB("Popups/LevelGoalsPopup", LevelGoalsPopup);
+REDTILE_POPUP_ARGS("Popups/LevelGoalsPopup", LevelGoalsPopup, R"("level", "goal")",
+                   [](const ui::PopupArgs& a) {
+                       int level = a.Int("level"), goal = a.Int("goal");
+                       return [=](LevelGoalsPopup& p) { p.OnOpen(level, goal); };
+                   });
 
 }  // namespace board

@@ -10,6 +10,7 @@
 #include "board/AutoPlayer.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
+#include "board/LevelFallback.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "platform/PrefsStore.h"
@@ -111,8 +112,13 @@ json Autoplay(core::SimContext& ctx, const json& cmd) {
     for (int b = 0; b < int(stats.bands.size()); ++b) {
         auto& band = stats.bands[b];
         if (band.played == 0) continue;
-        bands[AutoplayStats::BandName(b)] = {
-            {"played", band.played}, {"won", band.won}, {"winRate", double(band.won) / band.played}};
+        json row = {{"played", band.played}, {"won", band.won}, {"winRate", double(band.won) / band.played}};
+        if (options.revive) {
+            row["revived"] = band.revived;
+            row["wonAfterRevive"] = band.wonAfterRevive;
+            row["meanReviveGap"] = band.revived ? double(band.reviveGapSum) / band.revived : 0.0;
+        }
+        bands[AutoplayStats::BandName(b)] = row;
     }
     return {{"levels", stats.levels},
             {"wins", stats.wins},
@@ -140,6 +146,8 @@ void State(core::SimContext& ctx, json& state) {
     state["goldScore"] = classic->goldScore;
     state["level"] = ctx.world.Prefs().GetInt("next_level", 1);
     state["levelPath"] = classic->levelPath;
+    // Level starts that could not use the file drawn for them (it did not load).
+    state["levelFileFallbacks"] = LevelFileFallbacks::Instance().count;
     state["residue"] = classic->lastResidue;
     state["closeLevels"] = classic->closeLevels;
     if (auto& hud = classic->gameUi) {
@@ -180,7 +188,7 @@ REDTILE_SIM_COMMAND(
     IntAd);
 REDTILE_SIM_COMMAND(
     "autoplay",
-    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band, the mean level score and the coins earned)",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
     Autoplay);
 REDTILE_SIM_STATE("level", State);
 

@@ -1,5 +1,6 @@
 #include "core/Sim.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -23,6 +24,10 @@ std::map<std::string, CommandEntry>& Commands() {
 std::vector<std::pair<std::string, SimState>>& States() {
     static std::vector<std::pair<std::string, SimState>> v;
     return v;
+}
+std::map<std::string, std::vector<std::string>>& HelpTopics() {
+    static std::map<std::string, std::vector<std::string>> m;
+    return m;
 }
 std::vector<std::pair<std::string, SimSetup>>& Setups() {
     static std::vector<std::pair<std::string, SimSetup>> v;
@@ -75,6 +80,9 @@ void RegisterSimState(const std::string& name, SimState fn) {
 void RegisterSimSetup(const std::string& name, SimSetup fn) {
     Setups().emplace_back(name, std::move(fn));
 }
+void RegisterSimHelp(const std::string& topic, const std::string& text) {
+    HelpTopics()[topic].push_back(text);
+}
 
 std::string SimHelp() {
     (void)kBuiltins;
@@ -84,6 +92,21 @@ std::string SimHelp() {
          "URL is given. Every answer has \"ok\"; a bad command answers {\"ok\":false,\"error\":\"...\"}\n"
          "and the runner goes on.\n\nCommands:\n";
     for (auto& [name, e] : Commands()) s << "  " << name << ": " << e.help << "\n";
+    if (!HelpTopics().empty()) {
+        s << "\nNames and fields:\n";
+        for (auto& [topic, lines] : HelpTopics()) {
+            s << "  " << topic << ":";
+            // One paragraph stays on the topic's line; a list takes a line per entry.
+            if (lines.size() == 1)
+                s << " " << lines[0] << "\n";
+            else {
+                auto sorted = lines;
+                std::sort(sorted.begin(), sorted.end());
+                for (auto& line : sorted) s << "\n    " << line;
+            }
+            if (lines.size() != 1) s << "\n";
+        }
+    }
     return s.str();
 }
 

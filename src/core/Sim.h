@@ -8,6 +8,7 @@
 //                       [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json { ... });
 //   REDTILE_SIM_STATE("board", [](core::SimContext& ctx, nlohmann::json& state) { ... });
 //   REDTILE_SIM_SETUP("host", [](core::SimContext& ctx) { ... });   // before the first command
+//   REDTILE_SIM_HELP("state.hud", "...");   // a paragraph of --help after the commands
 //
 // A command answers a JSON object; "ok": true is added when it does not say otherwise.
 // A bad field is reported by throwing core::SimError, which answers {"ok":false,"error":...}.
@@ -47,6 +48,10 @@ using SimSetup = std::function<void(SimContext&)>;
 void RegisterSimCommand(const std::string& name, const std::string& help, SimCommand fn);
 void RegisterSimState(const std::string& name, SimState fn);
 void RegisterSimSetup(const std::string& name, SimSetup fn);
+// A paragraph of `redtile sim --help` after the commands, under its topic (names a command or
+// a field of "state" reaches, and when a field appears), in topic order; several texts under one
+// topic are listed a line each.
+void RegisterSimHelp(const std::string& topic, const std::string& text);
 
 // Help text listing every command.
 std::string SimHelp();
@@ -77,6 +82,7 @@ struct SimRegistrar {
     }
     SimRegistrar(const char* name, SimState fn) { RegisterSimState(name, std::move(fn)); }
     SimRegistrar(const char* name, SimSetup fn, int) { RegisterSimSetup(name, std::move(fn)); }
+    SimRegistrar(const char* topic, const char* text, int) { RegisterSimHelp(topic, text); }
 };
 }  // namespace detail
 
@@ -93,3 +99,5 @@ struct SimRegistrar {
 #define REDTILE_SIM_SETUP(name, ...)                                                          \
     static const ::core::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimSetup_, __LINE__)( \
         name, ::core::SimSetup(__VA_ARGS__), 0)
+#define REDTILE_SIM_HELP(topic, text) \
+    static const ::core::detail::SimRegistrar REDTILE_SIM_CONCAT(redtileSimHelp_, __LINE__)(topic, text, 0)

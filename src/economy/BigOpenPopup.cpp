@@ -9,6 +9,7 @@
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
 
 namespace economy {
@@ -107,6 +108,11 @@ bool BigOpenPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/BigOpenPopup", BigOpenPopup);
+REDTILE_POPUP_ARGS("Popups/BigOpenPopup", BigOpenPopup, R"("rmb": the cash amount in yuan)",
+                   [](const ui::PopupArgs& a) {
+                       auto rmb = static_cast<float>(a.Number("rmb"));
+                       return [=](BigOpenPopup& p) { p.OnShow(rmb); };
+                   });
 
 }  // namespace economy
 

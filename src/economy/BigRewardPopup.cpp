@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
@@ -102,6 +103,11 @@ bool BigRewardPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/BigRewardPopup", BigRewardPopup);
+REDTILE_POPUP_ARGS("Popups/BigRewardPopup", BigRewardPopup, R"("add": the yuan credited)",
+                   [](const ui::PopupArgs& a) {
+                       auto add = static_cast<float>(a.Number("add"));
+                       return [=](BigRewardPopup& p) { p.OnShow(add); };
+                   });
 
 }  // namespace economy
 

@@ -1,5 +1,7 @@
 #include "economy/OpenRedPopup4.h"
 
+#include <iterator>
+
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/RedWithdrawData.h"
@@ -8,6 +10,7 @@
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
@@ -17,33 +20,6 @@ constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 using ui::palette::kCard;
 using ui::palette::kGold;
 using ui::palette::kInk;
-
-// One drawn picture per source of the envelope.
-struct Picture {
-    eng::Shape shape;
-    eng::Color color;
-};
-Picture PictureOf(RedType t) {
-    switch (t) {
-        case RedType::level:
-            return {eng::Shape::Star, kGold};
-        case RedType::paopao:
-            return {eng::Shape::Circle, eng::Color::Hex(0xffe08a)};
-        case RedType::box:
-            return {eng::Shape::RoundRect, eng::Color::Hex(0xffb640)};
-        case RedType::task:
-            return {eng::Shape::Diamond, eng::Color::Hex(0xffd86b)};
-        case RedType::sigin:
-            return {eng::Shape::Heart, eng::Color::Hex(0xffc1a0)};
-        case RedType::storage:
-            return {eng::Shape::Hexagon, eng::Color::Hex(0xf7d36a)};
-        case RedType::awakan:
-            return {eng::Shape::Triangle, eng::Color::Hex(0xfff07a)};
-        case RedType::advancedBox:
-            return {eng::Shape::Rect, eng::Color::Hex(0xffa126)};
-    }
-    return {eng::Shape::Star, kGold};
-}
 
 using core::Eng;
 
@@ -67,11 +43,14 @@ OpenRedPopup4::OpenRedPopup4() {
         stars_[i] =
             AddPanel(*starGroup_, "star" + std::to_string(i + 1), {float(i - 1) * 160.f, i == 1 ? 20.f : 0.f},
                      {120, 120}, kGold, eng::Shape::Star);
+        stars_[i]->picture = ui::pictures::kStar;
         stars_[i]->scale = {0, 0};
     }
     starGroup_->SetActive(false);
 
-    picture_ = AddPanel(*this, "imgRed", {0, 250}, {300, 300}, kGold, eng::Shape::Star);
+    // A warm glow behind the source's envelope lifts it off the dark flap.
+    AddPanel(*this, "glow", {0, 250}, {360, 360}, eng::Color::Hex(0xffe08a, 0.35f), eng::Shape::Circle);
+    picture_ = AddPanel(*this, "imgRed", {0, 250}, {320, 320}, eng::Color::White(), eng::Shape::Image);
 
     btnOpen_ = AddOpenButton(*this, {0, -50}, kGold, kDarkRed, videoIcon_);
 
@@ -120,9 +99,7 @@ void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, 
     closeCallback_ = std::move(onClose);
     btnClose_->SetActive(false);
 
-    Picture pic = PictureOf(type);
-    picture_->shape = pic.shape;
-    picture_->color = pic.color;
+    picture_->picture = PictureOf(type);
 
     if (type == RedType::level) {
         if (player::MyGameInfo::instance().isNew() == 1) {
@@ -242,6 +219,35 @@ bool OpenRedPopup4::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/OpenRedPopup4", OpenRedPopup4);
+namespace {
+// An envelope's source by its number or its name ("storage").
+RedType RedTypeArg(const ui::PopupArgs& a) {
+    static constexpr const char* names[] = {"level", "paopao",  "box",    "task",
+                                            "sigin", "storage", "awakan", "advancedBox"};
+    constexpr int count = int(std::size(names));
+    if (a.Has("type") && a.Json()["type"].is_string()) {
+        auto name = a.String("type");
+        for (int i = 0; i < count; ++i)
+            if (name == names[i]) return RedType(i);
+    } else if (int i = a.Int("type"); i >= 0 && i < count) {
+        return RedType(i);
+    }
+    ui::PopupArgs::Fail(
+        "type", "must be a RedType: 0..7 or level, paopao, box, task, sigin, storage, awakan, advancedBox");
+}
+}  // namespace
+
+// What the feature awarding the envelope passes: its source, the video's placement and the
+// expected amount.
+REDTILE_POPUP_ARGS(
+    "Popups/OpenRedPopup4", OpenRedPopup4,
+    R"("type": RedType 0..7 or its name (level, paopao, box, task, sigin, storage, awakan, advancedBox); "key": the video placement, e.g. "jd_hb_video" (none); "reward": the expected amount (0))",
+    [](const ui::PopupArgs& a) {
+        auto type = RedTypeArg(a);
+        auto key = a.String("key", "");
+        int reward = a.Int("reward", 0);
+        return [=](OpenRedPopup4& p) { p.OnOpen(type, key, reward); };
+    });
 
 }  // namespace economy
 

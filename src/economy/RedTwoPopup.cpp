@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
@@ -178,6 +179,13 @@ bool RedTwoPopup::AutoplayAction(const ui::AutoplayChoice&) {
 }
 
 REDTILE_PREFAB("Popups/RedTwoPopup", RedTwoPopup);
+REDTILE_POPUP_ARGS(
+    "Popups/RedTwoPopup", RedTwoPopup,
+    R"("text": the amount line (empty: computes and credits its own); "key": the double button's placement (none))",
+    [](const ui::PopupArgs& a) {
+        auto text = a.String("text", ""), key = a.String("key", "");
+        return [=](RedTwoPopup& p) { p.OnOpen(text, key); };
+    });
 
 }  // namespace economy
 

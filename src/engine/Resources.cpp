@@ -86,6 +86,12 @@ bool Resources::HasScene(std::string_view name) const {
     return Scenes().find(name) != Scenes().end();
 }
 
+std::vector<std::string> Resources::SceneNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, factory] : Scenes()) names.push_back(name);
+    return names;
+}
+
 std::shared_ptr<Scene> Resources::CreateScene(std::string_view name) const {
     auto it = Scenes().find(name);
     if (it == Scenes().end()) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -45,6 +46,8 @@ class Resources {
     NodePtr Instantiate(std::string_view path) const;
     bool HasScene(std::string_view name) const;
     std::shared_ptr<Scene> CreateScene(std::string_view name) const;
+    // The registered scene names, sorted.
+    std::vector<std::string> SceneNames() const;
 
   private:
     std::string assetsDir_;

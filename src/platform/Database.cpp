@@ -316,8 +316,9 @@ void Database::Write(const char* sql, std::vector<Param> params, std::string row
     if (!db_) return;
     if (groupWaits_ || !waiting_.empty() || readOnly_) {
         // Behind already: keep the order, the file gets this after what waits before it.
+        const bool first = waiting_.empty() && !groupWaits_;
         Hold({sql, std::move(params), std::move(row)});
-        if (readOnly_ && waiting_.size() == 1) FellBehind(SQLITE_READONLY);
+        if (first) FellBehind(SQLITE_READONLY);
         return;
     }
     int rc = Run(sql, params);
@@ -434,6 +435,8 @@ void Database::ReplayJournal() {
 }
 
 void Database::FellBehind(int rc) {
+    if (behind_) return;
+    behind_ = true;
     eng::log::Error(
         "the save file {} does not take writes now ({}); progress is kept and saved as soon as it "
         "does",
@@ -464,6 +467,7 @@ bool Database::Retry() {
     }
     eng::log::Info("the save file {} takes writes again; {} waiting writes saved", path_, waiting_.size());
     waiting_.clear();
+    behind_ = false;
     std::error_code ec;
     fs::remove(JournalPath(), ec);
     return true;

@@ -126,6 +126,7 @@ class Database {
     bool readOnly_ = false;    // the file opened for reading only
     bool cannotSave_ = false;  // the file could not be opened at all: this run is memory-only
     bool noticeTaken_ = false;
+    bool behind_ = false;  // writes wait since the last time the file took them all
     int groupDepth_ = 0;
 
     std::vector<Pending> waiting_;

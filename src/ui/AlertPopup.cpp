@@ -1,11 +1,16 @@
 #include "ui/AlertPopup.h"
 
 #include "engine/Resources.h"
+#include "ui/PopupArgs.h"
 #include "ui/PopupKit.h"
 
 namespace ui {
 
 REDTILE_PREFAB("Popups/AlertPopup", AlertPopup);
+REDTILE_POPUP_ARGS("Popups/AlertPopup", AlertPopup, R"("title", "text" (empty))", [](const PopupArgs& a) {
+    auto title = a.String("title", ""), text = a.String("text", "");
+    return [=](AlertPopup& p) { p.SetAlert(title, text); };
+});
 
 AlertPopup::AlertPopup() {
     AddDialogFrame(*this, {860, 640}, "");

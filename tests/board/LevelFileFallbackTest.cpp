@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Sim.h"
 #include "board/LevelFallback.h"
+#include "core/Sim.h"
 #include "support/EconomyWorld.h"
 #include "support/TestWorld.h"
 
@@ -110,5 +110,6 @@ TEST(LevelFileFallback, TheFirstLevelEverStartsFromAnotherFileWithAFullBoard) {
         auto state = core::RunSimLine(ctx, R"({"cmd":"state"})");
         EXPECT_EQ(FilledCells(state), 100) << state["rows"].dump() << ": never an empty board";
         EXPECT_FALSE(state["gameFinished"].get<bool>()) << "no free win";
+        EXPECT_EQ(state["levelFileFallbacks"], 1);
     }
 }
