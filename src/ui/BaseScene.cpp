@@ -65,8 +65,8 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
-    // The scene's stack may hold the last reference: stay alive until the waiters are told.
-    auto keep = shared_from_this();
+    // The scene's reference goes with the stack entry: keep this popup until its close is done.
+    auto self = weak_from_this().lock();
     closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
