@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "net/HttpRequester.h"
 #include "net/TimeExtension.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "host/WeChatContral.h"
 #include "host/Wechat.h"
 #include "net/HttpRequester.h"
