@@ -1,9 +1,11 @@
 #include "app/LoadingScene.h"
 
 #include "app/CheckConfigUpdate.h"
+#include "app/GameTitle.h"
 #include "app/ServerConfigRequest.h"
 #include "app/ServerTimeInit.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -24,7 +26,7 @@ constexpr float kProgressStart = 0.1f;
 
 LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
     background = eng::Color::Hex(0x3a1450);
-    auto title = canvas->Create<eng::Label>("txtTitle", "红包方块", 88, eng::Color::Hex(0xffe08a));
+    auto title = canvas->Create<eng::Label>("txtTitle", kGameTitle, 88, eng::Color::Hex(0xffe08a));
     title->bold = true;
     title->size = {1000, 120};
     title->position = {0, 360};

@@ -2,6 +2,7 @@
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"

@@ -2,6 +2,7 @@
 
 #include "board/AcquirePopup.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/BaseScene.h"

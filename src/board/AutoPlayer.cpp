@@ -7,6 +7,7 @@
 #include "board/TileEntity.h"
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "ui/BaseScene.h"
 
 namespace board {

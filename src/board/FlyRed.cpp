@@ -4,6 +4,7 @@
 
 #include "board/ObjectPool.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "ui/Pictures.h"
 
 namespace board {

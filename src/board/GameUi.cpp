@@ -1,6 +1,7 @@
 #include "board/GameUi.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "board/GameScene.h"
@@ -11,8 +12,11 @@
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Tween.h"
+#include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "net/GameClock2.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
@@ -190,11 +194,138 @@ GameUi::GameUi() : eng::Node("GameUi") {
         flyStars_[i]->SetActive(false);
     }
 
+    BuildFeatureButtons();
+
     praise = Add(std::make_shared<PraiseImg>());
     praise->position = {0, 120};
     DC = Add(std::make_shared<TxtPopup>());
     DC->position = {0, 260};
     DC->SetActive(false);
+}
+
+// Two rows under the board, against the bottom edge: the feature row above, and beside the
+// stored envelopes and the star box the timed reward, the activity, the piggy bank and the
+// records (the prop button keeps the right corner).
+void GameUi::BuildFeatureButtons() {
+    struct Entry {
+        std::shared_ptr<eng::Button> GameUi::*button;
+        const char* name;
+        const char* caption;
+        void (GameUi::*handler)();
+        eng::Color color;
+    };
+    const eng::Color withdraw = eng::Color::Hex(0x2fa85a), feature = eng::Color::Hex(0x3a7ac6);
+    const Entry row[] = {
+        {&GameUi::btnWD, "btnWD", "提现", &GameUi::OnWD, withdraw},
+        {&GameUi::btnLevelWD, "btnLevelWD", "小额\n提现", &GameUi::OnLevelWD, withdraw},
+        {&GameUi::btnFH, "btnFH", "大额\n提现", &GameUi::OnFH, withdraw},
+    };
+    const Entry newPlayers[] = {
+        {&GameUi::btnSigin, "btnSigin", "签到", &GameUi::OnSigin, feature},
+        {&GameUi::btnDayTask, "btnDayTask", "任务", &GameUi::OnDayTask, feature},
+        {&GameUi::btnLottery, "btnLottery", "抽奖", &GameUi::OnLotteryBtn, feature},
+        {&GameUi::btnLuckyBox, "btnLuckyBox", "福袋", &GameUi::OnLuckyBox, feature},
+        {&GameUi::btnNewWD, "btnNewWD", "新人\n福利", &GameUi::OnNewWD, kRed},
+    };
+    const Entry beside[] = {
+        {&GameUi::btnLimt, "btnLimt", "", &GameUi::OnLimitReward, kRed},
+        {&GameUi::btnXS, "btnXS", "限时", &GameUi::OnActivity, eng::Color::Hex(0xe07a1f)},
+        {&GameUi::btnPigMoney, "btnPigMoney", "存钱罐", &GameUi::OnPigMoney, eng::Color::Hex(0xe86aa0)},
+        {&GameUi::btnRecord, "btnRecord", "记录", &GameUi::OnRecord, eng::Color::Hex(0x6a4bc4)},
+    };
+    auto make = [this](eng::Node& parent, const Entry& e, eng::Vec2 at, float side) {
+        auto b = parent.Create<eng::Button>(e.name, eng::Vec2{side, side}, e.color);
+        b->position = at;
+        auto text = AddLabel(*b, "Text", e.caption, {0, 0}, 30, eng::Color::White(), side - 10);
+        text->bold = true;
+        // Two-word captions take two lines; a single word shrinks to fit.
+        text->shrinkToFit = std::string_view(e.caption).find('\n') == std::string_view::npos;
+        b->onClick.Add([this, h = e.handler] { (this->*h)(); });
+        this->*e.button = b;
+        featureButtons_.push_back(b);
+    };
+    constexpr float kRowY = 292, kStep = 128, kSide = 100;
+    int i = 0;
+    for (auto& e : row) make(*bottom_, e, {-448 + kStep * float(i++), kRowY}, kSide);
+    cButtons = bottom_->Create<eng::Node>("cButtons");
+    for (auto& e : newPlayers) make(*cButtons, e, {-448 + kStep * float(i++), kRowY}, kSide);
+    auto hintBox = AddPanel(*cButtons, "newHintBox", btnNewWD->position + eng::Vec2{22, 62}, {92, 38}, kGold);
+    hintBox->cornerRadius = 0.5f;
+    newHint = AddLabel(*hintBox, "newHint", "新人", {0, 0}, 24, kRed, 84);
+    newHint->bold = true;
+    i = 0;
+    for (auto& e : beside) make(*bottom_, e, {-175 + 140 * float(i++), 150}, 110);
+    limitWDText = std::static_pointer_cast<eng::Label>(btnLimt->FindShared("Text"));
+    limitWDText->text = "红包";
+    // The envelopes and the star box first: screen order, left to right, row by row.
+    featureButtons_.insert(featureButtons_.begin() + 8, {btnHaveRed, btnStarBox});
+}
+
+void GameUi::OpenFeature(const char* path) {
+    if (auto* scene = ui::PuzzleMatchManager::instance().scene()) scene->OpenPopup(path);
+}
+
+void GameUi::OnLotteryBtn() {
+    OpenFeature("Popups/LottryPopup");
+}
+void GameUi::OnWD() {
+    OpenFeature("Popups/WithdrawPopup");
+}
+void GameUi::OnSigin() {
+    OpenFeature("Popups/SiginPopup");
+}
+void GameUi::OnNewWD() {
+    OpenFeature("Popups/NewManPopup");
+}
+void GameUi::OnDayTask() {
+    OpenFeature("Popups/DayTaskPopup");
+}
+void GameUi::OnFH() {
+    OpenFeature("Popups/BigWDPopup");
+}
+void GameUi::OnLuckyBox() {
+    OpenFeature("Popups/LuckyBoxUI");
+}
+void GameUi::OnLevelWD() {
+    // The pointing finger of the withdraw hint goes with the first press.
+    if (auto* finger = btnLevelWD->Find("finger")) finger->SetActive(false);
+    OpenFeature("Popups/LittleWDPopup");
+}
+void GameUi::OnActivity() {
+    OpenFeature("Popups/ActivityPopup");
+}
+void GameUi::OnRecord() {
+    host::UmengDisMgr::Instance().CountOnNumber("record_icon");
+    OpenFeature("Popups/RecordPopup");
+}
+void GameUi::OnPigMoney() {
+    OpenFeature("Popups/PigMoneyPopup");
+}
+
+void GameUi::OnLimitReward() {
+    auto& count = host::UmengDisMgr::Instance();
+    if (isCanGetLimit) {
+        count.CountOnPeoples("limit_hb_show");
+        if (auto* scene = ui::PuzzleMatchManager::instance().scene())
+            scene->StartSequence(LimitRewardAfterVideo(), "timed reward");
+    } else if (auto* scene = ui::PuzzleMatchManager::instance().scene()) {
+        scene->ShowText("还需稍等片刻才能领取红包哦。");
+    }
+    count.CountOnNumber("djs_hb_icon");
+}
+
+// The timed reward once ready: its video, then the result dialog, which computes and credits
+// the amount itself; the next countdown runs from the device's time of this claim.
+eng::Task GameUi::LimitRewardAfterVideo() {
+    host::RewardedVideo video("djs_hb_video");
+    if (co_await video != host::VideoResult::completed) co_return;
+    if (auto* scene = ui::PuzzleMatchManager::instance().scene())
+        scene->OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+    auto deviceNow = util::DateTime::FromUnixMsLocal(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::system_clock::now().time_since_epoch())
+                                                         .count());
+    player::MyGameInfo::instance().SetLimitClickDataTime(deviceNow);
+    host::UmengDisMgr::Instance().CountOnNumber("djs_hb_get");
 }
 
 GameUi::~GameUi() {
@@ -367,6 +498,19 @@ void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
     economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
     ShowHaveRed(info.HaveClickRed());
+    const bool isNew = info.isNew() != 0;
+    eng::Node* last = nullptr;
+    for (auto& c : cButtons->Children())
+        if (dynamic_cast<eng::Button*>(c.get())) {
+            c->SetActive(isNew);
+            last = c.get();
+        }
+    // Whole days since the first start, on the server clock.
+    const auto days = static_cast<long long>(
+        std::floor(net::GameClock2::GameClock().NowTime().TotalSecondsSince(info.FristDataTime()) / 86400.0));
+    if (days > 13 && last) last->SetActive(false);
+    // The hint is for new players, and only in their first week.
+    newHint->Parent()->SetActive(isNew && days <= 6);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Observable.h"
@@ -73,8 +74,23 @@ class GameUi : public eng::Node {
     // The stored red envelopes' count on the badge, which widens for long counts.
     void ShowHaveRed(int count);
 
+    // ---- button handlers ----
     // The stored red envelope button.
     void OnHaveRedClick();
+    // The timed reward: its video and envelope once ready, a waiting message before.
+    void OnLimitReward();
+    // Buttons that open a feature's dialog on the current scene.
+    void OnLotteryBtn();
+    void OnWD();
+    void OnSigin();
+    void OnNewWD();
+    void OnDayTask();
+    void OnFH();
+    void OnLuckyBox();
+    void OnLevelWD();
+    void OnActivity();
+    void OnRecord();
+    void OnPigMoney();
     // The stored envelope's claim, one sequence of the scene it opens on.
     eng::Task ClaimStoredRed(ui::BaseScene& scene);
 
@@ -94,9 +110,27 @@ class GameUi : public eng::Node {
     std::shared_ptr<TxtPopup> DC;
     int StarsOn() const;
 
+    // The feature buttons: the row shown to new players only (`cButtons`, whose last button
+    // goes after 13 days) with the new players' hint (whose bubble goes after 6 days), the
+    // withdraw buttons, the timed reward (`btnLimt`, label `limitWDText`), the activity
+    // (`btnXS`), the piggy bank and the records. Each is named after its handler.
+    std::shared_ptr<eng::Node> cButtons;
+    std::shared_ptr<eng::Label> newHint, limitWDText;
+    std::shared_ptr<eng::Button> btnWD, btnLevelWD, btnFH, btnSigin, btnDayTask, btnLottery, btnLuckyBox,
+        btnNewWD, btnLimt, btnXS, btnRecord, btnPigMoney;
+    // Every button of the HUD that opens something, in screen order (the runner's list).
+    const std::vector<std::shared_ptr<eng::Button>>& FeatureButtons() const { return featureButtons_; }
+    bool isCanGetLimit = false;
+
   private:
     eng::Task ShowDayGoldLater();
     void Layout();
+    void BuildFeatureButtons();
+    eng::Task LimitRewardAfterVideo();
+    // Opens a feature's dialog on the current scene; a dialog not in this build is logged
+    // there and nothing opens.
+    static void OpenFeature(const char* path);
+    std::vector<std::shared_ptr<eng::Button>> featureButtons_;
 
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 
 namespace board {
 

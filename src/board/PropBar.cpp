@@ -5,6 +5,7 @@
 #include "board/AcquirePropPopup.h"
 #include "board/GameScene.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "ui/PopupKit.h"
 
 namespace board {

@@ -1,6 +1,7 @@
 #include "board/ScoreText.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 
 namespace board {
 

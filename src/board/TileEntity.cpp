@@ -5,6 +5,7 @@
 
 #include "board/TileLook.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 
 namespace board {
 namespace {

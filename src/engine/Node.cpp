@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <typeindex>
+#include <unordered_set>
 
 namespace eng {
 namespace {
@@ -216,21 +219,36 @@ void Node::AddUpdaters(int delta) {
     for (Node* n = this; n; n = n->parent_) n->updaters_ += delta;
 }
 
-// Whether this node's class leaves Update as the base's no-op. An override may call the base
-// itself, so the answer comes from the function the call would reach (GCC's bound member
-// function extension); elsewhere every node counts as updating, which is only slower.
-bool Node::KeepsBaseUpdate() {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Fn = void (*)(Node*, double);
-    static Node plain;
-    static const Fn base = reinterpret_cast<Fn>(plain.*(&Node::Update));
-    return reinterpret_cast<Fn>(this->*(&Node::Update)) == base;
-#pragma GCC diagnostic pop
-#else
-    return false;
-#endif
+namespace {
+// The classes known to keep the base Update. Exact classes: a subclass that overrides Update
+// has a type of its own and is never in the set. Every other node counts as updating, which is
+// only slower.
+struct PlainClasses {
+    std::mutex mutex;
+    std::unordered_set<std::type_index> types{typeid(Node),   typeid(Sprite),    typeid(Label),
+                                              typeid(Button), typeid(ImageFill), typeid(Toggle),
+                                              typeid(Slider)};
+};
+PlainClasses& Plain() {
+    static PlainClasses plain;
+    return plain;
+}
+static_assert(kKeepsBaseUpdate<Node> && kKeepsBaseUpdate<Sprite> && kKeepsBaseUpdate<Label> &&
+                  kKeepsBaseUpdate<Button> && kKeepsBaseUpdate<ImageFill> && kKeepsBaseUpdate<Toggle> &&
+                  kKeepsBaseUpdate<Slider>,
+              "an engine widget gained an Update: take it out of the plain classes");
+}  // namespace
+
+void Node::NotePlainClass(const std::type_info& type) {
+    auto& plain = Plain();
+    std::lock_guard lock(plain.mutex);
+    plain.types.insert(type);
+}
+
+bool Node::KeepsBaseUpdate() const {
+    auto& plain = Plain();
+    std::lock_guard lock(plain.mutex);
+    return plain.types.count(typeid(*this)) != 0;
 }
 
 void Node::UpdateTree(double dt) {

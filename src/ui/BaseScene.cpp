@@ -1,6 +1,7 @@
 #include "ui/BaseScene.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/WeChatContral.h"
