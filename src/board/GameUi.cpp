@@ -1,7 +1,6 @@
 #include "board/GameUi.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "board/GameScene.h"
@@ -257,6 +256,13 @@ void GameUi::BuildFeatureButtons() {
     for (auto& e : beside) make(*bottom_, e, {-175 + 140 * float(i++), 150}, 110);
     limitWDText = std::static_pointer_cast<eng::Label>(btnLimt->FindShared("Text"));
     limitWDText->text = "红包";
+    // A soft star turning on the button face, under its label.
+    imgEffet =
+        AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffe066, 0.4f), eng::Shape::Star);
+    imgEffet->order = -1;
+    imgEffet->SetActive(false);
+    imgCan = AddPanel(*btnLimt, "imgCan", {42, 42}, {30, 30}, kGold, eng::Shape::Circle);
+    imgCan->SetActive(false);
     // The envelopes and the star box first: screen order, left to right, row by row.
     featureButtons_.insert(featureButtons_.begin() + 8, {btnHaveRed, btnStarBox});
 }
@@ -317,15 +323,45 @@ void GameUi::OnLimitReward() {
 // The timed reward once ready: its video, then the result dialog, which computes and credits
 // the amount itself; the next countdown runs from the device's time of this claim.
 eng::Task GameUi::LimitRewardAfterVideo() {
+    auto self = std::static_pointer_cast<GameUi>(shared_from_this());
     host::RewardedVideo video("djs_hb_video");
     if (co_await video != host::VideoResult::completed) co_return;
     if (auto* scene = ui::PuzzleMatchManager::instance().scene())
         scene->OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
-    auto deviceNow = util::DateTime::FromUnixMsLocal(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         std::chrono::system_clock::now().time_since_epoch())
-                                                         .count());
-    player::MyGameInfo::instance().SetLimitClickDataTime(deviceNow);
+    player::MyGameInfo::instance().SetLimitClickDataTime(util::DateTime::DeviceNow());
     host::UmengDisMgr::Instance().CountOnNumber("djs_hb_get");
+    if (isCanGetLimit) StartSequence(LimitCountdown(), "timed reward countdown");
+}
+
+eng::Task GameUi::LimitCountdown() {
+    auto& info = player::MyGameInfo::instance();
+    isCanGetLimit = false;
+    imgCan->SetActive(false);
+    imgEffet->SetActive(false);
+    if (effetSpin_) effetSpin_->Kill();
+    // A device clock set back waits no longer than one interval.
+    const double left = std::min<double>(
+        info.limitTime,
+        info.limitTime - util::DateTime::DeviceNow().TotalSecondsSince(info.LimitClickDataTime()));
+    if (left > 0) {
+        limitWDText->color = kRed;
+        for (int s = int(std::ceil(left)) - 1; s >= 0; --s) {
+            limitWDText->text = util::Format("00:{0:D2}", s);
+            co_await eng::Wait(1);
+        }
+        limitWDText->text = "可领取！";
+    } else {
+        limitWDText->text = "可领取";
+    }
+    limitWDText->color = color1;
+    imgCan->SetActive(true);
+    isCanGetLimit = true;
+    imgEffet->SetActive(true);
+    imgEffet->rotation = 0;
+    effetSpin_ = Eng().tweens.Rotate(imgEffet, 359, 3);
+    // A slow turn need not redraw every frame.
+    effetSpin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    host::UmengDisMgr::Instance().CountOnNumber("limit_hb_achieve", info.levelAndTurn);
 }
 
 GameUi::~GameUi() {
@@ -354,6 +390,8 @@ void GameUi::Init() {
     txtReward->text.clear();
     txtResidue->text.clear();
     btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    color1 = limitWDText->color;
+    StartSequence(LimitCountdown(), "timed reward countdown");
     UpdateRed();
     UpdateProp();
     Layout();
