@@ -7,6 +7,7 @@
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
@@ -15,6 +16,7 @@
 #include "engine/Tween.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "host/WeChatContral.h"
 #include "net/GameClock2.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
@@ -141,8 +143,14 @@ GameUi::GameUi() : eng::Node("GameUi") {
         ui::pictures::kCoin;
     txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
 
-    // Row 2: the level and the goal.
-    txtLevel = AddLabel(*top_, "levelText", "", {-330, -175}, 44, eng::Color::White(), 340);
+    // Row 2: the player (avatar and user level), the level and the goal.
+    imgHead =
+        AddPanel(*top_, "imgHead", {-480, -175}, {76, 76}, eng::Color::Hex(0x8a7bb0), eng::Shape::Circle);
+    imgHead->outline = eng::Color::White();
+    imgHead->outlineWidth = 3;
+    txtUserLevel = AddLabel(*top_, "txtUserLevel", "LV:0", {-380, -175}, 32, kGold, 110);
+    txtUserLevel->shrinkToFit = true;
+    txtLevel = AddLabel(*top_, "levelText", "", {-200, -175}, 44, eng::Color::White(), 230);
     txtGoalState =
         AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
     txtGoalScore = AddLabel(*top_, "txtGoalScore", "0", {330, -175}, 44, kGold, 220);
@@ -370,11 +378,20 @@ GameUi::~GameUi() {
         red->GameRedIconUpdate.Unsubscribe(redIconListener_);
         red->GameRmbUpdate.Unsubscribe(rmbListener_);
     }
+    if (auto* config = core::World::Current().Find<economy::ConfigMgr>())
+        config->UserLevelUpdate.Unsubscribe(levelListener_);
+    if (auto* wx = core::World::Current().Find<host::WeChatContral>())
+        wx->UserUrl_sprite.Unsubscribe(avatarListener_);
 }
 
+// The steps of the HUD's start, in the game's order.
 void GameUi::Init() {
     if (inited_) return;
     inited_ = true;
+    auto& info = player::MyGameInfo::instance();
+    color1 = limitWDText->color;
+    if (!info.IsDaySigin())
+        host::UmengDisMgr::Instance().CountOnPeoples("daily_arrive", std::to_string(info.SiginTimes()));
     auto& red = economy::RedWithdrawData::Instance();
     redIconListener_ = red.GameRedIconUpdate.Subscribe([this](const bool& on) {
         if (on)
@@ -387,13 +404,25 @@ void GameUi::Init() {
         if (on) StartSequence(ShowDayGoldLater(), "txtDayGold");
     });
     txtDayGold->text = util::ToString(red.redData.rmb) + "元";
+    UpdateRed();
+    // The activity button goes once both of its rewards have been taken.
+    btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
     txtReward->text.clear();
     txtResidue->text.clear();
-    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
-    color1 = limitWDText->color;
-    StartSequence(LimitCountdown(), "timed reward countdown");
-    UpdateRed();
+    levelListener_ =
+        economy::ConfigMgr::Instance().UserLevelUpdate.Subscribe([this](const economy::UserLevelConfig& row) {
+            txtUserLevel->text = util::Format("LV:{0}", std::max(0, row.level - 1));
+        });
+    // The renderer draws pictures by resource path: a downloaded avatar keeps the drawn head.
+    avatarListener_ =
+        host::WeChatContral::Instance().UserUrl_sprite.Subscribe([this](const host::Picture& p) {
+            if (p.Downloaded() || p.resource.empty()) return;
+            imgHead->picture = p.resource;
+            imgHead->color = eng::Color::White();
+        });
     UpdateProp();
+    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    StartSequence(LimitCountdown(), "timed reward countdown");
     Layout();
 }
 

@@ -102,7 +102,8 @@ class GameUi : public eng::Node {
 
     std::shared_ptr<eng::Label> txtAllSocres, txtGoalScore, txtGoalState, txtHitTimes;
     std::shared_ptr<eng::Label> txtLevelGold, txtDayGold, txtLevel, txtReward, txtResidue, txtHaveRed;
-    std::shared_ptr<eng::Label> txtxXingxing;
+    std::shared_ptr<eng::Label> txtxXingxing, txtUserLevel;
+    std::shared_ptr<eng::Sprite> imgHead;  // the WeChat avatar
     std::shared_ptr<eng::ImageFill> imgPro, imgStarlightPro;
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
@@ -142,7 +143,7 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
-    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
+    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0, levelListener_ = 0, avatarListener_ = 0;
     eng::TweenPtr scoreCount_;
     bool inited_ = false;
 };

@@ -136,4 +136,18 @@ TEST(HudButtons, TheNewPlayersRowAndHintGoByDaysSinceTheFirstStart) {
     }
 }
 
+TEST(HudButtons, TheActivityButtonGoesOnceBothOfItsRewardsAreTaken) {
+    struct Case {
+        int first, second;
+        bool shown;
+    };
+    for (auto c : {Case{0, 0, true}, Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.first << "/" << c.second);
+        LevelRunner r;
+        r.Prefs({{"IsActivity1Get", c.first}, {"IsActivity2Get", c.second}});
+        r.Run({{"cmd", "start"}});
+        EXPECT_EQ(Button(r.State(), "btnXS")["visible"], c.shown);
+    }
+}
+
 }  // namespace
