@@ -4,6 +4,7 @@
 #include "board/FlyRed.h"
 #include "board/Level.h"
 #include "board/ParticleBurst.h"
+#include "board/ScoreText.h"
 #include "board/TileLook.h"
 #include "engine/Random.h"
 #include "ui/Pictures.h"
@@ -74,7 +75,14 @@ GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::Trigger
           "PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4,
           p.icons),
       RmbPool("RmbPool", IconTemplate("Rmb", ui::pictures::kCoin), 4, p.icons),
-      random_(random) {}
+      random_(random) {
+    // Pooled pieces are made by the templates, not by Create: say here which of them only
+    // move and draw, so the frame's walk can skip them (a class with an Update is left out).
+    eng::Node::NotePlainUpdate<ColorTile>();
+    eng::Node::NotePlainUpdate<ParticleBurst>();
+    eng::Node::NotePlainUpdate<FlyRed>();
+    eng::Node::NotePlainUpdate<ScoreText>();
+}
 
 void GamePools::Start() {
     blockPools = {&block1Pool, &block2Pool, &block3Pool, &block4Pool, &block5Pool, &block6Pool};

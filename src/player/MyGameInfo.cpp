@@ -186,8 +186,7 @@ int MyGameInfo::Alllevel() const {
 void MyGameInfo::SetAlllevel(int v) {
     Prefs().SetInt("Alllevel", v);
     SetTodaylevel(Todaylevel() + 1);
-    // In 64 bits: the count may stand at the 32-bit limit.
-    if (v >= 1 && GrowInv > 0 && (int64_t{v} + 1) % GrowInv == 0) SetCanOpenChallengeBoxs(1);
+    if (v >= 1 && GrowInv > 0 && (int64_t(v) + 1) % GrowInv == 0) SetCanOpenChallengeBoxs(1);
 }
 
 int MyGameInfo::CanOpenChallengeBoxs() const {
