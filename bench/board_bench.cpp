@@ -13,6 +13,7 @@
 #include "board/TileEntity.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace {

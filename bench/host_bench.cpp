@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/HostActivity.h"

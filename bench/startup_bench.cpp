@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "core/Options.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 

@@ -73,6 +73,10 @@ CONFIG = {
     "star1": 5500,
     "star2": 7300,
     "star3": 7600,
+    # The revive's points, apart from star3: 7600 was more than a whole level of levels 1-10
+    # asks, so every revive won. The revive also places ten tiles and reshuffles the board,
+    # which alone wins most revived levels (assets/GameConfig/README.md has the figures).
+    "reviveScore": 500,
     "difficultyLevel1": 1,
     "difficultyLevel2": 2,
     "difficultyLevel3": 3,

@@ -11,10 +11,12 @@
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
-#include "core/Options.h"
+#include "app/GameTitle.h"
 #include "app/PlaceholderScene.h"
+#include "core/Options.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
@@ -67,7 +69,7 @@ int RunHeadless(core::World& world, unsigned long long frames, const std::string
 int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
     auto& engine = world.Engine();
     std::string error;
-    auto window = eng::SdlWindow::Open("红包方块", 540, 960, &engine.resources, &error);
+    auto window = eng::SdlWindow::Open(kGameTitle, 540, 960, &engine.resources, &error);
     if (!window) {
         NoWindowHint(error);
         return 1;
@@ -139,7 +141,7 @@ int FailStart(core::World& world, const std::string& problem, bool window, unsig
     engine.ApplyPendingChanges();
     if (window) {
         std::string error;
-        if (auto w = eng::SdlWindow::Open("红包消消乐", 540, 960, &engine.resources, &error)) {
+        if (auto w = eng::SdlWindow::Open(kGameTitle, 540, 960, &engine.resources, &error)) {
             engine.SetScreen(w->DrawableSize());
             for (unsigned long long i = 0; !frames || i < frames; ++i) {
                 if (w->Pump(engine, 0.25).quit) break;

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/GameTitle.h"
 #include "core/Options.h"
 #include "core/Sim.h"
 #include "core/World.h"
@@ -173,7 +174,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText(bool sim) {
     std::ostringstream s;
     if (sim) {
-        s << "Usage: redtile sim [options]\n\n" << core::SimHelp() << "\nOptions of the runner:\n";
+        s << "redtile sim: the scenario runner of " << kGameTitle << ".\nUsage: redtile sim [options]\n\n"
+          << core::SimHelp() << "\nOptions of the runner:\n";
         List(s, Sorted(true));
         std::vector<const core::OptionSpec*> game;
         for (auto* o : Sorted(false))
@@ -183,7 +185,8 @@ std::string HelpText(bool sim) {
         List(s, game, {{"data-dir", "none, the runner keeps its data in memory"}});
         return s.str();
     }
-    s << "redtile: 红包方块, a tile puzzle with red envelopes.\n\n"
+    s << "redtile: " << kGameTitle
+      << ", a tile puzzle with red envelopes.\n\n"
          "Usage: redtile [options]\n"
          "       redtile sim [options]   the scenario runner (JSON lines in and out; see redtile sim "
          "--help)\n\n"

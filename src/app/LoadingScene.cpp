@@ -1,15 +1,18 @@
 #include "app/LoadingScene.h"
 
 #include "app/CheckConfigUpdate.h"
+#include "app/GameTitle.h"
 #include "app/ServerConfigRequest.h"
 #include "app/ServerTimeInit.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
 #include "net/GameClock2.h"
 #include "net/HttpRequester.h"
+#include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
 #include "ui/Transition.h"
 
@@ -23,14 +26,15 @@ constexpr float kProgressStart = 0.1f;
 
 LoadingScene::LoadingScene() : ui::BaseScene("LoadingScene") {
     background = eng::Color::Hex(0x3a1450);
-    auto title = canvas->Create<eng::Label>("txtTitle", "红包方块", 88, eng::Color::Hex(0xffe08a));
+    auto title = canvas->Create<eng::Label>("txtTitle", kGameTitle, 88, eng::Color::Hex(0xffe08a));
     title->bold = true;
     title->size = {1000, 120};
     title->position = {0, 360};
 
-    auto star = canvas->Create<eng::Sprite>("imgLogo", eng::Shape::Star, eng::Vec2{260, 260},
-                                            eng::Color::Hex(0xffc233));
-    star->position = {0, 40};
+    auto logo =
+        canvas->Create<eng::Sprite>("imgLogo", eng::Shape::Star, eng::Vec2{340, 340}, eng::Color::White());
+    logo->picture = ui::pictures::kRedEnvelopes[0];
+    logo->position = {0, 40};
 
     imgPro = canvas->Create<eng::ImageFill>("imgPro", eng::Vec2{760, 44}, eng::Color::Hex(0xffc233));
     imgPro->position = {0, -420};

@@ -1,5 +1,7 @@
 #include "app/PlaceholderScene.h"
 
+#include "app/GameTitle.h"
+
 namespace app {
 
 PlaceholderScene::PlaceholderScene(std::string missing)
@@ -14,7 +16,7 @@ void PlaceholderScene::Start() {
     auto seal =
         envelope->Create<eng::Sprite>("Seal", eng::Shape::Circle, eng::Vec2{130, 130}, Color::Hex(0xf7c948));
     seal->position = {0, 20};
-    auto title = canvas->Create<eng::Label>("Title", "红包方块", 96, Color::Hex(0xffe351));
+    auto title = canvas->Create<eng::Label>("Title", kGameTitle, 96, Color::Hex(0xffe351));
     title->position = {0, -120};
     title->bold = true;
     auto line = canvas->Create<eng::Label>("Missing", "场景 " + missing_ + " 尚未加入游戏", 40,

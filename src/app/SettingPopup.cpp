@@ -2,6 +2,7 @@
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
@@ -135,6 +136,8 @@ void SettingPopup::ShowAvatar() {
     auto show = [head](const host::Picture& p) {
         if (p.Downloaded()) return;
         head->picture = p.resource;
+        head->color = eng::Color::White();
+        head->outline = eng::Color::Clear();
     };
     if (wx.UserUrl_sprite.Get().Downloaded() || wx.UserUrl.Get().empty()) {
         show(wx.UserUrl_sprite.Get());

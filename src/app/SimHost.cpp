@@ -4,6 +4,7 @@
 
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "host/AndroidHelper.h"
 
 namespace app {

@@ -2,6 +2,7 @@
 // current scene headless and writes it as PNG, so a script can look at any moment of a run.
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/SdlRenderer.h"
 
 namespace app {

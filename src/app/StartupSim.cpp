@@ -12,6 +12,7 @@
 #include "core/Sim.h"
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "engine/Engine.h"
 #include "net/GameClock2.h"
 #include "net/HttpRequester.h"
 

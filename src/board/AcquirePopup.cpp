@@ -39,7 +39,8 @@ void AcquirePopup::SetBooster(PropType t, int num) {
     type = t;
     txtNum->text = util::Format("X{0}", num);
     txtName->text = Info(t).name;
-    imgProp->color = Info(t).color;
+    imgProp->color = eng::Color::White();
+    imgProp->picture = Info(t).picture;
     AddProp(t, num);
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/AcquirePopup.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/BaseScene.h"
@@ -43,7 +44,8 @@ void AcquirePropPopup::Open(PropType t) {
     const auto& info = Info(t);
     txtName->text = info.name;
     txtDesc->text = info.description;
-    imgProp->color = info.color;
+    imgProp->color = eng::Color::White();
+    imgProp->picture = info.picture;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "board/FailedPopup.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "ui/BaseScene.h"
 
 namespace board {
@@ -48,6 +50,11 @@ GameScene& AutoPlayer::Scene() {
             auto& band = stats_.bands[AutoplayStats::BandOf(level)];
             band.played += 1;
             band.won += won ? 1 : 0;
+            if (revivedLevel_ == level) {
+                band.revived += 1;
+                band.wonAfterRevive += won ? 1 : 0;
+                revivedLevel_ = 0;
+            }
         });
     }
     return *scene;
@@ -99,7 +106,13 @@ void AutoPlayer::Act(GameScene& scene) {
         if (!top || top->IsDestroyed() || !top->Started()) return;
         // Each dialog knows the choice: envelopes are taken, other offers declined.
         auto keep = top;
-        keep->AutoplayAction({options_.revive});
+        auto* failed = dynamic_cast<FailedPopup*>(keep.get());
+        const bool reviving = options_.revive && failed && failed->btnRevive->ActiveInHierarchy();
+        const int level = scene.LevelNumber(), gap = scene.goldScore - scene.gameState.score;
+        if (keep->AutoplayAction({options_.revive}) && reviving) {
+            revivedLevel_ = level;
+            stats_.bands[AutoplayStats::BandOf(level)].reviveGapSum += gap;
+        }
         return;
     }
     if (!scene.gameStarted || scene.gameFinished || scene.gameMoveinge) return;
@@ -110,6 +123,14 @@ void AutoPlayer::Act(GameScene& scene) {
 
 AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
     stats_ = {};
+    // Nobody watches autoplay: visual-only animations are skipped (every timed wait stays).
+    auto& engine = world_.Engine();
+    struct Restore {
+        eng::Engine& e;
+        bool was;
+        ~Restore() { e.effects = was; }
+    } restore{engine, engine.effects};
+    engine.effects = false;
     int64_t coins0 = economy::RedWithdrawData::Instance().redData.redIcon;
     Scene();
     while (stats_.levels < levels && stats_.gameSeconds < gameSecondsLimit) {

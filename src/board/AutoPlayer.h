@@ -21,6 +21,11 @@ class GameScene;
 struct AutoplayBand {
     int played = 0;
     int won = 0;
+    // Revives taken, how many of those levels were then won, and the points each was short
+    // of the target when it was taken: what tuning the revive bonus needs.
+    int revived = 0;
+    int wonAfterRevive = 0;
+    int64_t reviveGapSum = 0;
 };
 
 struct AutoplayStats {
@@ -65,6 +70,7 @@ class AutoPlayer {
     GameScene* hooked_ = nullptr;
     eng::ListenerId listener_ = 0;
     bool releasePending_ = false;
+    int revivedLevel_ = 0;  // the level a revive was taken on, until it ends again
 };
 
 }  // namespace board

@@ -8,6 +8,7 @@
 #include "board/PropBar.h"
 #include "board/PropPopup.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"

@@ -1,15 +1,16 @@
 #include "board/ColorTile.h"
 
 #include "board/TileLook.h"
+#include "ui/Pictures.h"
 
 namespace board {
 
 ColorTile::ColorTile(BlockType t) : Block(t) {
-    red = {
-        eng::Shape::Circle,       eng::Color::Hex(0xbfe8ff, 0.55f), eng::Color::Hex(0xffffff), 0.92f, "红包",
-        eng::Color::Hex(0xd9302c)};
-    red2 = {eng::Shape::RoundRect,    eng::Color::Hex(0xd9302c), eng::Color::Hex(0xffd54a), 0.78f, "¥",
-            eng::Color::Hex(0xffd54a)};
+    // A red envelope in a bubble; the cash envelope as a plain one.
+    red = {eng::Shape::Circle,  eng::Color::White(),          eng::Color::Clear(), 0.96f, "",
+           eng::Color::Clear(), ui::pictures::kBubbleEnvelope};
+    red2 = {eng::Shape::RoundRect, eng::Color::White(),         eng::Color::Clear(), 0.9f, "",
+            eng::Color::Clear(),   ui::pictures::kSmallEnvelope};
     myRenderer = Create<eng::Sprite>("Overlay", eng::Shape::Circle, eng::Vec2{kTileSize, kTileSize});
     myRenderer->order = 3;
     myRenderer->outlineWidth = 0.06f;
@@ -32,6 +33,7 @@ void ColorTile::ShowMark(const MarkLook& look) {
     myRenderer->size = {kTileSize * look.size, kTileSize * look.size};
     markText_->text = look.text;
     markText_->color = look.textColor;
+    myRenderer->picture = look.picture;
     myRenderer->SetActive(true);
 }
 

@@ -19,6 +19,7 @@ struct MarkLook {
     float size = 0.9f;
     std::string text;
     eng::Color textColor;
+    std::string picture;  // drawn instead of the shape and text when set
 };
 
 class ColorTile : public Block {

@@ -4,6 +4,8 @@
 
 #include "board/ObjectPool.h"
 #include "core/World.h"
+#include "engine/Engine.h"
+#include "ui/Pictures.h"
 
 namespace board {
 
@@ -19,13 +21,9 @@ FlyRed::Targets& FlyRed::SharedTargets() {
 
 FlyRed::FlyRed(bool pig) : eng::Node(pig ? "FlyPig" : "FlyRed") {
     size = {70, 70};
-    image = Create<eng::Sprite>("image", eng::Shape::Circle, eng::Vec2{70, 70},
-                                pig ? eng::Color::Hex(0xff8fb8) : eng::Color::Hex(0xffc233));
-    image->outline = eng::Color::Hex(0xe0502c);
-    image->outlineWidth = 5;
-    auto mark = image->Create<eng::Label>("Text", pig ? "¥" : "币", 36, eng::Color::Hex(0xb2221b));
-    mark->bold = true;
-    mark->size = {70, 70};
+    // Coins fly to the red-envelope balance, savings to the piggy bank.
+    image = Create<eng::Sprite>("image", eng::Shape::Circle, eng::Vec2{76, 76}, eng::Color::White());
+    image->picture = pig ? ui::pictures::kPiggyBank : ui::pictures::kCoin;
 }
 
 void FlyRed::OnEnable() {

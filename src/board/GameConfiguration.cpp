@@ -144,6 +144,7 @@ std::optional<GameConfiguration> GameConfiguration::Parse(std::string_view text,
     REDTILE_INT(star1);
     REDTILE_INT(star2);
     REDTILE_INT(star3);
+    if (j.contains("reviveScore")) REDTILE_INT(reviveScore);
     REDTILE_INT(difficultyLevel1);
     REDTILE_INT(difficultyLevel2);
     REDTILE_INT(difficultyLevel3);

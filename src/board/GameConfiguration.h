@@ -83,6 +83,11 @@ class GameConfiguration {
     int32_t star1 = 0;
     int32_t star2 = 0;
     int32_t star3 = 0;
+    // Points a revive adds. Kept apart from star3 (a level's step from level 21 on), which a
+    // revive used to add: more than levels 1-10 ask in all, so every revive won. 0 (a record
+    // without it): star3, as before.
+    int32_t reviveScore = 0;
+    int32_t ReviveBonus() const { return reviveScore > 0 ? reviveScore : star3; }
     int32_t difficultyLevel1 = 0, difficultyLevel2 = 0, difficultyLevel3 = 0;
     int32_t difficultyLevel4 = 0, difficultyLevel5 = 0, difficultyLevel6 = 0;
     std::vector<int32_t> difficultyLevels;

@@ -4,8 +4,10 @@
 #include "board/FlyRed.h"
 #include "board/Level.h"
 #include "board/ParticleBurst.h"
+#include "board/ScoreText.h"
 #include "board/TileLook.h"
 #include "engine/Random.h"
+#include "ui/Pictures.h"
 
 namespace board {
 namespace {
@@ -34,11 +36,11 @@ ObjectPool::Template ColourBurstTemplate(BlockType type) {
     return BurstTemplate(LookOf(type).body, 8, 0.9f, 0.22f);
 }
 
-ObjectPool::Template IconTemplate(const char* name, eng::Shape shape, eng::Color color) {
+ObjectPool::Template IconTemplate(const char* name, const char* picture) {
     return [=] {
-        auto icon = std::make_shared<eng::Sprite>(name, shape, eng::Vec2{72, 72}, color);
-        icon->outline = eng::Color::Hex(0xffd54a);
-        icon->outlineWidth = 4;
+        auto icon =
+            std::make_shared<eng::Sprite>(name, eng::Shape::Circle, eng::Vec2{76, 76}, eng::Color::White());
+        icon->picture = picture;
         return std::static_pointer_cast<eng::Node>(icon);
     };
 }
@@ -72,8 +74,15 @@ GamePools::GamePools(GamePoolParents p, eng::Random& random, TileEntity::Trigger
       PigPool(
           "PigPool", [] { return std::static_pointer_cast<eng::Node>(std::make_shared<FlyRed>(true)); }, 4,
           p.icons),
-      RmbPool("RmbPool", IconTemplate("Rmb", eng::Shape::Circle, eng::Color::Hex(0xffc233)), 4, p.icons),
-      random_(random) {}
+      RmbPool("RmbPool", IconTemplate("Rmb", ui::pictures::kCoin), 4, p.icons),
+      random_(random) {
+    // Pooled pieces are made by the templates, not by Create: say here which of them only
+    // move and draw, so the frame's walk can skip them (a class with an Update is left out).
+    eng::Node::NotePlainUpdate<ColorTile>();
+    eng::Node::NotePlainUpdate<ParticleBurst>();
+    eng::Node::NotePlainUpdate<FlyRed>();
+    eng::Node::NotePlainUpdate<ScoreText>();
+}
 
 void GamePools::Start() {
     blockPools = {&block1Pool, &block2Pool, &block3Pool, &block4Pool, &block5Pool, &block6Pool};

@@ -17,6 +17,7 @@
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -329,7 +330,7 @@ void GameScene::AddEndBonus(int reward) {
 void GameScene::OpenLosePopup(bool hideRevive) {
     auto& info = Info();
     Count().CountOnPeoples("leve_result", info.levelAndTurn);
-    const int score = gameState.score, goal = goldScore, extra = gameConfig.star3;
+    const int score = gameState.score, goal = goldScore, extra = gameConfig.ReviveBonus();
     OpenPopup<FailedPopup>("Popups/FailedPopup", [score, goal, extra, hideRevive](auto& failed) {
         failed.SetLevel(score, goal, extra);
         if (hideRevive)
@@ -357,7 +358,7 @@ void GameScene::ReStartGame() {
 void GameScene::ResurgenceGame() {
     gameFinished = false;
     checkTime = 0;
-    AddScore(gameConfig.star3, 0);
+    AddScore(gameConfig.ReviveBonus(), 0);
     std::vector<int> empty;
     for (int i = 0; i < int(tileEntities.size()); ++i)
         if (!tileEntities[i]) empty.push_back(i);

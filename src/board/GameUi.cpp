@@ -7,16 +7,22 @@
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Tween.h"
+#include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "host/WeChatContral.h"
+#include "net/GameClock2.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "ui/Palette.h"
+#include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 #include "util/Money.h"
@@ -129,14 +135,22 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     // Row 1: the two balances (the settings button keeps the right corner).
     auto coinPill = AddPanel(*top_, "coinPill", {-290, -70}, {400, 84}, kPanel);
-    AddPanel(*coinPill, "icon", {-160, 0}, {58, 70}, kRed);
+    AddPanel(*coinPill, "icon", {-160, 0}, {76, 76}, eng::Color::White())->picture =
+        ui::pictures::kSmallEnvelope;
     txtLevelGold = AddLabel(*coinPill, "txtLevelGold", "0.00元", {30, 0}, 40, kGold, 300);
     auto cashPill = AddPanel(*top_, "cashPill", {130, -70}, {340, 84}, kPanel);
-    AddPanel(*cashPill, "icon", {-130, 0}, {56, 56}, kGold, eng::Shape::Circle);
+    AddPanel(*cashPill, "icon", {-130, 0}, {68, 68}, eng::Color::White(), eng::Shape::Circle)->picture =
+        ui::pictures::kCoin;
     txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
 
-    // Row 2: the level and the goal.
-    txtLevel = AddLabel(*top_, "levelText", "", {-330, -175}, 44, eng::Color::White(), 340);
+    // Row 2: the player (avatar and user level), the level and the goal.
+    imgHead =
+        AddPanel(*top_, "imgHead", {-480, -175}, {76, 76}, eng::Color::Hex(0x8a7bb0), eng::Shape::Circle);
+    imgHead->outline = eng::Color::White();
+    imgHead->outlineWidth = 3;
+    txtUserLevel = AddLabel(*top_, "txtUserLevel", "LV:0", {-380, -175}, 32, kGold, 110);
+    txtUserLevel->shrinkToFit = true;
+    txtLevel = AddLabel(*top_, "levelText", "", {-200, -175}, 44, eng::Color::White(), 230);
     txtGoalState =
         AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
     txtGoalScore = AddLabel(*top_, "txtGoalScore", "0", {330, -175}, 44, kGold, 220);
@@ -153,8 +167,9 @@ GameUi::GameUi() : eng::Node("GameUi") {
         // The last star sits at the end of the bar, clear of the second.
         float at = i == 2 ? kBarFull : float(kStarAt[i]);
         float x = -380.f + 760.f * std::min(1.f, at / kBarFull);
-        imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {70, 70}, kStarOff,
+        imgStar[i] = AddPanel(*top_, "imgStar" + std::to_string(i + 1), {x, -370}, {76, 76}, kStarOff,
                               eng::Shape::Star);
+        imgStar[i]->picture = ui::pictures::kStar;
     }
 
     // Row 5: the last group, then the end-of-level bonus.
@@ -163,17 +178,17 @@ GameUi::GameUi() : eng::Node("GameUi") {
     txtResidue = AddLabel(*top_, "txtResidue", "", {200, -505}, 42, eng::Color::White(), 400);
 
     // Bottom row: stored red envelopes and the star box.
-    btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{120, 120}, kRed);
+    btnHaveRed = bottom_->Create<eng::Button>("btnHaveRed", eng::Vec2{130, 130}, eng::Color::White());
+    btnHaveRed->picture = ui::pictures::kSmallEnvelope;
     btnHaveRed->position = {-455, 150};
-    AddPanel(*btnHaveRed, "seal", {0, 8}, {44, 44}, kGold, eng::Shape::Circle);
     haveRedBadge_ =
         AddPanel(*btnHaveRed, "badge", {48, 48}, {54, 54}, eng::Color::Hex(0xffffff), eng::Shape::RoundRect);
     haveRedBadge_->cornerRadius = 0.5f;
     txtHaveRed = AddLabel(*haveRedBadge_, "txtHaveRed", "0", {0, 0}, 32, kRed, 44);
     txtHaveRed->shrinkToFit = true;
-    btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{120, 120}, eng::Color::Hex(0x6a4bc4));
+    btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{130, 130}, eng::Color::White());
+    btnStarBox->picture = ui::pictures::kStarBox;
     btnStarBox->position = {-315, 150};
-    AddPanel(*btnStarBox, "box", {0, 10}, {64, 64}, kGold, eng::Shape::Star);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
@@ -182,8 +197,11 @@ GameUi::GameUi() : eng::Node("GameUi") {
     for (int i = 0; i < 3; ++i) {
         flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
                                 {90, 90}, kGold, eng::Shape::Star);
+        flyStars_[i]->picture = ui::pictures::kStar;
         flyStars_[i]->SetActive(false);
     }
+
+    BuildFeatureButtons();
 
     praise = Add(std::make_shared<PraiseImg>());
     praise->position = {0, 120};
@@ -192,17 +210,188 @@ GameUi::GameUi() : eng::Node("GameUi") {
     DC->SetActive(false);
 }
 
+// Two rows under the board, against the bottom edge: the feature row above, and beside the
+// stored envelopes and the star box the timed reward, the activity, the piggy bank and the
+// records (the prop button keeps the right corner).
+void GameUi::BuildFeatureButtons() {
+    struct Entry {
+        std::shared_ptr<eng::Button> GameUi::*button;
+        const char* name;
+        const char* caption;
+        void (GameUi::*handler)();
+        eng::Color color;
+    };
+    const eng::Color withdraw = eng::Color::Hex(0x2fa85a), feature = eng::Color::Hex(0x3a7ac6);
+    const Entry row[] = {
+        {&GameUi::btnWD, "btnWD", "提现", &GameUi::OnWD, withdraw},
+        {&GameUi::btnLevelWD, "btnLevelWD", "小额\n提现", &GameUi::OnLevelWD, withdraw},
+        {&GameUi::btnFH, "btnFH", "大额\n提现", &GameUi::OnFH, withdraw},
+    };
+    const Entry newPlayers[] = {
+        {&GameUi::btnSigin, "btnSigin", "签到", &GameUi::OnSigin, feature},
+        {&GameUi::btnDayTask, "btnDayTask", "任务", &GameUi::OnDayTask, feature},
+        {&GameUi::btnLottery, "btnLottery", "抽奖", &GameUi::OnLotteryBtn, feature},
+        {&GameUi::btnLuckyBox, "btnLuckyBox", "福袋", &GameUi::OnLuckyBox, feature},
+        {&GameUi::btnNewWD, "btnNewWD", "新人\n福利", &GameUi::OnNewWD, kRed},
+    };
+    const Entry beside[] = {
+        {&GameUi::btnLimt, "btnLimt", "", &GameUi::OnLimitReward, kRed},
+        {&GameUi::btnXS, "btnXS", "限时", &GameUi::OnActivity, eng::Color::Hex(0xe07a1f)},
+        {&GameUi::btnPigMoney, "btnPigMoney", "存钱罐", &GameUi::OnPigMoney, eng::Color::Hex(0xe86aa0)},
+        {&GameUi::btnRecord, "btnRecord", "记录", &GameUi::OnRecord, eng::Color::Hex(0x6a4bc4)},
+    };
+    auto make = [this](eng::Node& parent, const Entry& e, eng::Vec2 at, float side) {
+        auto b = parent.Create<eng::Button>(e.name, eng::Vec2{side, side}, e.color);
+        b->position = at;
+        auto text = AddLabel(*b, "Text", e.caption, {0, 0}, 30, eng::Color::White(), side - 10);
+        text->bold = true;
+        // Two-word captions take two lines; a single word shrinks to fit.
+        text->shrinkToFit = std::string_view(e.caption).find('\n') == std::string_view::npos;
+        b->onClick.Add([this, h = e.handler] { (this->*h)(); });
+        this->*e.button = b;
+        featureButtons_.push_back(b);
+    };
+    constexpr float kRowY = 292, kStep = 128, kSide = 100;
+    int i = 0;
+    for (auto& e : row) make(*bottom_, e, {-448 + kStep * float(i++), kRowY}, kSide);
+    cButtons = bottom_->Create<eng::Node>("cButtons");
+    for (auto& e : newPlayers) make(*cButtons, e, {-448 + kStep * float(i++), kRowY}, kSide);
+    auto hintBox = AddPanel(*cButtons, "newHintBox", btnNewWD->position + eng::Vec2{22, 62}, {92, 38}, kGold);
+    hintBox->cornerRadius = 0.5f;
+    newHint = AddLabel(*hintBox, "newHint", "新人", {0, 0}, 24, kRed, 84);
+    newHint->bold = true;
+    i = 0;
+    for (auto& e : beside) make(*bottom_, e, {-175 + 140 * float(i++), 150}, 110);
+    limitWDText = std::static_pointer_cast<eng::Label>(btnLimt->FindShared("Text"));
+    limitWDText->text = "红包";
+    // A soft star turning on the button face, under its label.
+    imgEffet =
+        AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffe066, 0.4f), eng::Shape::Star);
+    imgEffet->order = -1;
+    imgEffet->SetActive(false);
+    imgCan = AddPanel(*btnLimt, "imgCan", {42, 42}, {30, 30}, kGold, eng::Shape::Circle);
+    imgCan->SetActive(false);
+    // The envelopes and the star box first: screen order, left to right, row by row.
+    featureButtons_.insert(featureButtons_.begin() + 8, {btnHaveRed, btnStarBox});
+}
+
+void GameUi::OpenFeature(const char* path) {
+    if (auto* scene = ui::PuzzleMatchManager::instance().scene()) scene->OpenPopup(path);
+}
+
+void GameUi::OnLotteryBtn() {
+    OpenFeature("Popups/LottryPopup");
+}
+void GameUi::OnWD() {
+    OpenFeature("Popups/WithdrawPopup");
+}
+void GameUi::OnSigin() {
+    OpenFeature("Popups/SiginPopup");
+}
+void GameUi::OnNewWD() {
+    OpenFeature("Popups/NewManPopup");
+}
+void GameUi::OnDayTask() {
+    OpenFeature("Popups/DayTaskPopup");
+}
+void GameUi::OnFH() {
+    OpenFeature("Popups/BigWDPopup");
+}
+void GameUi::OnLuckyBox() {
+    OpenFeature("Popups/LuckyBoxUI");
+}
+void GameUi::OnLevelWD() {
+    // The pointing finger of the withdraw hint goes with the first press.
+    if (auto* finger = btnLevelWD->Find("finger")) finger->SetActive(false);
+    OpenFeature("Popups/LittleWDPopup");
+}
+void GameUi::OnActivity() {
+    OpenFeature("Popups/ActivityPopup");
+}
+void GameUi::OnRecord() {
+    host::UmengDisMgr::Instance().CountOnNumber("record_icon");
+    OpenFeature("Popups/RecordPopup");
+}
+void GameUi::OnPigMoney() {
+    OpenFeature("Popups/PigMoneyPopup");
+}
+
+void GameUi::OnLimitReward() {
+    auto& count = host::UmengDisMgr::Instance();
+    if (isCanGetLimit) {
+        count.CountOnPeoples("limit_hb_show");
+        if (auto* scene = ui::PuzzleMatchManager::instance().scene())
+            scene->StartSequence(LimitRewardAfterVideo(), "timed reward");
+    } else if (auto* scene = ui::PuzzleMatchManager::instance().scene()) {
+        scene->ShowText("还需稍等片刻才能领取红包哦。");
+    }
+    count.CountOnNumber("djs_hb_icon");
+}
+
+// The timed reward once ready: its video, then the result dialog, which computes and credits
+// the amount itself; the next countdown runs from the device's time of this claim.
+eng::Task GameUi::LimitRewardAfterVideo() {
+    auto self = std::static_pointer_cast<GameUi>(shared_from_this());
+    host::RewardedVideo video("djs_hb_video");
+    if (co_await video != host::VideoResult::completed) co_return;
+    if (auto* scene = ui::PuzzleMatchManager::instance().scene())
+        scene->OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
+    player::MyGameInfo::instance().SetLimitClickDataTime(util::DateTime::DeviceNow());
+    host::UmengDisMgr::Instance().CountOnNumber("djs_hb_get");
+    if (isCanGetLimit) StartSequence(LimitCountdown(), "timed reward countdown");
+}
+
+eng::Task GameUi::LimitCountdown() {
+    auto& info = player::MyGameInfo::instance();
+    isCanGetLimit = false;
+    imgCan->SetActive(false);
+    imgEffet->SetActive(false);
+    if (effetSpin_) effetSpin_->Kill();
+    // A device clock set back waits no longer than one interval.
+    const double left = std::min<double>(
+        info.limitTime,
+        info.limitTime - util::DateTime::DeviceNow().TotalSecondsSince(info.LimitClickDataTime()));
+    if (left > 0) {
+        limitWDText->color = kRed;
+        for (int s = int(std::ceil(left)) - 1; s >= 0; --s) {
+            limitWDText->text = util::Format("00:{0:D2}", s);
+            co_await eng::Wait(1);
+        }
+        limitWDText->text = "可领取！";
+    } else {
+        limitWDText->text = "可领取";
+    }
+    limitWDText->color = color1;
+    imgCan->SetActive(true);
+    isCanGetLimit = true;
+    imgEffet->SetActive(true);
+    imgEffet->rotation = 0;
+    effetSpin_ = Eng().tweens.Rotate(imgEffet, 359, 3);
+    // A slow turn need not redraw every frame.
+    effetSpin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    host::UmengDisMgr::Instance().CountOnNumber("limit_hb_achieve", info.levelAndTurn);
+}
+
 GameUi::~GameUi() {
     if (!inited_ || !core::World::HasCurrent()) return;
     if (auto* red = core::World::Current().Find<economy::RedWithdrawData>()) {
         red->GameRedIconUpdate.Unsubscribe(redIconListener_);
         red->GameRmbUpdate.Unsubscribe(rmbListener_);
     }
+    if (auto* config = core::World::Current().Find<economy::ConfigMgr>())
+        config->UserLevelUpdate.Unsubscribe(levelListener_);
+    if (auto* wx = core::World::Current().Find<host::WeChatContral>())
+        wx->UserUrl_sprite.Unsubscribe(avatarListener_);
 }
 
+// The steps of the HUD's start, in the game's order.
 void GameUi::Init() {
     if (inited_) return;
     inited_ = true;
+    auto& info = player::MyGameInfo::instance();
+    color1 = limitWDText->color;
+    if (!info.IsDaySigin())
+        host::UmengDisMgr::Instance().CountOnPeoples("daily_arrive", std::to_string(info.SiginTimes()));
     auto& red = economy::RedWithdrawData::Instance();
     redIconListener_ = red.GameRedIconUpdate.Subscribe([this](const bool& on) {
         if (on)
@@ -215,11 +404,25 @@ void GameUi::Init() {
         if (on) StartSequence(ShowDayGoldLater(), "txtDayGold");
     });
     txtDayGold->text = util::ToString(red.redData.rmb) + "元";
+    UpdateRed();
+    // The activity button goes once both of its rewards have been taken.
+    btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
     txtReward->text.clear();
     txtResidue->text.clear();
-    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
-    UpdateRed();
+    levelListener_ =
+        economy::ConfigMgr::Instance().UserLevelUpdate.Subscribe([this](const economy::UserLevelConfig& row) {
+            txtUserLevel->text = util::Format("LV:{0}", std::max(0, row.level - 1));
+        });
+    // The renderer draws pictures by resource path: a downloaded avatar keeps the drawn head.
+    avatarListener_ =
+        host::WeChatContral::Instance().UserUrl_sprite.Subscribe([this](const host::Picture& p) {
+            if (p.Downloaded() || p.resource.empty()) return;
+            imgHead->picture = p.resource;
+            imgHead->color = eng::Color::White();
+        });
     UpdateProp();
+    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    StartSequence(LimitCountdown(), "timed reward countdown");
     Layout();
 }
 
@@ -362,6 +565,19 @@ void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
     economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
     ShowHaveRed(info.HaveClickRed());
+    const bool isNew = info.isNew() != 0;
+    eng::Node* last = nullptr;
+    for (auto& c : cButtons->Children())
+        if (dynamic_cast<eng::Button*>(c.get())) {
+            c->SetActive(isNew);
+            last = c.get();
+        }
+    // Whole days since the first start, on the server clock.
+    const auto days = static_cast<long long>(
+        std::floor(net::GameClock2::GameClock().NowTime().TotalSecondsSince(info.FristDataTime()) / 86400.0));
+    if (days > 13 && last) last->SetActive(false);
+    // The hint is for new players, and only in their first week.
+    newHint->Parent()->SetActive(isNew && days <= 6);
 }
 
 namespace {

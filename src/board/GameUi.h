@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Observable.h"
@@ -73,8 +74,23 @@ class GameUi : public eng::Node {
     // The stored red envelopes' count on the badge, which widens for long counts.
     void ShowHaveRed(int count);
 
+    // ---- button handlers ----
     // The stored red envelope button.
     void OnHaveRedClick();
+    // The timed reward: its video and envelope once ready, a waiting message before.
+    void OnLimitReward();
+    // Buttons that open a feature's dialog on the current scene.
+    void OnLotteryBtn();
+    void OnWD();
+    void OnSigin();
+    void OnNewWD();
+    void OnDayTask();
+    void OnFH();
+    void OnLuckyBox();
+    void OnLevelWD();
+    void OnActivity();
+    void OnRecord();
+    void OnPigMoney();
     // The stored envelope's claim, one sequence of the scene it opens on.
     eng::Task ClaimStoredRed(ui::BaseScene& scene);
 
@@ -86,7 +102,8 @@ class GameUi : public eng::Node {
 
     std::shared_ptr<eng::Label> txtAllSocres, txtGoalScore, txtGoalState, txtHitTimes;
     std::shared_ptr<eng::Label> txtLevelGold, txtDayGold, txtLevel, txtReward, txtResidue, txtHaveRed;
-    std::shared_ptr<eng::Label> txtxXingxing;
+    std::shared_ptr<eng::Label> txtxXingxing, txtUserLevel;
+    std::shared_ptr<eng::Sprite> imgHead;  // the WeChat avatar
     std::shared_ptr<eng::ImageFill> imgPro, imgStarlightPro;
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
@@ -94,14 +111,39 @@ class GameUi : public eng::Node {
     std::shared_ptr<TxtPopup> DC;
     int StarsOn() const;
 
+    // The feature buttons: the row shown to new players only (`cButtons`, whose last button
+    // goes after 13 days) with the new players' hint (whose bubble goes after 6 days), the
+    // withdraw buttons, the timed reward (`btnLimt`, label `limitWDText`), the activity
+    // (`btnXS`), the piggy bank and the records. Each is named after its handler.
+    std::shared_ptr<eng::Node> cButtons;
+    std::shared_ptr<eng::Label> newHint, limitWDText;
+    std::shared_ptr<eng::Button> btnWD, btnLevelWD, btnFH, btnSigin, btnDayTask, btnLottery, btnLuckyBox,
+        btnNewWD, btnLimt, btnXS, btnRecord, btnPigMoney;
+    // Every button of the HUD that opens something, in screen order (the runner's list).
+    const std::vector<std::shared_ptr<eng::Button>>& FeatureButtons() const { return featureButtons_; }
+    bool isCanGetLimit = false;
+    // The timed reward's ready mark and the glow that turns while it is ready.
+    std::shared_ptr<eng::Sprite> imgCan, imgEffet;
+    eng::Color color1;  // the countdown label's colour as set up
+
   private:
     eng::Task ShowDayGoldLater();
     void Layout();
+    void BuildFeatureButtons();
+    eng::Task LimitRewardAfterVideo();
+    // The timed reward's countdown from the device's time of the last claim to `limitTime`
+    // seconds after it; then the button is ready. It ends there; a claim starts the next.
+    eng::Task LimitCountdown();
+    eng::TweenPtr effetSpin_;
+    // Opens a feature's dialog on the current scene; a dialog not in this build is logged
+    // there and nothing opens.
+    static void OpenFeature(const char* path);
+    std::vector<std::shared_ptr<eng::Button>> featureButtons_;
 
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
-    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
+    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0, levelListener_ = 0, avatarListener_ = 0;
     eng::TweenPtr scoreCount_;
     bool inited_ = false;
 };

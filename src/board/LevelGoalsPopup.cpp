@@ -2,6 +2,7 @@
 
 #include "board/GameScene.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"

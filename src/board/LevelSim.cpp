@@ -13,6 +13,7 @@
 #include "board/LevelFallback.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "platform/PrefsStore.h"
 #include "ui/BaseScene.h"
 #include "ui/PuzzleMatchManager.h"
@@ -112,8 +113,13 @@ json Autoplay(core::SimContext& ctx, const json& cmd) {
     for (int b = 0; b < int(stats.bands.size()); ++b) {
         auto& band = stats.bands[b];
         if (band.played == 0) continue;
-        bands[AutoplayStats::BandName(b)] = {
-            {"played", band.played}, {"won", band.won}, {"winRate", double(band.won) / band.played}};
+        json row = {{"played", band.played}, {"won", band.won}, {"winRate", double(band.won) / band.played}};
+        if (options.revive) {
+            row["revived"] = band.revived;
+            row["wonAfterRevive"] = band.wonAfterRevive;
+            row["meanReviveGap"] = band.revived ? double(band.reviveGapSum) / band.revived : 0.0;
+        }
+        bands[AutoplayStats::BandName(b)] = row;
     }
     return {{"levels", stats.levels},
             {"wins", stats.wins},
@@ -159,6 +165,15 @@ void State(core::SimContext& ctx, json& state) {
                         {"haveRed", hud->txtHaveRed->text},
                         {"praise", hud->praise->Showing()},
                         {"win", hud->DC->Showing()}};
+        json buttons = json::array();
+        for (auto& b : hud->FeatureButtons()) {
+            json entry = {{"name", b->name}, {"visible", b->ActiveInHierarchy()}};
+            if (auto* text = b->FindAs<eng::Label>("Text")) entry["text"] = text->text;
+            buttons.push_back(entry);
+        }
+        state["hud"]["buttons"] = buttons;
+        state["hud"]["newHint"] = hud->newHint->ActiveInHierarchy();
+        state["hud"]["userLevel"] = hud->txtUserLevel->text;
         state["rewardShown"] = hud->txtReward->text;
     }
 }
@@ -183,8 +198,14 @@ REDTILE_SIM_COMMAND(
     IntAd);
 REDTILE_SIM_COMMAND(
     "autoplay",
-    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band, the mean level score and the coins earned)",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
     Autoplay);
 REDTILE_SIM_STATE("level", State);
+REDTILE_SIM_HELP(
+    "click names",
+    R"(the level screen's buttons, for "click" by name: btnWD (withdraw, Popups/WithdrawPopup), btnLevelWD (small withdrawal, Popups/LittleWDPopup), btnFH (big withdrawal, Popups/BigWDPopup); the new players' row cButtons: btnSigin (Popups/SiginPopup), btnDayTask (Popups/DayTaskPopup), btnLottery (Popups/LottryPopup), btnLuckyBox (Popups/LuckyBoxUI), btnNewWD (Popups/NewManPopup); btnHaveRed (a stored red envelope), btnStarBox (the star box), btnLimt (the timed reward), btnXS (the activity, Popups/ActivityPopup), btnPigMoney (Popups/PigMoneyPopup), btnRecord (Popups/RecordPopup); btnProp and btnBoom, btnColor, btnReset (the props); btnSetting. A dialog this build does not have is logged as unknown in "log" and nothing opens.)");
+REDTILE_SIM_HELP(
+    "state.hud",
+    R"(on the classic level: its labels (total, goal, goalState, hitTimes, reward, residue, stars, levelGold, dayGold, level, haveRed, praise, win) and "buttons": every feature button in screen order as {"name", "visible", "text": its caption}, with "newHint": whether the new players' hint shows, and "userLevel": the LV:{0} label.)");
 
 }  // namespace board

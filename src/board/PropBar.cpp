@@ -5,6 +5,7 @@
 #include "board/AcquirePropPopup.h"
 #include "board/GameScene.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "ui/PopupKit.h"
 
 namespace board {
@@ -19,9 +20,10 @@ std::shared_ptr<eng::Button> MakePropButton(eng::Node& parent, PropType type,
     b->shape = eng::Shape::Circle;
     b->outline = eng::Color::White();
     b->outlineWidth = 5;
-    auto name = b->Create<eng::Label>("Text", info.name, 40, eng::Color::White());
-    name->bold = true;
-    name->size = {160, 60};
+    // The prop's icon fills the button; its name is on the earn dialog.
+    b->picture = info.picture;
+    b->color = eng::Color::White();
+    b->outline = eng::Color::Clear();
     // The count sits on its own badge across the bottom of the ring, drawn over it.
     auto badge = b->Create<eng::Sprite>("countBadge", eng::Shape::RoundRect, eng::Vec2{92, 46},
                                         eng::Color::Hex(0x5a3212));
@@ -52,7 +54,8 @@ PropBar::PropBar(GameScene& scene) : eng::Node("PropBar"), scene_(scene) {
 
     for (PropType t : {PropType::Boom, PropType::Reset, PropType::Color}) {
         auto icon = Create<eng::Sprite>(fmt::format("fly{}", PropKey(t)), eng::Shape::Circle, kButtonSize,
-                                        Info(t).color);
+                                        eng::Color::White());
+        icon->picture = Info(t).picture;
         icon->SetActive(false);
         icon->order = 10;
         flyIcons_[static_cast<int>(t)] = icon;

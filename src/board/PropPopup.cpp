@@ -48,13 +48,9 @@ PropPopup::PropPopup() {
     btnBack2 = ui::AddButton(*bar, "btnBack2", "×", {470, 100}, {80, 80}, eng::Color::Hex(0x8a8a9a));
 
     bomb = Create<eng::Node>("bomb");
-    imgBoom = bomb->Create<eng::Sprite>("imgBoom", eng::Shape::Circle, eng::Vec2{110, 110},
-                                        eng::Color::Hex(0x30303c));
-    imgBoom->outline = eng::Color::Hex(0xffc233);
-    imgBoom->outlineWidth = 6;
-    auto fuse =
-        imgBoom->Create<eng::Sprite>("fuse", eng::Shape::Star, eng::Vec2{46, 46}, eng::Color::Hex(0xff7a1a));
-    fuse->position = {36, 50};
+    imgBoom =
+        bomb->Create<eng::Sprite>("imgBoom", eng::Shape::Circle, eng::Vec2{120, 120}, eng::Color::White());
+    imgBoom->picture = Info(PropType::Boom).picture;
 
     color = Create<eng::Node>("color");
     imgArrow = color->Create<eng::Sprite>("imgArrow", eng::Shape::Triangle, eng::Vec2{60, 44},

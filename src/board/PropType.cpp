@@ -1,17 +1,18 @@
 #include "board/PropType.h"
 
 #include "player/MyGameInfo.h"
+#include "ui/Pictures.h"
 #include "ui/PopupArgs.h"
 
 namespace board {
 
 const PropInfo& Info(PropType type) {
     static const PropInfo boom{"炸弹", "选择9颗星星，然后用炸弹粉碎它们", "dj_zd_video",
-                               eng::Color::Hex(0x3b3b4f)};
+                               eng::Color::Hex(0x3b3b4f), ui::pictures::kBoom};
     static const PropInfo reset{"重置", "将全部星星的位置重置一次。", "dj_cz_video",
-                                eng::Color::Hex(0x2f9be0)};
+                                eng::Color::Hex(0x2f9be0), ui::pictures::kReset};
     static const PropInfo color{"换色", "可选择一颗星星，更换其颜色。", "dj_hs_video",
-                                eng::Color::Hex(0xb44fd8)};
+                                eng::Color::Hex(0xb44fd8), ui::pictures::kColor};
     switch (type) {
         case PropType::Boom:
             return boom;

@@ -21,7 +21,8 @@ struct PropInfo {
     const char* name;         // shown on the earn dialogs
     const char* description;  // the earn dialog's one line
     const char* placement;    // the rewarded video that earns one
-    eng::Color color;         // the drawn picture's colour
+    eng::Color color;         // the prop's colour (its button)
+    const char* picture;      // its icon (ui/Pictures.h)
 };
 
 const PropInfo& Info(PropType type);

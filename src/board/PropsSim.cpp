@@ -7,6 +7,7 @@
 #include "board/PropPopup.h"
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "player/MyGameInfo.h"
 
 namespace board {

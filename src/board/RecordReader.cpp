@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace board {

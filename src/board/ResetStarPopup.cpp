@@ -2,6 +2,7 @@
 
 #include "board/GameScene.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
@@ -17,8 +18,8 @@ ResetStarPopup::ResetStarPopup() {
     light =
         Create<eng::Sprite>("light", eng::Shape::Star, eng::Vec2{360, 360}, eng::Color::Hex(0xffe08a, 0.6f));
     light->position = {0, 130};
-    auto icon =
-        Create<eng::Sprite>("imgReset", eng::Shape::Circle, eng::Vec2{180, 180}, Info(PropType::Reset).color);
+    auto icon = Create<eng::Sprite>("imgReset", eng::Shape::Circle, eng::Vec2{200, 200}, eng::Color::White());
+    icon->picture = Info(PropType::Reset).picture;
     icon->position = {0, 130};
     ui::AddLabel(*this, "txtDesc", "星星不多了，重置一次位置试试吧！", {0, -120}, 40, {760, 110});
     btnReset = ui::AddButton(*this, "btnReset", "立即重置", {0, -290}, {420, 130}, eng::Color::Hex(0x2fb24c));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 

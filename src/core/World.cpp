@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/DataDirLock.h"
 #include "platform/Database.h"

@@ -15,7 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Sequence.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace platform {
 class Database;
@@ -77,7 +81,9 @@ class World {
     // none: call it before anything asks for T.
     template <class T, class Impl = T, class... A>
     Impl& Install(A&&... args) {
-        assert(!Find<T>() && "install a shared instance before its first use");
+        assert(!Find<T>() &&
+               "World::Install<T>: T exists already (its first use made it); install it before anything asks "
+               "for T");
         auto holder = std::make_shared<Impl>(std::forward<A>(args)...);
         Impl* raw = holder.get();
         services_[std::type_index(typeid(T))] = static_cast<T*>(raw);

@@ -5,6 +5,7 @@
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/Palette.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"

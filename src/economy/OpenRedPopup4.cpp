@@ -5,6 +5,7 @@
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/RedWithdrawData.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -20,33 +21,6 @@ constexpr eng::Color kDarkRed = ui::palette::kEnvelopeDarkRed;
 using ui::palette::kCard;
 using ui::palette::kGold;
 using ui::palette::kInk;
-
-// One drawn picture per source of the envelope.
-struct Picture {
-    eng::Shape shape;
-    eng::Color color;
-};
-Picture PictureOf(RedType t) {
-    switch (t) {
-        case RedType::level:
-            return {eng::Shape::Star, kGold};
-        case RedType::paopao:
-            return {eng::Shape::Circle, eng::Color::Hex(0xffe08a)};
-        case RedType::box:
-            return {eng::Shape::RoundRect, eng::Color::Hex(0xffb640)};
-        case RedType::task:
-            return {eng::Shape::Diamond, eng::Color::Hex(0xffd86b)};
-        case RedType::sigin:
-            return {eng::Shape::Heart, eng::Color::Hex(0xffc1a0)};
-        case RedType::storage:
-            return {eng::Shape::Hexagon, eng::Color::Hex(0xf7d36a)};
-        case RedType::awakan:
-            return {eng::Shape::Triangle, eng::Color::Hex(0xfff07a)};
-        case RedType::advancedBox:
-            return {eng::Shape::Rect, eng::Color::Hex(0xffa126)};
-    }
-    return {eng::Shape::Star, kGold};
-}
 
 using core::Eng;
 
@@ -70,11 +44,14 @@ OpenRedPopup4::OpenRedPopup4() {
         stars_[i] =
             AddPanel(*starGroup_, "star" + std::to_string(i + 1), {float(i - 1) * 160.f, i == 1 ? 20.f : 0.f},
                      {120, 120}, kGold, eng::Shape::Star);
+        stars_[i]->picture = ui::pictures::kStar;
         stars_[i]->scale = {0, 0};
     }
     starGroup_->SetActive(false);
 
-    picture_ = AddPanel(*this, "imgRed", {0, 250}, {300, 300}, kGold, eng::Shape::Star);
+    // A warm glow behind the source's envelope lifts it off the dark flap.
+    AddPanel(*this, "glow", {0, 250}, {360, 360}, eng::Color::Hex(0xffe08a, 0.35f), eng::Shape::Circle);
+    picture_ = AddPanel(*this, "imgRed", {0, 250}, {320, 320}, eng::Color::White(), eng::Shape::Image);
 
     btnOpen_ = AddOpenButton(*this, {0, -50}, kGold, kDarkRed, videoIcon_);
 
@@ -123,9 +100,7 @@ void OpenRedPopup4::OnOpen(RedType type, const std::string& adidIn, int reward, 
     closeCallback_ = std::move(onClose);
     btnClose_->SetActive(false);
 
-    Picture pic = PictureOf(type);
-    picture_->shape = pic.shape;
-    picture_->color = pic.color;
+    picture_->picture = PictureOf(type);
 
     if (type == RedType::level) {
         if (player::MyGameInfo::instance().isNew() == 1) {

@@ -2,6 +2,8 @@
 // stored nowhere.
 #pragma once
 
+#include "ui/Pictures.h"
+
 namespace economy {
 
 enum class RedType {
@@ -14,5 +16,12 @@ enum class RedType {
     awakan = 6,       // awaken red envelope after returning to the game
     advancedBox = 7,  // advanced box on the board
 };
+
+// The envelope's picture on its claim dialog.
+inline const char* PictureOf(RedType type) {
+    const auto i = static_cast<size_t>(type);
+    return i < ui::pictures::kRedEnvelopes.size() ? ui::pictures::kRedEnvelopes[i]
+                                                  : ui::pictures::kRedEnvelopes[0];
+}
 
 }  // namespace economy

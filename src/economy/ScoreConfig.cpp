@@ -4,6 +4,7 @@
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace economy {

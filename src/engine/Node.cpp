@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <typeindex>
+#include <unordered_set>
 
 namespace eng {
 namespace {
@@ -141,15 +144,10 @@ Vec2 Node::TransformPoint(Vec2 local) const {
 }
 
 Vec2 Node::InverseTransformPoint(Vec2 world) const {
-    std::vector<const Node*> chain;
-    for (auto* n = this; n; n = n->parent_) chain.push_back(n);
-    Vec2 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node* n = *it;
-        p = Rotate(p - n->position, -n->rotation);
-        p = {n->scale.x != 0 ? p.x / n->scale.x : 0, n->scale.y != 0 ? p.y / n->scale.y : 0};
-    }
-    return p;
+    // From the root down: the parent's space first, then this node's.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Rotate(p - position, -rotation);
+    return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }
 
 Vec2 Node::WorldPosition() const {
@@ -194,13 +192,22 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     if (!active_ || destroyed_) return;
     fn(*this);
     if (children_.empty()) return;
-    // Inactive children (a pool's parked objects) are skipped before the sort.
-    std::vector<Node*> kids;
-    kids.reserve(children_.size());
+    // Inactive children (a pool's parked objects) are skipped before the sort. The children
+    // go on one stack shared by the whole walk (drawing walks every node every frame), and
+    // are sorted only when their orders are not already in sequence.
+    static thread_local std::vector<Node*> stack;
+    const size_t base = stack.size();
     for (auto& c : children_)
-        if (c->active_ && !c->destroyed_) kids.push_back(c.get());
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) { return a->order < b->order; });
-    for (auto* c : kids) c->ForEachInDrawOrder(fn);
+        if (c->active_ && !c->destroyed_) stack.push_back(c.get());
+    const size_t end = stack.size();
+    struct Pop {
+        size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{base};
+    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
+    auto first = stack.begin() + ptrdiff_t(base), last = stack.begin() + ptrdiff_t(end);
+    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+    for (size_t i = base; i < end; ++i) stack[i]->ForEachInDrawOrder(fn);
 }
 
 // Once the node's class is complete (it is being added to a parent, or walked as a root), so
@@ -216,21 +223,36 @@ void Node::AddUpdaters(int delta) {
     for (Node* n = this; n; n = n->parent_) n->updaters_ += delta;
 }
 
-// Whether this node's class leaves Update as the base's no-op. An override may call the base
-// itself, so the answer comes from the function the call would reach (GCC's bound member
-// function extension); elsewhere every node counts as updating, which is only slower.
-bool Node::KeepsBaseUpdate() {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Fn = void (*)(Node*, double);
-    static Node plain;
-    static const Fn base = reinterpret_cast<Fn>(plain.*(&Node::Update));
-    return reinterpret_cast<Fn>(this->*(&Node::Update)) == base;
-#pragma GCC diagnostic pop
-#else
-    return false;
-#endif
+namespace {
+// The classes known to keep the base Update. Exact classes: a subclass that overrides Update
+// has a type of its own and is never in the set. Every other node counts as updating, which is
+// only slower.
+struct PlainClasses {
+    std::mutex mutex;
+    std::unordered_set<std::type_index> types{typeid(Node),   typeid(Sprite),    typeid(Label),
+                                              typeid(Button), typeid(ImageFill), typeid(Toggle),
+                                              typeid(Slider)};
+};
+PlainClasses& Plain() {
+    static PlainClasses plain;
+    return plain;
+}
+static_assert(kKeepsBaseUpdate<Node> && kKeepsBaseUpdate<Sprite> && kKeepsBaseUpdate<Label> &&
+                  kKeepsBaseUpdate<Button> && kKeepsBaseUpdate<ImageFill> && kKeepsBaseUpdate<Toggle> &&
+                  kKeepsBaseUpdate<Slider>,
+              "an engine widget gained an Update: take it out of the plain classes");
+}  // namespace
+
+void Node::NotePlainClass(const std::type_info& type) {
+    auto& plain = Plain();
+    std::lock_guard lock(plain.mutex);
+    plain.types.insert(type);
+}
+
+bool Node::KeepsBaseUpdate() const {
+    auto& plain = Plain();
+    std::lock_guard lock(plain.mutex);
+    return plain.types.count(typeid(*this)) != 0;
 }
 
 void Node::UpdateTree(double dt) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -24,6 +26,13 @@ namespace eng {
 struct DrawContext;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
+
+// True when class T neither declares an Update of its own nor inherits one from a class
+// between it and Node: `&T::Update` then names Node's own, so its type is a pointer to a member
+// of Node. Exact, and decided by the compiler, so a class that later gains an override stops
+// counting as plain without anyone having to remember it.
+template <class T>
+inline constexpr bool kKeepsBaseUpdate = std::is_same_v<decltype(&T::Update), void (Node::*)(double)>;
 
 class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
   public:
@@ -59,15 +68,28 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     NodePtr AddChild(NodePtr child);
     template <class T>
     std::shared_ptr<T> Add(std::shared_ptr<T> child) {
+        // The static type speaks for the node only when it is the node's own class.
+        if (child && typeid(*child) == typeid(T)) NotePlainUpdate<T>();
         AddChild(child);
         return child;
     }
     // Creates a child of type T with the given constructor arguments.
     template <class T, class... A>
     std::shared_ptr<T> Create(A&&... args) {
+        NotePlainUpdate<T>();
         auto c = std::make_shared<T>(std::forward<A>(args)...);
         AddChild(c);
         return c;
+    }
+    // Tells the frame's walk that nodes of exactly class T keep the base Update, so subtrees
+    // made of them are skipped. Done once per class; Create and Add do it themselves, a class
+    // made elsewhere (pools) says it where it is made. Classes with an Update are left out.
+    template <class T>
+    static void NotePlainUpdate() {
+        if constexpr (kKeepsBaseUpdate<T>) {
+            static const bool noted = (NotePlainClass(typeid(T)), true);
+            (void)noted;
+        }
     }
     void RemoveFromParent();
     void SetAsLastSibling();
@@ -102,8 +124,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     float EffectiveOpacity() const;
 
     // ---- behaviour hooks ----
-    // The base does nothing; a node whose class keeps it is found out on its first frame, so
-    // the frame's walk skips whole subtrees of tiles, labels and panels.
+    // The base does nothing; a node of a class noted as keeping it (NotePlainUpdate) counts as
+    // idle, so the frame's walk skips whole subtrees of tiles, labels and panels.
     virtual void Update(double /*dt*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -124,7 +146,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     void MarkDestroyed();
     // Adds to the count of possibly updating nodes of this node and every ancestor.
     void AddUpdaters(int delta);
-    bool KeepsBaseUpdate();
+    static void NotePlainClass(const std::type_info& type);
+    bool KeepsBaseUpdate() const;
     void ResolveUpdate();
 
     Node* parent_ = nullptr;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace host {

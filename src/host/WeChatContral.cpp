@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "core/World.h"
 #include "engine/Log.h"
 #include "host/AvatarDownload.h"
@@ -36,22 +39,37 @@ std::optional<Picture> PictureFromJson(const nlohmann::json& j) {
     return DecodePicture(*data, p.resource, 2048, error);
 }
 
-// A decimal number, given as a JSON number or as text.
+// A finite decimal number, given as a JSON number or as text.
 std::optional<double> Number(const nlohmann::json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (!v.is_string()) return std::nullopt;
-    const std::string s = v.get<std::string>();
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
+    double d = 0;
+    if (v.is_number()) {
+        d = v.get<double>();
+    } else if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        char* end = nullptr;
+        d = std::strtod(s.c_str(), &end);
+        if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d)) return std::nullopt;
     return d;
 }
 
+// A whole number that fits an int; anything else is unusable, not cut to fit.
 std::optional<int> Integer(const nlohmann::json& v) {
-    if (v.is_number_integer()) return v.get<int>();
     auto d = Number(v);
-    if (!d || *d != static_cast<double>(static_cast<int>(*d))) return std::nullopt;
+    if (!d || *d < std::numeric_limits<int>::min() || *d > std::numeric_limits<int>::max() ||
+        *d != std::trunc(*d))
+        return std::nullopt;
     return static_cast<int>(*d);
+}
+
+// An amount of yuan a float can hold.
+std::optional<float> Amount(const nlohmann::json& v) {
+    auto d = Number(v);
+    if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*d);
 }
 
 std::string Text(const nlohmann::json& v) {
@@ -186,14 +204,14 @@ void WeChatContral::OnHistory(const std::string& text, const std::function<void(
     if (!data->empty()) OnClear.Invoke();
     for (auto& e : *data) {
         if (!e.is_object()) return;
-        auto fee = Number(e.value("fee", nlohmann::json()));
+        auto fee = Amount(e.value("fee", nlohmann::json()));
         auto status = Integer(e.value("status", nlohmann::json()));
         if (!fee || !status) {
             eng::log::Warn("withdrawal history entry without a usable fee or status: {}", e.dump());
             return;  // the entries before it stay raised; the callback is not called
         }
         OnAddWithdraw.Invoke(Text(e.value("waKey", nlohmann::json())),
-                             Text(e.value("updatedAt", nlohmann::json())), static_cast<float>(*fee), *status);
+                             Text(e.value("updatedAt", nlohmann::json())), *fee, *status);
     }
     if (callback) callback();
 }

@@ -38,6 +38,9 @@ class WeChatContral : public eng::SequenceOwner {
     // "1": paid; "": nothing happened (a login ran instead); other: the server's result code.
     void Withdraw(const std::string& key, std::function<void(const std::string&)> callback);
     void GetHistory(std::function<void()> callback = {});
+    // The server's history answer: raises OnClear and OnAddWithdraw, then calls back; an
+    // answer that is not a list of usable entries is logged and stops there.
+    void OnHistory(const std::string& text, const std::function<void()>& callback);
     void ShowText(const std::string& text);
 
     // Writes the user record with the current name and picture and the given user id.
@@ -45,7 +48,6 @@ class WeChatContral : public eng::SequenceOwner {
 
   private:
     eng::Task ClearVedioingLater();
-    void OnHistory(const std::string& text, const std::function<void()>& callback);
     eng::ListenerId urlListener_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "net/HttpRequester.h"
 #include "net/TimeExtension.h"
@@ -18,7 +19,8 @@ namespace net {
 namespace {
 constexpr const char* kTimePath = "api/apps/game/timestamp.action";
 
-// Decimal milliseconds, possibly wrapped in double quotes; anything else reads as 0.
+}  // namespace
+
 int64_t ParseServerTime(std::string text) {
     std::erase(text, '"');
     size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
@@ -29,7 +31,6 @@ int64_t ParseServerTime(std::string text) {
     if (end == text.c_str() || *end != 0 || !(v >= 0) || v > 9.0e15) return 0;
     return static_cast<int64_t>(v);
 }
-}  // namespace
 
 GameClockOnTimeStamp& GameClock2::GameClock() {
     auto& clock = core::World::Current().Get<GameClockOnTimeStamp>();

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/Observable.h"
@@ -18,6 +19,10 @@
 #include "util/DateTime.h"
 
 namespace net {
+
+// The server's time answer: decimal milliseconds, possibly wrapped in double quotes; anything
+// else, and a time too far ahead to be a date, reads as 0: "not known".
+int64_t ParseServerTime(std::string text);
 
 class IGameClockOnTimestamp {
   public:

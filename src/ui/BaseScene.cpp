@@ -1,6 +1,7 @@
 #include "ui/BaseScene.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "host/AdControl.h"
 #include "host/WeChatContral.h"
@@ -65,6 +66,8 @@ void Popup::Start() {
 void Popup::Close() {
     // A second close would take the popup above it off the stack instead.
     if (IsDestroyed()) return;
+    // The scene's reference goes with the stack entry: keep this popup until its close is done.
+    auto self = weak_from_this().lock();
     closing_ = true;
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");

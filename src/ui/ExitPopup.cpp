@@ -1,6 +1,7 @@
 #include "ui/ExitPopup.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "ui/PopupKit.h"
 

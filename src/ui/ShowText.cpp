@@ -1,6 +1,7 @@
 #include "ui/ShowText.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 
 namespace ui {

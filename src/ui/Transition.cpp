@@ -1,6 +1,7 @@
 #include "ui/Transition.h"
 
 #include "core/World.h"
+#include "engine/Engine.h"
 
 namespace ui {
 

@@ -9,6 +9,7 @@
 
 #include "core/Sim.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "ui/BaseScene.h"
 #include "ui/PopupArgs.h"

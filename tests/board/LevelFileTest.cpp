@@ -9,6 +9,7 @@
 #include "board/Block.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "support/TestWorld.h"
 

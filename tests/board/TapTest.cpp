@@ -7,6 +7,7 @@
 
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
+#include "engine/Engine.h"
 #include "support/BoardWorld.h"
 #include "ui/Popup.h"
 

@@ -146,3 +146,36 @@ TEST(NodeUpdate, OverridesRunEveryFrameInTreeOrderWhileBaseOnlySubtreesAreSkippe
     root->UpdateTree(0.1);
     EXPECT_EQ(log, (std::vector<std::string>{"deep", "a"}));
 }
+
+// Which classes count as idle is decided by the compiler from the class itself, so it holds
+// for every compiler: a class with no Update of its own is plain, one with an override is not,
+// nor is a class below one with an override.
+namespace {
+struct Plain : eng::Sprite {};
+struct Overriding : eng::Node {
+    void Update(double) override {}
+};
+struct BelowOverriding : Overriding {};
+}  // namespace
+
+TEST(NodeUpdate, OnlyClassesWithoutAnUpdateOfTheirOwnCountAsPlain) {
+    static_assert(eng::kKeepsBaseUpdate<eng::Node>);
+    static_assert(eng::kKeepsBaseUpdate<Plain>);
+    static_assert(!eng::kKeepsBaseUpdate<Overriding>);
+    static_assert(!eng::kKeepsBaseUpdate<BelowOverriding>);
+    static_assert(!eng::kKeepsBaseUpdate<Counting>);
+
+    // Made by Create, a plain class is skipped: a root of plain children has nothing to update.
+    auto root = std::make_shared<eng::Node>("root");
+    root->Create<Plain>();
+    root->Create<Plain>()->Create<eng::Label>();
+    std::vector<std::string> log;
+    root->Create<Counting>("c", &log);
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c"}));
+    // Deep under plain nodes made by Create, an override still runs.
+    root->Children()[1]->Children()[0]->Create<Counting>("deep", &log);
+    log.clear();
+    root->UpdateTree(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"deep", "c"}));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/AdControl.h"
 #include "player/MyGameInfo.h"
 #include "support/HostWorld.h"
@@ -112,4 +115,44 @@ TEST(AdControl, OffDeviceAnswers) {
     EXPECT_EQ(id, "unset") << "no answer off-device";
     EXPECT_EQ(ad.GetAppid(), "20077");
     EXPECT_EQ(ad.GetABFlag(), "B");
+}
+
+namespace {
+eng::Task WatchVideo(const char* placement, std::vector<std::string>& log) {
+    host::RewardedVideo video(placement);
+    auto result = co_await video;
+    const char* names[] = {"completed", "closed", "failed"};
+    log.push_back(std::string(placement) + " " + names[int(result)]);
+}
+}  // namespace
+
+// A sequence awaits the video and hears how it ended: its first answer only (a completed video
+// is also closed afterwards), and nothing once a later request has taken the host's answers.
+TEST(AdControl, AnAwaitedVideoAnswersHowItEnded) {
+    struct Case {
+        const char* answer;
+        const char* heard;
+    } cases[] = {{"AdCompleteCallback", "a completed"},
+                 {"AdCloseCallback", "a closed"},
+                 {"AdErrorCallback", "a failed"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        HostWorld w;
+        eng::SequenceOwner owner;
+        std::vector<std::string> log;
+        owner.StartSequence(WatchVideo("a", log), "video");
+        EXPECT_TRUE(log.empty()) << "waits for the host";
+        w.Answer("AndroidHelper", c.answer, "10");
+        w.Answer("AndroidHelper", "AdCloseCallback", "");
+        EXPECT_EQ(log, (std::vector<std::string>{c.heard}));
+    }
+
+    HostWorld w;
+    eng::SequenceOwner first, second;
+    std::vector<std::string> log;
+    first.StartSequence(WatchVideo("a", log), "first");
+    second.StartSequence(WatchVideo("b", log), "second");
+    w.Answer("AndroidHelper", "AdCompleteCallback", "10");
+    EXPECT_EQ(log, (std::vector<std::string>{"b completed"}));
+    EXPECT_EQ(first.RunningCount(), 1u) << "the replaced request is never answered";
 }

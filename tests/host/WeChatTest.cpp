@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "host/WeChatContral.h"
 #include "host/Wechat.h"
 #include "net/HttpRequester.h"
@@ -91,6 +92,32 @@ TEST(WeChat, HistoryReplayStopsAtABadEntryAndSkipsClearForAnEmptyList) {
     w.Answer(kHelps, "OnCompleteCallback", "not json");
     w.Answer(kHelps, "OnFaildCallback", "offline");
     EXPECT_EQ(done, 1);
+}
+
+// Numbers the game cannot hold (found by fuzzing: a status past the range of an int, a fee
+// past the range of a float, not-a-number) make the entry unusable, like a missing field.
+TEST(WeChat, HistoryEntriesWithNumbersOutOfRangeAreUnusable) {
+    const char* bad[] = {
+        R"({"waKey":"x","fee":1,"status":"011111111111111111111"})",
+        R"({"waKey":"x","fee":1,"status":4294967297})",
+        R"({"waKey":"x","fee":1,"status":-1e300})",
+        R"({"waKey":"x","fee":"1e300","status":1})",
+        R"({"waKey":"x","fee":1e39,"status":1})",
+        R"({"waKey":"x","fee":"nan","status":1})",
+        R"({"waKey":"x","fee":"-inf","status":1})",
+        R"({"waKey":"x","fee":1,"status":"inf"})",
+    };
+    for (const char* entry : bad) {
+        HostWorld w;
+        auto& wx = host::WeChatContral::Instance();
+        Replay r;
+        r.Attach(wx);
+        int done = 0;
+        wx.OnHistory(std::string(R"({"data":[{"waKey":"a","fee":0.3,"status":1},)") + entry + "]}",
+                     [&] { ++done; });
+        EXPECT_EQ(r.keys, (std::vector<std::string>{"a"})) << entry;
+        EXPECT_EQ(done, 0) << entry;
+    }
 }
 
 TEST(WeChat, OffDeviceLoginAndWithdrawalAndAvatarFromTheServer) {

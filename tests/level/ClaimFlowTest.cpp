@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Engine.h"
 #include "player/MyGameInfo.h"
 #include "support/LevelRunner.h"
 #include "ui/BaseScene.h"

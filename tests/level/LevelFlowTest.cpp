@@ -274,7 +274,7 @@ TEST(EndOfLevel, ReviveNeedsACompletedVideo) {
     auto s = r.State();
     EXPECT_TRUE(LevelRunner::Popup(s, "Popups/FailedPopup").is_null());
     EXPECT_FALSE(s["gameFinished"]);
-    EXPECT_EQ(s["score"].get<int>(), score + Config().star3);
+    EXPECT_EQ(s["score"].get<int>(), score + Config().ReviveBonus());
     EXPECT_EQ(TileCount(s), tiles + 10);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Engine.h"
 #include "net/HttpRequester.h"
 #include "support/ServerProcess.h"
 #include "support/TestWorld.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "platform/Database.h"

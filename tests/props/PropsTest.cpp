@@ -68,6 +68,7 @@ TEST_F(Props, BoomTakesTheBlockAroundTheTileAndOnlyASecondTapConfirms) {
         EXPECT_EQ(scene->gameState.score - before, expected) << c.x << "," << c.y;
         world.Advance(3);
         EXPECT_EQ(Occupied(), 100 - c.tiles) << c.x << "," << c.y;
+        ExpectRulesFollowTiles();
     }
 }
 
@@ -119,6 +120,7 @@ TEST_F(Props, ColorNeverOffersTheTilesOwnColourAndRecolours) {
     EXPECT_FALSE(scene->props().isProping);
     EXPECT_TRUE(scene->currentPopups.empty());
     EXPECT_EQ(Occupied(), 100);
+    ExpectRulesFollowTiles();  // the recoloured tile joins its new colour's groups
 }
 
 TEST_F(Props, ResetReshufflesTilesButKeepsEmptyCellsEmpty) {
@@ -146,6 +148,7 @@ TEST_F(Props, ResetReshufflesTilesButKeepsEmptyCellsEmpty) {
         EXPECT_NEAR(t->WorldPosition().x, scene->tilePositions[i].x, 1e-3) << i;
         EXPECT_NEAR(t->WorldPosition().y, scene->tilePositions[i].y, 1e-3) << i;
     }
+    ExpectRulesFollowTiles();
 }
 
 TEST_F(Props, HintNeedsTwoGroupsAndShowsTheLargest) {

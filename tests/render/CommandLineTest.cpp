@@ -46,6 +46,8 @@ TEST(CommandLine, HelpListsEveryRegisteredOptionWithItsDefault) {
     EXPECT_NE(sim.find("advance"), std::string::npos);
     EXPECT_FALSE(LineOf(sim, "  --seed N").empty());
     EXPECT_FALSE(LineOf(sim, "  --script FILE").empty());
+    // Both name the game by its title.
+    for (auto* help : {&game, &sim}) EXPECT_NE(help->find("红包方块"), std::string::npos) << *help;
 }
 
 TEST(CommandLine, WrongCommandLinesAreRefusedWithAReason) {

@@ -11,6 +11,7 @@
 
 #include "board/GameScene.h"
 #include "core/Sim.h"
+#include "engine/Engine.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {

@@ -1,6 +1,7 @@
 // A test World with the scripted host installed, for tests that play the host's part.
 #pragma once
 
+#include "engine/Engine.h"
 #include "host/HostActivity.h"
 #include "host/ScriptedHost.h"
 #include "support/TestWorld.h"

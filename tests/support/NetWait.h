@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Engine.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {

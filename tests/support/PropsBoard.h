@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Block.h"
 #include "board/GameScene.h"
 #include "board/TileEntity.h"
 #include "core/Sim.h"
@@ -40,6 +41,18 @@ class PropsBoard : public ::testing::Test {
         for (auto* t : scene->tileEntities)
             if (t) ++n;
         return n;
+    }
+    // The rules' board holds what the tile nodes show, cell for cell: every change of a cell
+    // (a removal, gravity, a prop) went through the grid.
+    void ExpectRulesFollowTiles() const {
+        const board::Board& rules = scene->tileEntities.board();
+        for (int i = 0; i < static_cast<int>(scene->tileEntities.size()); ++i) {
+            const board::TileEntity* t = scene->tileEntities[i];
+            ASSERT_EQ(rules.Occupied(i), t != nullptr) << "cell " << i;
+            if (const auto* b = t ? t->AsBlock() : nullptr) {
+                EXPECT_EQ(rules.TypeAt(i), b->type) << "cell " << i;
+            }
+        }
     }
     std::vector<int> EmptyCells() const {
         std::vector<int> out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace testing_support {

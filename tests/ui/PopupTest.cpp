@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "platform/PrefsStore.h"

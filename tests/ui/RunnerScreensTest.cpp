@@ -123,6 +123,9 @@ TEST(RunnerScene, SwitchesByNameAndRefusesAnUnknownName) {
     EXPECT_EQ(r.Run({{"cmd", "scene"}, {"name", "LoadingScene"}})["scene"], "LoadingScene");
     EXPECT_EQ(ui::BaseScene::Current()->name, "LoadingScene");
     EXPECT_TRUE(r.State()["popups"].empty()) << "the old scene's popups went with it";
+    auto texts = TextsOf(r);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "红包方块"), texts.end())
+        << "the loading screen names the game";
 
     auto refused = Fail(r, {{"cmd", "scene"}, {"name", "MJScene2"}});
     EXPECT_TRUE(Contains(refused, "GameScene")) << "the error lists the scenes there are: " << refused.dump();
