@@ -1,13 +1,13 @@
 #include "board/GameUi.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "board/GameScene.h"
 #include "board/PropBar.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
@@ -16,6 +16,7 @@
 #include "engine/Tween.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "host/WeChatContral.h"
 #include "net/GameClock2.h"
 #include "platform/Database.h"
 #include "player/MyGameInfo.h"
@@ -142,8 +143,14 @@ GameUi::GameUi() : eng::Node("GameUi") {
         ui::pictures::kCoin;
     txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
 
-    // Row 2: the level and the goal.
-    txtLevel = AddLabel(*top_, "levelText", "", {-330, -175}, 44, eng::Color::White(), 340);
+    // Row 2: the player (avatar and user level), the level and the goal.
+    imgHead =
+        AddPanel(*top_, "imgHead", {-480, -175}, {76, 76}, eng::Color::Hex(0x8a7bb0), eng::Shape::Circle);
+    imgHead->outline = eng::Color::White();
+    imgHead->outlineWidth = 3;
+    txtUserLevel = AddLabel(*top_, "txtUserLevel", "LV:0", {-380, -175}, 32, kGold, 110);
+    txtUserLevel->shrinkToFit = true;
+    txtLevel = AddLabel(*top_, "levelText", "", {-200, -175}, 44, eng::Color::White(), 230);
     txtGoalState =
         AddLabel(*top_, "txtGoalState", "目标分数", {120, -175}, 40, eng::Color::Hex(0xffe9b0), 220);
     txtGoalScore = AddLabel(*top_, "txtGoalScore", "0", {330, -175}, 44, kGold, 220);
@@ -257,6 +264,13 @@ void GameUi::BuildFeatureButtons() {
     for (auto& e : beside) make(*bottom_, e, {-175 + 140 * float(i++), 150}, 110);
     limitWDText = std::static_pointer_cast<eng::Label>(btnLimt->FindShared("Text"));
     limitWDText->text = "红包";
+    // A soft star turning on the button face, under its label.
+    imgEffet =
+        AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffe066, 0.4f), eng::Shape::Star);
+    imgEffet->order = -1;
+    imgEffet->SetActive(false);
+    imgCan = AddPanel(*btnLimt, "imgCan", {42, 42}, {30, 30}, kGold, eng::Shape::Circle);
+    imgCan->SetActive(false);
     // The envelopes and the star box first: screen order, left to right, row by row.
     featureButtons_.insert(featureButtons_.begin() + 8, {btnHaveRed, btnStarBox});
 }
@@ -317,15 +331,45 @@ void GameUi::OnLimitReward() {
 // The timed reward once ready: its video, then the result dialog, which computes and credits
 // the amount itself; the next countdown runs from the device's time of this claim.
 eng::Task GameUi::LimitRewardAfterVideo() {
+    auto self = std::static_pointer_cast<GameUi>(shared_from_this());
     host::RewardedVideo video("djs_hb_video");
     if (co_await video != host::VideoResult::completed) co_return;
     if (auto* scene = ui::PuzzleMatchManager::instance().scene())
         scene->OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) { two.OnOpen(); });
-    auto deviceNow = util::DateTime::FromUnixMsLocal(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         std::chrono::system_clock::now().time_since_epoch())
-                                                         .count());
-    player::MyGameInfo::instance().SetLimitClickDataTime(deviceNow);
+    player::MyGameInfo::instance().SetLimitClickDataTime(util::DateTime::DeviceNow());
     host::UmengDisMgr::Instance().CountOnNumber("djs_hb_get");
+    if (isCanGetLimit) StartSequence(LimitCountdown(), "timed reward countdown");
+}
+
+eng::Task GameUi::LimitCountdown() {
+    auto& info = player::MyGameInfo::instance();
+    isCanGetLimit = false;
+    imgCan->SetActive(false);
+    imgEffet->SetActive(false);
+    if (effetSpin_) effetSpin_->Kill();
+    // A device clock set back waits no longer than one interval.
+    const double left = std::min<double>(
+        info.limitTime,
+        info.limitTime - util::DateTime::DeviceNow().TotalSecondsSince(info.LimitClickDataTime()));
+    if (left > 0) {
+        limitWDText->color = kRed;
+        for (int s = int(std::ceil(left)) - 1; s >= 0; --s) {
+            limitWDText->text = util::Format("00:{0:D2}", s);
+            co_await eng::Wait(1);
+        }
+        limitWDText->text = "可领取！";
+    } else {
+        limitWDText->text = "可领取";
+    }
+    limitWDText->color = color1;
+    imgCan->SetActive(true);
+    isCanGetLimit = true;
+    imgEffet->SetActive(true);
+    imgEffet->rotation = 0;
+    effetSpin_ = Eng().tweens.Rotate(imgEffet, 359, 3);
+    // A slow turn need not redraw every frame.
+    effetSpin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    host::UmengDisMgr::Instance().CountOnNumber("limit_hb_achieve", info.levelAndTurn);
 }
 
 GameUi::~GameUi() {
@@ -334,11 +378,20 @@ GameUi::~GameUi() {
         red->GameRedIconUpdate.Unsubscribe(redIconListener_);
         red->GameRmbUpdate.Unsubscribe(rmbListener_);
     }
+    if (auto* config = core::World::Current().Find<economy::ConfigMgr>())
+        config->UserLevelUpdate.Unsubscribe(levelListener_);
+    if (auto* wx = core::World::Current().Find<host::WeChatContral>())
+        wx->UserUrl_sprite.Unsubscribe(avatarListener_);
 }
 
+// The steps of the HUD's start, in the game's order.
 void GameUi::Init() {
     if (inited_) return;
     inited_ = true;
+    auto& info = player::MyGameInfo::instance();
+    color1 = limitWDText->color;
+    if (!info.IsDaySigin())
+        host::UmengDisMgr::Instance().CountOnPeoples("daily_arrive", std::to_string(info.SiginTimes()));
     auto& red = economy::RedWithdrawData::Instance();
     redIconListener_ = red.GameRedIconUpdate.Subscribe([this](const bool& on) {
         if (on)
@@ -351,11 +404,25 @@ void GameUi::Init() {
         if (on) StartSequence(ShowDayGoldLater(), "txtDayGold");
     });
     txtDayGold->text = util::ToString(red.redData.rmb) + "元";
+    UpdateRed();
+    // The activity button goes once both of its rewards have been taken.
+    btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
     txtReward->text.clear();
     txtResidue->text.clear();
-    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
-    UpdateRed();
+    levelListener_ =
+        economy::ConfigMgr::Instance().UserLevelUpdate.Subscribe([this](const economy::UserLevelConfig& row) {
+            txtUserLevel->text = util::Format("LV:{0}", std::max(0, row.level - 1));
+        });
+    // The renderer draws pictures by resource path: a downloaded avatar keeps the drawn head.
+    avatarListener_ =
+        host::WeChatContral::Instance().UserUrl_sprite.Subscribe([this](const host::Picture& p) {
+            if (p.Downloaded() || p.resource.empty()) return;
+            imgHead->picture = p.resource;
+            imgHead->color = eng::Color::White();
+        });
     UpdateProp();
+    btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    StartSequence(LimitCountdown(), "timed reward countdown");
     Layout();
 }
 

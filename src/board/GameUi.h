@@ -102,7 +102,8 @@ class GameUi : public eng::Node {
 
     std::shared_ptr<eng::Label> txtAllSocres, txtGoalScore, txtGoalState, txtHitTimes;
     std::shared_ptr<eng::Label> txtLevelGold, txtDayGold, txtLevel, txtReward, txtResidue, txtHaveRed;
-    std::shared_ptr<eng::Label> txtxXingxing;
+    std::shared_ptr<eng::Label> txtxXingxing, txtUserLevel;
+    std::shared_ptr<eng::Sprite> imgHead;  // the WeChat avatar
     std::shared_ptr<eng::ImageFill> imgPro, imgStarlightPro;
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
@@ -121,12 +122,19 @@ class GameUi : public eng::Node {
     // Every button of the HUD that opens something, in screen order (the runner's list).
     const std::vector<std::shared_ptr<eng::Button>>& FeatureButtons() const { return featureButtons_; }
     bool isCanGetLimit = false;
+    // The timed reward's ready mark and the glow that turns while it is ready.
+    std::shared_ptr<eng::Sprite> imgCan, imgEffet;
+    eng::Color color1;  // the countdown label's colour as set up
 
   private:
     eng::Task ShowDayGoldLater();
     void Layout();
     void BuildFeatureButtons();
     eng::Task LimitRewardAfterVideo();
+    // The timed reward's countdown from the device's time of the last claim to `limitTime`
+    // seconds after it; then the button is ready. It ends there; a claim starts the next.
+    eng::Task LimitCountdown();
+    eng::TweenPtr effetSpin_;
     // Opens a feature's dialog on the current scene; a dialog not in this build is logged
     // there and nothing opens.
     static void OpenFeature(const char* path);
@@ -135,7 +143,7 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
-    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0;
+    eng::ListenerId redIconListener_ = 0, rmbListener_ = 0, levelListener_ = 0, avatarListener_ = 0;
     eng::TweenPtr scoreCount_;
     bool inited_ = false;
 };

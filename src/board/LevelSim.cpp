@@ -173,6 +173,7 @@ void State(core::SimContext& ctx, json& state) {
         }
         state["hud"]["buttons"] = buttons;
         state["hud"]["newHint"] = hud->newHint->ActiveInHierarchy();
+        state["hud"]["userLevel"] = hud->txtUserLevel->text;
         state["rewardShown"] = hud->txtReward->text;
     }
 }
@@ -205,6 +206,6 @@ REDTILE_SIM_HELP(
     R"(the level screen's buttons, for "click" by name: btnWD (withdraw, Popups/WithdrawPopup), btnLevelWD (small withdrawal, Popups/LittleWDPopup), btnFH (big withdrawal, Popups/BigWDPopup); the new players' row cButtons: btnSigin (Popups/SiginPopup), btnDayTask (Popups/DayTaskPopup), btnLottery (Popups/LottryPopup), btnLuckyBox (Popups/LuckyBoxUI), btnNewWD (Popups/NewManPopup); btnHaveRed (a stored red envelope), btnStarBox (the star box), btnLimt (the timed reward), btnXS (the activity, Popups/ActivityPopup), btnPigMoney (Popups/PigMoneyPopup), btnRecord (Popups/RecordPopup); btnProp and btnBoom, btnColor, btnReset (the props); btnSetting. A dialog this build does not have is logged as unknown in "log" and nothing opens.)");
 REDTILE_SIM_HELP(
     "state.hud",
-    R"(on the classic level: its labels (total, goal, goalState, hitTimes, reward, residue, stars, levelGold, dayGold, level, haveRed, praise, win) and "buttons": every feature button in screen order as {"name", "visible", "text": its caption}, with "newHint": whether the new players' hint shows.)");
+    R"(on the classic level: its labels (total, goal, goalState, hitTimes, reward, residue, stars, levelGold, dayGold, level, haveRed, praise, win) and "buttons": every feature button in screen order as {"name", "visible", "text": its caption}, with "newHint": whether the new players' hint shows, and "userLevel": the LV:{0} label.)");
 
 }  // namespace board

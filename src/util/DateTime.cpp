@@ -44,6 +44,10 @@ DateTime DateTime::FromUnixMsLocal(int64_t unixMs) {
     return FromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
 }
 
+DateTime DateTime::DeviceNow() {
+    return FromUnixMsLocal(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
 int64_t DateTime::ToUnixMsLocal() const {
     std::tm tm{};
     tm.tm_year = Year() - 1900;

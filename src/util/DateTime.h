@@ -22,6 +22,9 @@ class DateTime {
                               int millisecond = 0);
     // Milliseconds since 1970-01-01 00:00 UTC, in the machine's local time zone.
     static DateTime FromUnixMsLocal(int64_t unixMs);
+    // The device's own clock, in local time (game logic reads the server clock instead; a few
+    // rules name the device's time).
+    static DateTime DeviceNow();
     // Milliseconds since 1970-01-01 00:00 UTC of this local date-time.
     int64_t ToUnixMsLocal() const;
 

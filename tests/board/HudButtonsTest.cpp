@@ -1,9 +1,10 @@
 // The level screen's feature buttons through the runner: each reachable by its name, each
 // opening its dialog (or, for a dialog this build lacks, logging the unknown path and opening
-// nothing), the timed reward's waiting message, and the new players' row and hint going by
-// the days since the first start.
+// nothing), the timed reward's video, countdown and waiting message, and the new players' row
+// and hint going by the days since the first start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "net/GameClock2.h"
@@ -62,17 +63,47 @@ TEST(HudButtons, EachOpensItsDialogOrLogsThatTheDialogIsUnknown) {
     }
 }
 
-TEST(HudButtons, TheTimedRewardBeforeItIsReadyOnlySaysToWaitAndCounts) {
+std::string LimitText(LevelRunner& r) {
+    return Button(r.State(), "btnLimt")["text"];
+}
+
+TEST(HudButtons, TheTimedRewardPaysAfterItsVideoAndIsReadyAgainSixtySecondsLater) {
     LevelRunner r;
+    r.Run({{"cmd", "host"}, {"rewarded", "complete"}});
     r.Run({{"cmd", "start"}});
-    r.State();
+    EXPECT_EQ(LimitText(r), "可领取") << "never claimed: ready at once";
     r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
+    r.Advance(0.5);
     auto s = r.State();
+    EXPECT_NE(LevelRunner::Popup(s, "Popups/RedTwoPopup"), nullptr)
+        << "the video paid through the result dialog";
+    auto keys = Keys(s);
+    for (auto* key : {"limit_hb_show", "djs_hb_icon", "djs_hb_get"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    r.Run({{"cmd", "press"}, {"popup", "Popups/RedTwoPopup"}, {"button", "btnClose2"}});
+    r.Advance(0.5);
+    ASSERT_TRUE(r.State()["popups"].empty());
+
+    // The countdown runs from the claim; before its end the button only says to wait.
+    r.Advance(28);
+    auto left = LimitText(r);
+    ASSERT_EQ(left.substr(0, 3), "00:") << left;
+    EXPECT_NEAR(std::stoi(left.substr(3)), 30, 1) << "counting down the seconds left";
+    r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
+    s = r.State();
     EXPECT_EQ(s["messages"], json::array({"还需稍等片刻才能领取红包哦。"}));
-    EXPECT_EQ(Keys(s), std::vector<std::string>{"djs_hb_icon"});
+    EXPECT_EQ(Keys(s), std::vector<std::string>{"djs_hb_icon"}) << "counted all the same";
     EXPECT_TRUE(s["popups"].empty());
     for (auto& call : s["hostCalls"])
-        EXPECT_EQ(call.get<std::string>().rfind("umengOnEvent", 0), 0u) << "only counted, no video: " << call;
+        EXPECT_EQ(call.get<std::string>().rfind("umengOnEvent", 0), 0u) << "no video is asked for: " << call;
+    r.State();
+    r.Advance(32);
+    s = r.State();
+    EXPECT_EQ(Button(s, "btnLimt")["text"], "可领取！");
+    EXPECT_EQ(Keys(s), std::vector<std::string>{"limit_hb_achieve"});
+    r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
+    r.Advance(0.5);
+    EXPECT_NE(LevelRunner::Popup(r.State(), "Popups/RedTwoPopup"), nullptr) << "ready again";
 }
 
 TEST(HudButtons, TheNewPlayersRowAndHintGoByDaysSinceTheFirstStart) {
@@ -102,6 +133,20 @@ TEST(HudButtons, TheNewPlayersRowAndHintGoByDaysSinceTheFirstStart) {
         EXPECT_EQ(Button(s, "btnNewWD")["visible"], c.last);
         EXPECT_EQ(s["hud"]["newHint"], c.hint);
         EXPECT_EQ(Button(s, "btnWD")["visible"], true) << "the withdraw button is for everybody";
+    }
+}
+
+TEST(HudButtons, TheActivityButtonGoesOnceBothOfItsRewardsAreTaken) {
+    struct Case {
+        int first, second;
+        bool shown;
+    };
+    for (auto c : {Case{0, 0, true}, Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.first << "/" << c.second);
+        LevelRunner r;
+        r.Prefs({{"IsActivity1Get", c.first}, {"IsActivity2Get", c.second}});
+        r.Run({{"cmd", "start"}});
+        EXPECT_EQ(Button(r.State(), "btnXS")["visible"], c.shown);
     }
 }
 
