@@ -123,6 +123,14 @@ void AutoPlayer::Act(GameScene& scene) {
 
 AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
     stats_ = {};
+    // Nobody watches autoplay: visual-only animations are skipped (every timed wait stays).
+    auto& engine = world_.Engine();
+    struct Restore {
+        eng::Engine& e;
+        bool was;
+        ~Restore() { e.effects = was; }
+    } restore{engine, engine.effects};
+    engine.effects = false;
     int64_t coins0 = economy::RedWithdrawData::Instance().redData.redIcon;
     Scene();
     while (stats_.levels < levels && stats_.gameSeconds < gameSecondsLimit) {

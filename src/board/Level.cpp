@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_map>
 #include <utility>
 
 #include "board/RecordReader.h"
+#include "core/World.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -54,10 +56,22 @@ void ReadTile(RecordReader& r, const nlohmann::json& e, const std::string& field
 
 }  // namespace
 
+namespace {
+// Level files are assets: read and parsed once per run (autoplay starts thousands of levels).
+// A file that fails is not kept, so it is reported (and fallen back from) every time.
+struct ParsedLevels {
+    std::unordered_map<std::string, Level> byPath;
+};
+}  // namespace
+
 std::optional<Level> Level::Load(std::string_view path) {
+    auto& parsed = core::World::Current().Get<ParsedLevels>().byPath;
+    if (auto it = parsed.find(std::string(path)); it != parsed.end()) return it->second;
     auto text = RecordReader::LoadAsset(path, "level file");
     if (!text) return std::nullopt;
-    return Parse(*text, path);
+    auto level = Parse(*text, path);
+    if (level) parsed.emplace(std::string(path), *level);
+    return level;
 }
 
 std::optional<Level> Level::Parse(std::string_view text, std::string_view file) {

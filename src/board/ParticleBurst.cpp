@@ -27,6 +27,8 @@ void ParticleBurst::Play() {
         float angle = 2.f * std::numbers::pi_v<float> * (float(i) + engine.random.Range(0.f, 0.6f)) /
                       float(kids.size());
         float dist = radius_ * engine.random.Range(0.7f, 1.1f);
+        // Drawn either way: the random source moves on the same with or without effects.
+        if (!engine.effects) continue;
         piece->position = {0, 0};
         piece->scale = {1, 1};
         piece->opacity = 1;

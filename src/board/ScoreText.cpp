@@ -15,8 +15,17 @@ void ScoreText::Play(const std::string& t) {
     color.a = 1;
     auto& tweens = core::World::Current().Engine().tweens;
     auto self = shared_from_this();
-    tweens.MoveLocal(self, position + eng::Vec2{0, 90}, kSeconds)->SetEase(eng::Ease::OutQuad);
-    tweens.Fade(self, 0.f, kSeconds)->SetEase(eng::Ease::InQuad).OnComplete([w = weak_from_this()] {
+    eng::TweenPtr last;
+    if (core::World::Current().Engine().effects) {
+        tweens.MoveLocal(self, position + eng::Vec2{0, 90}, kSeconds)->SetEase(eng::Ease::OutQuad);
+        last = tweens.Fade(self, 0.f, kSeconds);
+        last->SetEase(eng::Ease::InQuad);
+    } else {
+        // Nobody sees it: only the way home is kept, at the same time.
+        last = tweens.Value(
+            0.f, 1.f, kSeconds, [](float) {}, self);
+    }
+    last->OnComplete([w = weak_from_this()] {
         auto n = w.lock();
         if (!n) return;
         auto* s = static_cast<ScoreText*>(n.get());

@@ -64,6 +64,8 @@ void TileEntity::SetTrigger(const std::string& trigger) {
     if (anim_) anim_->Kill();
     anim_.reset();
     AtRest();
+    // Wobbles and blinks are looks only: without effects the tile stays at rest.
+    if (!core::World::Current().Engine().effects) return;
     auto self = shared_from_this();
     if (trigger == "SuggestedMatch") {
         // Blinks until something else is fired on the tile; a slow pulse reads the same at

@@ -97,6 +97,7 @@ void Engine::Step(double dt) {
     scheduler.EndOfFramePhase();
     ApplyPendingChanges();
     input.EndFrame();
+    onFrameEnd.Invoke();
 }
 
 void Engine::Advance(double seconds, double frameDt) {

@@ -40,6 +40,10 @@ class Engine {
     Resources resources;
     Random random;
     MainQueue mainQueue;
+    // Visual-only animations (bursts, floating scores, tile wobbles and blinks) are played.
+    // Autoplay turns them off, since nobody sees them there: they then skip to their end state
+    // at the time they would have ended. No rule may read or wait on them.
+    bool effects = true;
 
     // One frame of `dt` seconds.
     void Step(double dt);
@@ -70,6 +74,9 @@ class Engine {
 
     // Fired after a pause change reached the scene.
     Event<bool> onApplicationPause;
+    // Fired last in every frame, after its scene changes: where a frame's batched work (the
+    // analytics save) is done. Listening asks for no frames.
+    Event<> onFrameEnd;
     // The window layer asked to quit (the exit popup's confirm, or closing the window).
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }

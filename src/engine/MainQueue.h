@@ -2,6 +2,7 @@
 // frame loop through this queue and runs there, in the order it was posted.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -14,27 +15,29 @@ class MainQueue {
     void Post(std::function<void()> fn) {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(fn));
+        count_.store(pending_.size(), std::memory_order_release);
     }
 
     // Runs on the frame loop; work posted while draining runs on the next drain.
     size_t Drain() {
+        // Most frames find nothing: no lock for those.
+        if (count_.load(std::memory_order_acquire) == 0) return 0;
         std::vector<std::function<void()>> batch;
         {
             std::lock_guard lock(mutex_);
             batch.swap(pending_);
+            count_.store(0, std::memory_order_release);
         }
         for (auto& fn : batch) fn();
         return batch.size();
     }
 
-    bool Empty() const {
-        std::lock_guard lock(mutex_);
-        return pending_.empty();
-    }
+    bool Empty() const { return count_.load(std::memory_order_acquire) == 0; }
 
   private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
+    std::atomic<size_t> count_{0};
 };
 
 }  // namespace eng

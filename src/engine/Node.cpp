@@ -144,15 +144,10 @@ Vec2 Node::TransformPoint(Vec2 local) const {
 }
 
 Vec2 Node::InverseTransformPoint(Vec2 world) const {
-    std::vector<const Node*> chain;
-    for (auto* n = this; n; n = n->parent_) chain.push_back(n);
-    Vec2 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node* n = *it;
-        p = Rotate(p - n->position, -n->rotation);
-        p = {n->scale.x != 0 ? p.x / n->scale.x : 0, n->scale.y != 0 ? p.y / n->scale.y : 0};
-    }
-    return p;
+    // From the root down: the parent's space first, then this node's.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Rotate(p - position, -rotation);
+    return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }
 
 Vec2 Node::WorldPosition() const {
@@ -197,13 +192,22 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     if (!active_ || destroyed_) return;
     fn(*this);
     if (children_.empty()) return;
-    // Inactive children (a pool's parked objects) are skipped before the sort.
-    std::vector<Node*> kids;
-    kids.reserve(children_.size());
+    // Inactive children (a pool's parked objects) are skipped before the sort. The children
+    // go on one stack shared by the whole walk (drawing walks every node every frame), and
+    // are sorted only when their orders are not already in sequence.
+    static thread_local std::vector<Node*> stack;
+    const size_t base = stack.size();
     for (auto& c : children_)
-        if (c->active_ && !c->destroyed_) kids.push_back(c.get());
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) { return a->order < b->order; });
-    for (auto* c : kids) c->ForEachInDrawOrder(fn);
+        if (c->active_ && !c->destroyed_) stack.push_back(c.get());
+    const size_t end = stack.size();
+    struct Pop {
+        size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{base};
+    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
+    auto first = stack.begin() + ptrdiff_t(base), last = stack.begin() + ptrdiff_t(end);
+    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+    for (size_t i = base; i < end; ++i) stack[i]->ForEachInDrawOrder(fn);
 }
 
 // Once the node's class is complete (it is being added to a parent, or walked as a root), so

@@ -33,6 +33,10 @@ UMCheck& UMCheck::Instance() {
     return core::World::Current().Get<UMCheck>();
 }
 
+UMCheck::~UMCheck() {
+    SaveNow();  // the end of the run
+}
+
 void UMCheck::Init() {
     if (initDone_) return;
     initDone_ = true;
@@ -60,16 +64,18 @@ eng::Task UMCheck::ReplaceLater(UmengSave loaded) {
 
 void UMCheck::SaveUmeng(const std::string& key) {
     save_.umengKey[key] += 1;
-    Write();
+    dirty_ = true;
 }
 
 void UMCheck::SaveUmeng(const std::string& key, const std::string& label) {
     save_.umengKeyLabel[key][label] += 1;
-    Write();
+    dirty_ = true;
 }
 
-void UMCheck::Write() {
+void UMCheck::SaveNow() {
+    if (!dirty_) return;
     core::World::Current().Records().Save(kRecordId, ToJson(save_));
+    dirty_ = false;
 }
 
 }  // namespace host

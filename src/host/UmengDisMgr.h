@@ -1,11 +1,21 @@
 // Every analytics event of the game goes through here: counted once per player for a key and
 // label (CountOnPeoples) or every time (CountOnNumber), and reported through the host. Both
-// dictionaries persist in the RecordStore and are rewritten after every counted event.
+// dictionaries and the UMCheck tally persist in the RecordStore.
+//
+// They are saved at the end of the frame that counted, all three in one transaction, however
+// many events the frame counted; so a process killed mid-frame loses that frame's counts
+// only (a per-person event may then be sent once more after the restart, which analytics
+// tolerates; no balance depends on them). A headless run (the runner, autoplay) saves at most
+// twice a second of wall time, and always when the game pauses or the run ends: it may lose
+// up to half a second of counts to a kill.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/Observable.h"
 
 namespace host {
 
@@ -15,7 +25,13 @@ class UmengDisMgr {
     static constexpr const char* kNumberKey = "GAME_UMENGDISMGR_KEY2";
 
     UmengDisMgr();
+    ~UmengDisMgr();
+    UmengDisMgr(const UmengDisMgr&) = delete;
+    UmengDisMgr& operator=(const UmengDisMgr&) = delete;
     static UmengDisMgr& Instance();
+
+    // Writes what was counted and not saved yet, now (the dictionaries and the tally).
+    void SaveNow();
 
     void CountOnPeoples(const std::string& key, const std::string& label = {});
     void CountOnNumber(const std::string& key, const std::string& label = {});
@@ -34,10 +50,13 @@ class UmengDisMgr {
 
   private:
     void Send(const std::string& key, const std::string& label);
-    void Save();
+    bool Dirty() const;
     void SavePeople();
     void SaveNumbers();
     std::vector<Sent> sent_;
+    bool peopleDirty_ = false, numbersDirty_ = false;
+    double lastSave_ = -1e9;  // wall-clock seconds
+    eng::ListenerId pauseListener_{}, frameListener_{};
 };
 
 }  // namespace host

@@ -31,10 +31,31 @@ TEST(Analytics, PerPersonOncePerKeyAndLabelIncludingJoinedCollisions) {
     u.CountOnPeoples("");  // no key: logged and ignored
     EXPECT_EQ(Events(w.Host()), (std::vector<std::string>{R"(["wechat_click"])", R"(["level_startp","1_0"])",
                                                           R"(["level_startp","2_0"])", R"(["ab","c"])"}));
+    EXPECT_EQ(w.Records().Load(host::UmengDisMgr::kPeopleKey)->size(), 0u) << "saved at the frame's end";
+    w.Advance(1.0 / 60);
     auto stored = w.Records().Load(host::UmengDisMgr::kPeopleKey);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 4u);
     EXPECT_TRUE(stored->contains("abc"));
+}
+
+// The game window saves each frame's counts at its end; both dictionaries and the tally
+// together, however many events the frame counted.
+TEST(Analytics, WindowedGameSavesEveryFrameThatCounted) {
+    auto o = testing_support::TestOptions();
+    o.headless = false;
+    HostWorld w(o);
+    auto& u = host::UmengDisMgr::Instance();
+    for (int frame = 1; frame <= 3; ++frame) {
+        u.CountOnNumber("level_startu");
+        u.CountOnPeoples("level_startp", std::to_string(frame));
+        w.Advance(1.0 / 60);
+        EXPECT_EQ((*w.Records().Load(host::UmengDisMgr::kNumberKey))["level_startu"], frame);
+        EXPECT_EQ(w.Records().Load(host::UmengDisMgr::kPeopleKey)->size(), size_t(frame));
+        auto tally = w.Records().Load(host::UMCheck::kRecordId);
+        ASSERT_TRUE(tally);
+        EXPECT_EQ((*tally)["umengKeyLabel"]["level_startp"].size(), size_t(frame));
+    }
 }
 
 TEST(Analytics, PerOccurrenceCountsTheKeyWhateverTheLabel) {
@@ -45,6 +66,7 @@ TEST(Analytics, PerOccurrenceCountsTheKeyWhateverTheLabel) {
     u.CountOnNumber("level_startu");
     EXPECT_EQ(Events(w.Host()).size(), 3u);
     EXPECT_EQ(u.mDic_OnNumber["level_startu"], 3);
+    w.Advance(1.0 / 60);
     EXPECT_EQ((*w.Records().Load(host::UmengDisMgr::kNumberKey))["level_startu"], 3);
     auto& tally = host::UMCheck::Instance().Tally();
     EXPECT_EQ(tally.umengKey.at("level_startu"), 1);
