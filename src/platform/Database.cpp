@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "util/CrashPoint.h"
 
 namespace platform {
 namespace {
@@ -575,8 +576,12 @@ Database::WriteGroup::~WriteGroup() {
         db_.Journal(line);
         return;
     }
+    util::CrashPoint("store.commit");
     int rc = sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) {
+        util::CrashPoint("store.committed");
+        return;
+    }
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     db_.Journal(done);
     for (auto& p : done) db_.Queue(std::move(p));
