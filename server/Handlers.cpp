@@ -62,6 +62,15 @@ Handlers::Handlers(Options options, nlohmann::json data)
 
 void Handlers::Install(httplib::Server& svr) {
     svr.set_payload_max_length(64 * 1024);
+    // A worker stays with its connection while the client keeps it alive, so the pool bounds
+    // the devices served at once: with the library's default (one per core) a few hundred
+    // phones queued behind each other (p50 47 ms at 50 clients). The answers are small and
+    // computed in microseconds, so a worker per device costs only its stack.
+    svr.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    svr.set_keep_alive_max_count(1000);
+    // Headers and body leave in separate writes: without this, Nagle's algorithm holds the body
+    // until the client's delayed acknowledgement, 40 ms on every answer.
+    svr.set_tcp_nodelay(true);
     svr.Get("/api/apps/game/timestamp.action", [this](auto& q, auto& r) { Time(q, r); });
     svr.Post("/", [this](auto& q, auto& r) { Config(q, r); });
     svr.Get("/param/get", [this](auto& q, auto& r) { Param(q, r); });

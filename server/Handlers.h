@@ -16,6 +16,8 @@ namespace server {
 
 class Handlers {
   public:
+    // Connections served at once (each kept-alive connection holds one worker).
+    static constexpr size_t kWorkers = 256;
     Handlers(Options options, nlohmann::json data);
     void Install(httplib::Server& svr);
 

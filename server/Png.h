@@ -1,5 +1,4 @@
-// A small PNG writer for the server's avatar picture: RGBA, uncompressed deflate blocks, so
-// the server needs no image library.
+// The server's avatar picture, written as a PNG by libpng.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,7 @@
 
 namespace server {
 
-// rgba holds width * height * 4 bytes, rows top first.
+// rgba holds width * height * 4 bytes, rows top first; empty when it does not, or on a failure.
 std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba);
 // The avatar: a round face on a coloured square.
 std::string AvatarPng(int size = 96);

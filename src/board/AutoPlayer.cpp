@@ -1,6 +1,14 @@
 #include "board/AutoPlayer.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "board/FailedPopup.h"
 #include "board/GameScene.h"
@@ -8,6 +16,7 @@
 #include "core/World.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Engine.h"
+#include "platform/Database.h"
 #include "ui/BaseScene.h"
 
 namespace board {
@@ -146,6 +155,113 @@ AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
     }
     stats_.coinsEarned = economy::RedWithdrawData::Instance().redData.redIcon - coins0;
     return stats_;
+}
+
+namespace {
+
+// The figures travel from a job to its parent as they are in memory: same program, same layout.
+static_assert(std::is_trivially_copyable_v<AutoplayStats>);
+
+bool ReadAll(int fd, void* to, size_t n) {
+    auto* p = static_cast<char*>(to);
+    while (n > 0) {
+        ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+void WriteAll(int fd, const void* from, size_t n) {
+    auto* p = static_cast<const char*>(from);
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;
+        p += put;
+        n -= size_t(put);
+    }
+}
+
+void Add(AutoplayStats& sum, const AutoplayStats& s) {
+    sum.levels += s.levels;
+    sum.wins += s.wins;
+    sum.levelScoreSum += s.levelScoreSum;
+    sum.coinsEarned += s.coinsEarned;
+    sum.bestLevel = std::max(sum.bestLevel, s.bestLevel);
+    sum.gameSeconds += s.gameSeconds;
+    sum.frames += s.frames;
+    for (size_t b = 0; b < sum.bands.size(); ++b) {
+        sum.bands[b].played += s.bands[b].played;
+        sum.bands[b].won += s.bands[b].won;
+    }
+}
+
+}  // namespace
+
+AutoplayStats AutoPlayer::PlayInJobs(core::World& world, Options options, int levels, int jobs,
+                                     double gameSecondsLimit) {
+    if (jobs <= 1) return AutoPlayer(world, options).Play(levels, gameSecondsLimit);
+    if (!world.Db().InMemory())
+        throw std::runtime_error("jobs need the game's data in memory (no --data-dir)");
+    jobs = std::min(jobs, levels);
+    struct Job {
+        pid_t pid = -1;
+        int fd = -1;
+    };
+    std::vector<Job> started;
+    auto reap = [&](bool kill) {
+        for (auto& j : started) {
+            if (j.fd >= 0) ::close(j.fd);
+            if (j.pid > 0) {
+                if (kill) ::kill(j.pid, SIGKILL);
+                int status = 0;
+                while (::waitpid(j.pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        started.clear();
+    };
+    for (int i = 0; i < jobs; ++i) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            reap(true);
+            throw std::runtime_error("cannot start the autoplay jobs (no pipe)");
+        }
+        pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            reap(true);
+            throw std::runtime_error("cannot start the autoplay jobs (fork failed)");
+        }
+        if (pid == 0) {
+            // The job: its share of the levels on its own random stream, then straight out
+            // (nothing of the copied game is saved or torn down).
+            ::close(fds[0]);
+            world.Engine().random.Seed(world.Options().seed * 1000003ull + uint64_t(i) + 1);
+            const int share = levels / jobs + (i < levels % jobs ? 1 : 0);
+            AutoplayStats s = AutoPlayer(world, options).Play(share, gameSecondsLimit);
+            WriteAll(fds[1], &s, sizeof s);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        started.push_back({pid, fds[0]});
+    }
+    AutoplayStats sum;
+    bool ok = true;
+    for (auto& j : started) {
+        AutoplayStats s;
+        if (ReadAll(j.fd, &s, sizeof s))
+            Add(sum, s);
+        else
+            ok = false;
+    }
+    reap(false);
+    if (!ok) throw std::runtime_error("an autoplay job failed");
+    return sum;
 }
 
 }  // namespace board

@@ -58,6 +58,14 @@ class AutoPlayer {
     // classic scene first when it is not in front.
     AutoplayStats Play(int levels, double gameSecondsLimit = 1e9);
 
+    // The same levels spread over `jobs` processes, each a copy of this game as it is now with
+    // its own random stream (the seed and the job's number), each playing its share; answers
+    // the sum (the best level: the highest). This game itself is left as it was. Needs a game
+    // whose data is in memory (the processes would share a save file otherwise). Throws
+    // std::runtime_error when a process cannot be started or fails.
+    static AutoplayStats PlayInJobs(core::World& world, Options options, int levels, int jobs,
+                                    double gameSecondsLimit = 1e9);
+
   private:
     GameScene& Scene();
     void Act(GameScene& scene);

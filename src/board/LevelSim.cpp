@@ -107,8 +107,14 @@ json Autoplay(core::SimContext& ctx, const json& cmd) {
     if (player != "greedy") throw core::SimError("the only player is \"greedy\"");
     AutoPlayer::Options options;
     if (cmd.contains("revive")) options.revive = cmd["revive"] == true;
-    AutoPlayer bot(ctx.world, options);
-    auto stats = bot.Play(levels, 3600.0 * 24 * 30);
+    int jobs = cmd.contains("jobs") ? core::SimInt(cmd, "jobs") : 1;
+    if (jobs < 1 || jobs > 64) throw core::SimError("jobs must be between 1 and 64");
+    AutoplayStats stats;
+    try {
+        stats = AutoPlayer::PlayInJobs(ctx.world, options, levels, jobs, 3600.0 * 24 * 30);
+    } catch (const std::runtime_error& e) {
+        throw core::SimError(e.what());
+    }
     json bands = json::object();
     for (int b = 0; b < int(stats.bands.size()); ++b) {
         auto& band = stats.bands[b];
@@ -128,7 +134,8 @@ json Autoplay(core::SimContext& ctx, const json& cmd) {
             {"meanLevelScore", stats.levels ? double(stats.levelScoreSum) / stats.levels : 0.0},
             {"coinsEarned", stats.coinsEarned},
             {"bestLevel", stats.bestLevel},
-            {"gameSeconds", std::round(stats.gameSeconds)}};
+            {"gameSeconds", std::round(stats.gameSeconds)},
+            {"jobs", jobs}};
 }
 
 void State(core::SimContext& ctx, json& state) {
@@ -198,7 +205,7 @@ REDTILE_SIM_COMMAND(
     IntAd);
 REDTILE_SIM_COMMAND(
     "autoplay",
-    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered; "jobs":J spreads the levels over J processes, each a copy of the game as it is with its own random stream, and leaves the runner's game as it was; data in memory only); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
     Autoplay);
 REDTILE_SIM_STATE("level", State);
 REDTILE_SIM_HELP(

@@ -18,13 +18,13 @@ namespace {
 
 // Bounds of the caches: a screen shows a few hundred texts at most; countdowns and scores make
 // new ones every second, which push the oldest out.
-constexpr size_t kTextTextureLimit = 768;
-constexpr size_t kTextBytesLimit = 64u << 20;
+constexpr size_t kTextTextureLimit = 384;
+constexpr size_t kTextBytesLimit = 4u << 20;
 constexpr size_t kLayoutLimit = 768;
 // Shape looks: a screen's worth of tiles, panels and icons fits many times over; the bound
 // keeps a long session of animations from growing the memory.
 constexpr size_t kShapeLimit = 2048;
-constexpr size_t kShapeBytesLimit = 12u << 20;
+constexpr size_t kShapeBytesLimit = 4u << 20;
 // A look larger than this (or a degenerate mesh) is drawn directly, not kept.
 constexpr int kShapeMaxSide = 2048;
 // More changed rectangles than this are drawn as their common bounds.

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/World.h"
+#include "util/CrashPoint.h"
 
 namespace host {
 
@@ -69,11 +70,13 @@ void AndroidControl::GetAdIntDynamicParams2(Answer answer) {
 }
 
 void AndroidControl::RunRewardedCompletion(const std::string& ecpm) {
+    util::CrashPoint("video.completed");
     // The player record and the tuning follow the announcement (video experience, isVedioing
     // off, the revenue figure's tuning row) before the placement's own completion runs.
     AdControl::Instance().onRewardedVideoCompleted(ecpm);
     // A copy: the callback may start the next video, which refills the slot.
     if (auto cb = AdCompleteCallback) cb();
+    util::CrashPoint("video.credited");
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "platform/RecordStore.h"
 #include "player/PigMoneyData.h"
 #include "util/JsonFloat.h"
+#include "util/Saturate.h"
 
 namespace player {
 namespace {
@@ -185,7 +186,7 @@ int MyGameInfo::Alllevel() const {
 }
 void MyGameInfo::SetAlllevel(int v) {
     Prefs().SetInt("Alllevel", v);
-    SetTodaylevel(Todaylevel() + 1);
+    SetTodaylevel(util::SaturatingAdd(Todaylevel(), 1));
     if (v >= 1 && GrowInv > 0 && (int64_t(v) + 1) % GrowInv == 0) SetCanOpenChallengeBoxs(1);
 }
 

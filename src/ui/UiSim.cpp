@@ -43,20 +43,25 @@ bool IsOpenPopup(const BaseScene& scene, const eng::Node& node) {
     return false;
 }
 
-// The first active node of the scene's own UI (not of a popup) with that name, nearest the
-// canvas first: the HUD's buttons sit in rows and panels, and scenarios name them plainly.
+// The node of the scene's own UI (not of a popup) with that name, nearest the canvas first:
+// the HUD's buttons sit in rows and panels, and scenarios name them plainly. A shown one
+// before a hidden one, so that a hidden button answers that it is not active.
 eng::Node* FindByName(BaseScene& scene, const std::string& name) {
+    eng::Node* hidden = nullptr;
     std::deque<eng::Node*> queue{scene.canvas.get()};
     while (!queue.empty()) {
         auto* n = queue.front();
         queue.pop_front();
         for (auto& c : n->Children()) {
-            if (!c->ActiveSelf() || c->IsDestroyed() || IsOpenPopup(scene, *c)) continue;
-            if (c->name == name) return c.get();
+            if (c->IsDestroyed() || IsOpenPopup(scene, *c)) continue;
+            if (c->name == name) {
+                if (c->ActiveInHierarchy()) return c.get();
+                if (!hidden) hidden = c.get();
+            }
             queue.push_back(c.get());
         }
     }
-    return nullptr;
+    return hidden;
 }
 
 bool OnCanvas(const BaseScene& scene, const eng::Node& node) {

@@ -133,6 +133,10 @@ TEST(HudButtons, TheNewPlayersRowAndHintGoByDaysSinceTheFirstStart) {
         EXPECT_EQ(Button(s, "btnNewWD")["visible"], c.last);
         EXPECT_EQ(s["hud"]["newHint"], c.hint);
         EXPECT_EQ(Button(s, "btnWD")["visible"], true) << "the withdraw button is for everybody";
+        if (!c.last) {
+            auto refused = core::RunSimLine(r.ctx, json{{"cmd", "click"}, {"path", "btnNewWD"}}.dump());
+            EXPECT_NE(refused.value("error", "").find("not active"), std::string::npos) << refused.dump();
+        }
     }
 }
 

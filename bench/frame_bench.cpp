@@ -1,0 +1,133 @@
+// What a frame of the game window costs to draw, with the window's software renderer over a
+// 540x960 surface that keeps its picture between frames (as the window's surface does): a
+// level at rest (nothing changed: nothing drawn), the idle hint blinking, and a tap's removal
+// and gravity from the press until the board is still. Counted per frame: the copies in the
+// frame's list, the draw calls made for the rectangles that changed, and the pixels redrawn;
+// the time is the CPU of stepping the game and drawing (the present to the screen is not in it).
+// A level at rest still shows the timed reward's turning star once it is ready (twenty steps a
+// second): "drawn/frame" counts the frames that changed anything.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/GameScene.h"
+#include "core/Sim.h"
+#include "core/World.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderer.h"
+
+namespace {
+
+core::WorldOptions BenchOptions() {
+    core::WorldOptions o;
+    o.inMemory = true;
+    o.seed = 5;
+    return o;
+}
+
+// The classic level as the window shows it, drawn by the window's renderer.
+struct FrameBench {
+    FrameBench() : world(BenchOptions()), ctx{world} {
+        eng::log::SetQuiet(true);
+        core::SetupSim(ctx);
+        Run({{"cmd", "start"}});
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) throw std::runtime_error(SDL_GetError());
+        renderer = std::make_unique<eng::SdlRenderer>(sdl, &world.Engine().resources);
+        renderer->SetKeepsPicture(true);
+        world.Engine().SetScreen({540, 960});
+        Frame();
+    }
+    ~FrameBench() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    nlohmann::json Run(const nlohmann::json& cmd) {
+        auto answer = core::RunSimLine(ctx, cmd.dump());
+        if (!answer.value("ok", false)) throw std::runtime_error(answer.dump());
+        return answer;
+    }
+    // One frame of the window: a step of the game, then what changed drawn.
+    void Frame() {
+        world.Engine().Step(1.0 / 60.0);
+        if (renderer->RenderFrame(*world.Engine().CurrentScene())) ++drawn;
+        auto& f = renderer->LastFrame();
+        items += f.items;
+        calls += f.drawCalls;
+        pixels += f.pixels;
+        ++frames;
+    }
+    void Report(benchmark::State& state) {
+        auto perFrame = [&](double v) { return benchmark::Counter(frames ? v / double(frames) : 0.0); };
+        state.counters["items/frame"] = perFrame(double(items));
+        state.counters["drawCalls/frame"] = perFrame(double(calls));
+        state.counters["pixels/frame"] = perFrame(double(pixels));
+        state.counters["drawn/frame"] = perFrame(double(drawn));
+        state.counters["frames"] = double(frames);
+    }
+    board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
+
+    core::World world;
+    core::SimContext ctx;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0;
+};
+
+void BM_FrameStillLevel(benchmark::State& state) {
+    FrameBench b;
+    b.Run({{"cmd", "advance"}, {"seconds", 1.0}});  // dropped in, before the hint
+    b.Frame();
+    b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+    for (auto _ : state) {
+        // The hint comes after five seconds without a tap; a still level is one without it.
+        b.Scene().accTime = 0;
+        b.Frame();
+    }
+    b.Report(state);
+}
+BENCHMARK(BM_FrameStillLevel);
+
+void BM_FrameIdleHint(benchmark::State& state) {
+    FrameBench b;
+    b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
+    if (b.Run({{"cmd", "state"}})["hint"] != true) throw std::runtime_error("no hint after six seconds");
+    b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+    for (auto _ : state) b.Frame();
+    b.Report(state);
+}
+BENCHMARK(BM_FrameIdleHint);
+
+// One iteration: a fresh board, a tap on its group of eight, frames until nothing moves.
+void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
+    FrameBench b;
+    const std::vector<std::string> rows = {"1122334455", "1223344551", "2233445511", "3344551122",
+                                           "4455111233", "5511123344", "1122334455", "2233445511",
+                                           "3344551122", "4455112233"};
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Run({{"cmd", "board"}, {"rows", rows}});
+        b.Frame();
+        b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+        state.ResumeTiming();
+        b.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
+        for (int i = 0; i < 600 && (b.world.Engine().NeedsFrame() || b.Scene().RunningCount() > 0); ++i)
+            b.Frame();
+        frames += b.frames, drawn += b.drawn, items += b.items, calls += b.calls, pixels += b.pixels;
+    }
+    b.frames = frames, b.drawn = drawn, b.items = items, b.calls = calls, b.pixels = pixels;
+    b.Report(state);
+    state.counters["frames/tap"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameTapRemovalAndGravity)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Crash trials: a scripted session through `redtile sim` on a data directory, killed with
+SIGKILL at a random moment or at a named point inside the game (REDTILE_CRASH_AT), then started
+again on the same directory to check that nothing was corrupted, lost or paid twice.
+
+For each seed a reference run plays the whole session and records the balances after every
+command. A trial plays the same session (the runner is deterministic for a seed), is killed
+while command k is in flight, and the restarted game must show, for every balance, its value
+after command k-1 or its value after command k (or, for a command that pays several times, a
+value between the two), never less (a lost credit) nor more (a doubled one). Both stores must
+pass PRAGMA integrity_check.
+
+  tools/crash-trials.py                 # 200 trials on the release build
+  tools/crash-trials.py --trials 40 --binary build/asan/redtile -j 4
+"""
+import argparse
+import glob
+import json
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+NOW = "2026-12-24 10:00:00"
+# The balances a player must be able to trust, and the progress that goes with them.
+PREFS = ["RMB", "NewManRmb", "LuckyRmb", "PropBooms", "PropColors", "PropResetss", "StarBoxs",
+         "Alllevel", "level", "AllCashRed", "TodayCashRed", "AllVideo", "TodayVideo",
+         "TodayDayPigMoney", "LastDayPigMoney", "GameScore"]
+WALLET = ["redIcon", "rmb", "rmbTimes", "withdrawRmb"]
+# Progress that counts up and may be ahead of the balances it goes with, but never behind.
+# Named points inside the game where a trial may stop it (see util/CrashPoint.h).
+POINTS = ["store.commit", "store.committed", "video.completed", "video.credited"]
+
+
+def session(seed):
+    """The commands of one session: levels won and lost with their envelopes, videos, props."""
+    rng = random.Random(seed)
+    cmds = [{"cmd": "host", "rewarded": "complete", "ecpm": "150", "interstitial": "close"},
+            {"cmd": "start"}]
+    for _ in range(rng.randint(10, 16)):
+        r = rng.random()
+        if r < 0.55:
+            cmds.append({"cmd": "autoplay", "levels": 1})
+        elif r < 0.7:
+            cmds.append({"cmd": "video", "ecpm": str(rng.choice([10, 150, 600]))})
+        elif r < 0.85:
+            # A prop not held is earned by a video, then used on a cell. (The colour prop is left
+            # out: its panel waits for a colour, and autoplay does not play on under it.)
+            cmds.append({"cmd": "prop", "type": rng.choice(["Boom", "Reset"])})
+            cmds.append({"cmd": "advance", "seconds": 3})
+            cmds.append({"cmd": "tap", "x": rng.randint(0, 9), "y": rng.randint(3, 9)})
+            cmds.append({"cmd": "advance", "seconds": 2})
+        else:
+            cmds.append({"cmd": "advance", "seconds": rng.choice([1, 5, 20])})
+    return cmds
+
+
+def query():
+    return [{"cmd": "wallet"}, {"cmd": "prefs", "get": PREFS}]
+
+
+def snapshot(wallet, prefs):
+    snap = {k: wallet.get(k) for k in WALLET}
+    snap["records"] = len(wallet.get("records", []) or [])
+    for k, v in (prefs.get("values") or {}).items():
+        snap[k] = v
+    return snap
+
+
+def numeric(v):
+    if isinstance(v, bool):
+        return int(v)
+    if isinstance(v, (int, float)):
+        return v
+    try:
+        return float(v)
+    except (TypeError, ValueError):
+        return None
+
+
+class Runner:
+    """One `redtile sim` process on a data directory; answers are read as they come."""
+
+    def __init__(self, binary, data, seed, env=None):
+        e = dict(os.environ)
+        e.update(env or {})
+        self.p = subprocess.Popen(
+            [binary, "sim", "--data-dir", data, "--seed", str(seed), "--now", NOW,
+             "--clock-ticks", "game"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=e, text=True)
+        self.answers = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.p.stdout:
+            line = line.strip()
+            if line:
+                try:
+                    self.answers.append(json.loads(line))
+                except json.JSONDecodeError:
+                    self.answers.append({"ok": False, "error": "not JSON: " + line[:80]})
+
+    def send(self, cmds):
+        try:
+            self.p.stdin.write("".join(json.dumps(c) + "\n" for c in cmds))
+            self.p.stdin.flush()
+        except BrokenPipeError:
+            pass
+
+    def finish(self, timeout=120):
+        try:
+            self.p.stdin.close()
+        except BrokenPipeError:
+            pass
+        self.p.wait(timeout=timeout)
+        self.reader.join(timeout=5)
+        return self.answers
+
+    def kill(self):
+        self.p.send_signal(signal.SIGKILL)
+        self.p.wait()
+        self.reader.join(timeout=5)
+
+
+def stream(seed):
+    """The session with a balance query after every command: (lines, index of each command's
+    answer in the answers, index of each snapshot's wallet answer)."""
+    lines, cmd_at, snap_at = [], [], []
+    lines += query()
+    snap_at.append(0)
+    for c in session(seed):
+        cmd_at.append(len(lines))
+        lines.append(c)
+        snap_at.append(len(lines))
+        lines += query()
+    lines.append({"cmd": "quit"})
+    return lines, cmd_at, snap_at
+
+
+def reference(binary, seed, workdir):
+    data = os.path.join(workdir, f"ref-{seed}")
+    lines, cmd_at, snap_at = stream(seed)
+    start = time.monotonic()
+    r = Runner(binary, data, seed)
+    r.send(lines)
+    answers = r.finish()
+    took = time.monotonic() - start
+    if len(answers) < len(lines) - 1:
+        raise SystemExit(f"reference run of seed {seed} stopped after {len(answers)} answers")
+    snaps = [snapshot(answers[i], answers[i + 1]) for i in snap_at]
+    return {"lines": lines, "cmd_at": cmd_at, "snap_at": snap_at, "snaps": snaps, "seconds": took}
+
+
+def integrity(data):
+    bad = []
+    stores = [f for f in glob.glob(os.path.join(data, "**", "*"), recursive=True)
+              if os.path.isfile(f) and open(f, "rb").read(16).startswith(b"SQLite format 3")]
+    for f in stores:
+        try:
+            con = sqlite3.connect(f"file:{f}?mode=ro", uri=True)
+            ok = con.execute("PRAGMA integrity_check").fetchone()[0]
+            con.close()
+        except sqlite3.Error as e:
+            ok = str(e)
+        if ok != "ok":
+            bad.append(f"{os.path.basename(f)}: {ok}")
+    return stores, bad
+
+
+def trial(binary, seed, ref, mode, rng, workdir, index):
+    data = os.path.join(workdir, f"trial-{index}")
+    shutil.rmtree(data, ignore_errors=True)
+    env = {}
+    point = None
+    if mode == "random":
+        delay = rng.uniform(0.0, ref["seconds"])
+    else:
+        point = rng.choice(POINTS)
+        env["REDTILE_CRASH_AT"] = f"{point}@{rng.randint(1, 12)}"
+        delay = None
+    r = Runner(binary, data, seed, env)
+    r.send(ref["lines"])
+    if delay is not None:
+        time.sleep(delay)
+        killed = r.p.poll() is None
+        if killed:
+            r.kill()
+        else:
+            r.finish()
+    else:
+        try:
+            r.finish(timeout=120)
+        except subprocess.TimeoutExpired:
+            r.kill()
+        killed = r.p.returncode == -signal.SIGKILL
+    answered = len(r.answers)
+
+    # The last snapshot the trial saw completed, and the command that was in flight after it.
+    done = sum(1 for i in ref["snap_at"] if i + 1 < answered)  # snapshots fully answered
+    before = ref["snaps"][max(done - 1, 0)]
+    after = ref["snaps"][min(done, len(ref["snaps"]) - 1)]
+
+    stores, corrupt = integrity(data)
+    check = Runner(binary, data, seed)
+    check.send(query() + [{"cmd": "quit"}])
+    got = check.finish()
+    result = {"seed": seed, "mode": mode, "point": point, "killed": killed, "answered": answered,
+              "corrupt": corrupt, "lost": [], "doubled": [], "partial": [], "stores": len(stores)}
+    if len(got) < 2 or not got[0].get("ok") or not got[1].get("ok"):
+        result["corrupt"].append(f"restart failed: {got[:2]}")
+        return result
+    now = snapshot(got[0], got[1])
+    for k in sorted(set(before) | set(after)):
+        b, a, n = numeric(before.get(k)), numeric(after.get(k)), numeric(now.get(k))
+        if b is None or a is None or n is None:
+            if now.get(k) not in (before.get(k), after.get(k)):
+                result["partial"].append(f"{k}: {now.get(k)!r} not {before.get(k)!r}/{after.get(k)!r}")
+            continue
+        lo, hi = min(b, a), max(b, a)
+        eps = 1e-6
+        if n in (b, a) or abs(n - b) < eps or abs(n - a) < eps:
+            continue
+        rising = a >= b
+        if n < lo - eps:
+            (result["lost"] if rising else result["doubled"]).append(f"{k}: {n} (before {b}, after {a})")
+        elif n > hi + eps:
+            (result["doubled"] if rising else result["lost"]).append(f"{k}: {n} (before {b}, after {a})")
+        else:
+            result["partial"].append(f"{k}: {n} between {b} and {a}")
+    return result
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--binary", default="build/release/redtile")
+    ap.add_argument("--trials", type=int, default=200)
+    ap.add_argument("--seeds", default="3,5,8,13,21,34,55,89,144,233",
+                    help="the fixed seed list (sessions and kill moments follow from them)")
+    ap.add_argument("-j", "--jobs", type=int, default=4)
+    ap.add_argument("--keep", action="store_true", help="keep the data directories")
+    ap.add_argument("--verbose", action="store_true")
+    a = ap.parse_args()
+    seeds = [int(s) for s in a.seeds.split(",")]
+    workdir = tempfile.mkdtemp(prefix="redtile-crash-")
+    try:
+        from concurrent.futures import ThreadPoolExecutor
+        with ThreadPoolExecutor(a.jobs) as pool:
+            refs = dict(zip(seeds, pool.map(lambda s: reference(a.binary, s, workdir), seeds)))
+        plan = []
+        for i in range(a.trials):
+            seed = seeds[i % len(seeds)]
+            rng = random.Random(seed * 1000 + i)
+            plan.append((seed, "random" if i % 2 == 0 else "point", rng, i))
+        with ThreadPoolExecutor(a.jobs) as pool:
+            results = list(pool.map(lambda p: trial(a.binary, p[0], refs[p[0]], p[1], p[2], workdir, p[3]), plan))
+    finally:
+        if not a.keep:
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    rows = {}
+    for r in results:
+        key = r["point"] or "random moment"
+        row = rows.setdefault(key, {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "partial": 0})
+        row["trials"] += 1
+        row["killed"] += int(r["killed"])
+        row["corrupt"] += int(bool(r["corrupt"]))
+        row["lost"] += int(bool(r["lost"]))
+        row["doubled"] += int(bool(r["doubled"]))
+        row["partial"] += int(bool(r["partial"]))
+        if a.verbose or r["corrupt"] or r["lost"] or r["doubled"]:
+            print(json.dumps(r, ensure_ascii=False))
+    print(f"crash trials: {len(results)} over seeds {a.seeds} ({a.binary})")
+    print(f"{'kill point':<18} {'trials':>6} {'killed':>6} {'corrupt stores':>14} {'lost credits':>12} "
+          f"{'doubled credits':>15} {'between':>7}")
+    total = {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "partial": 0}
+    for key, row in sorted(rows.items()):
+        print(f"{key:<18} {row['trials']:>6} {row['killed']:>6} {row['corrupt']:>14} {row['lost']:>12} "
+              f"{row['doubled']:>15} {row['partial']:>7}")
+        for k in total:
+            total[k] += row[k]
+    print(f"{'all':<18} {total['trials']:>6} {total['killed']:>6} {total['corrupt']:>14} {total['lost']:>12} "
+          f"{total['doubled']:>15} {total['partial']:>7}")
+    print("(killed: the process was stopped before the end of the session; between: a command that pays "
+          "several times was cut between two of its payments)")
+    return 1 if total["corrupt"] or total["lost"] or total["doubled"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
