@@ -141,7 +141,8 @@ void WeChatContral::Login(std::function<void(bool)> callback) {
             auto fields = Split(text, '#');
             UserName = fields[0];
             UserUrl = fields.size() > 1 ? fields[1] : std::string();
-            eng::log::Info("id:{}", fields.size() > 2 ? fields[2] : std::string());
+            // The user id is the player's WeChat identity: the log says that one came, not which.
+            eng::log::Info("id: {}", fields.size() > 2 && !fields[2].empty() ? "received" : "none");
             if (fields.size() > 2) {
                 SaveUserData(fields[2]);
                 userId = fields[2];
