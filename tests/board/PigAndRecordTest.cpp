@@ -92,6 +92,7 @@ TEST(ScoreRecords, ContinuingTakesTheRecordsLevelScoreAndRestartsOnlyAfterACompl
         EXPECT_EQ(LevelRunner::Popup(s, kRecords).is_null(), c.continues);
         EXPECT_EQ(s["level"], c.continues ? 7 : 1);
         EXPECT_EQ(r.Get("GameScore"), c.continues ? 3600 : 0);
+        EXPECT_EQ(s["score"], c.continues ? 3600 : 0) << "the run goes on from the record's score";
         EXPECT_EQ(r.Get("ReStartGameTimes"), c.continues ? 2 : 5);
         EXPECT_EQ(Counted(s, "zgjl_videou"), c.continues);
         if (c.continues) {
