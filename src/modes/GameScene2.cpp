@@ -9,6 +9,7 @@
 #include "board/ColorTile.h"
 #include "board/ParticleBurst.h"
 #include "board/ScoreText.h"
+#include "board/TileDrop.h"
 #include "board/TileEntity.h"
 #include "board/TileLook.h"
 #include "core/World.h"
@@ -202,32 +203,13 @@ void GameScene2::ResetLevelData() {
 }
 
 void GameScene2::UpTiles() {
-    if (tileEntities.empty() || !tileEntities[0]) return;
-    const float lift = tileEntities[0]->position.y + 10;
-    for (auto* t : tileEntities) {
-        if (!t) continue;
-        t->position.y += lift;
-        t->visible = false;
-        t->opacity = 0;
-    }
+    board::LiftTiles(tileEntities, tilePositions);
 }
 
 eng::Task GameScene2::FallDownAsync() {
     gameMoveinge = true;
-    double rowDelay = 0;
-    auto& random = Eng().random;
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const int d = random.RangeInclusive(0, 4);
-            if (TileEntity* t = tileEntities[x + y * width]) {
-                t->visible = true;
-                t->opacity = 1;
-                t->MoveTo(tilePositions[x + y * width], blockFallSpeed + rowDelay + d / 100.0,
-                          eng::Ease::InQuad);
-            }
-        }
-        rowDelay += 0.05;
-    }
+    const double rowDelay =
+        board::DropTilesIn(tileEntities, tilePositions, width, height, blockFallSpeed, Eng().random);
     co_await eng::Wait(rowDelay + blockFallSpeed);
     gameMoveinge = false;
 }
@@ -323,7 +305,7 @@ eng::Task GameScene2::DestroyBlockAsync(TileEntity* tapped) {
     }
     UpdateScore();
     co_await eng::EndOfFrame();
-    ApplyGravity();
+    ApplyGravity(mover);
     Refill();
     gameDowninge = false;
     if (gameFinished) {
@@ -363,9 +345,9 @@ eng::Task GameScene2::KnockOutAsync() {
     NextLevel();
 }
 
-void GameScene2::ApplyGravity() {
+void GameScene2::ApplyGravity(StateID mover) {
     Board::MoveList moves;
-    const bool computer = fsmSystem.CurrentStateID() == StateID::AIMoving;
+    const bool computer = mover == StateID::AIMoving;
     tileEntities.ApplyGravity(computer ? Board::kComputerTurnGravity : Board::kPlayerTurnGravity, moves);
     for (const auto& m : moves)
         tileEntities[m.to]->MoveTo(tilePositions[m.to], blockFallSpeed, eng::Ease::InQuad);

@@ -97,7 +97,10 @@ class GameScene2 : public ui::BaseScene, public TurnHost {
     // The cell's tile's group as one move of the side whose turn it is.
     eng::Task DestroyBlockAsync(board::TileEntity* tile);
     void UpdateScore();
-    void ApplyGravity();
+    // The tiles fall towards the mover's side: down after the player's move, up after the
+    // computer's (a move still resolving when its turn ran out keeps its mover's gravity).
+    void ApplyGravity(StateID mover);
+    void ApplyGravity() { ApplyGravity(fsmSystem.CurrentStateID()); }
     // The largest group found walking the mover's half (empty when none), kept as the hint list.
     std::vector<board::TileEntity*> GetMaxMatch(StateID state);
 

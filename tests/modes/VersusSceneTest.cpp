@@ -215,3 +215,18 @@ TEST(VersusScene, AKnockOutStartsANewMatchTwoSecondsLater) {
     EXPECT_EQ(v.S().fsmSystem.CurrentStateID(), StateID::PlayerMoving);
     EXPECT_EQ(v.MovesLeft(), 4);
 }
+
+TEST(VersusScene, AMoveOutlastingItsTurnStillFallsDownAndCostsTheNextTurnNothing) {
+    Versus v;
+    auto rows = Checker();
+    for (int y = 6; y <= 9; ++y) rows[y][0] = '1';
+    v.Play(rows);
+    v.Advance(28.2);  // 0.3 s left on the first move timer
+    v.Tap(0, 9);
+    v.Advance(1.0);
+    ASSERT_EQ(v.S().fsmSystem.CurrentStateID(), StateID::AIMoving);
+    EXPECT_EQ(v.S().aiHp, 96);
+    EXPECT_EQ(v.MovesLeft(), 4) << "the computer's turn keeps its four moves";
+    // Down, as the player's move it was: rows 0-5 ("232323") now stand on the bottom row.
+    EXPECT_EQ(v.Column(0).substr(4), "232323");
+}
