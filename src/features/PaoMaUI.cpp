@@ -1,6 +1,7 @@
 #include "features/PaoMaUI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "economy/ClaimDialogParts.h"
 #include "util/Format.h"
@@ -99,11 +100,11 @@ std::string PaoMaUI::GetStr() {
 void PaoMaUI::Update(double dt) {
     if (!started_) return;
     clock_ += dt;
-    // A long frame may pass a whole changeover: the line it skipped still brings its new text.
-    while (clock_ >= kCycle) {
-        clock_ -= kCycle;
+    // A long frame may pass a whole changeover: the line it skipped still brings a new text.
+    if (clock_ >= kCycle) {
         if (!changed_) txt->text = GetStr();
         changed_ = false;
+        clock_ = std::fmod(clock_, kCycle);
     }
     if (clock_ >= kWait + kSlide) {
         if (!changed_) txt->text = GetStr();
