@@ -109,9 +109,12 @@ json Autoplay(core::SimContext& ctx, const json& cmd) {
     if (cmd.contains("revive")) options.revive = cmd["revive"] == true;
     int jobs = cmd.contains("jobs") ? core::SimInt(cmd, "jobs") : 1;
     if (jobs < 1 || jobs > 64) throw core::SimError("jobs must be between 1 and 64");
+    // A bound on game time (each job's own), so a stuck game answers instead of running on.
+    int gameSeconds = cmd.contains("gameSeconds") ? core::SimInt(cmd, "gameSeconds") : 3600 * 24 * 30;
+    if (gameSeconds < 1) throw core::SimError("gameSeconds must be at least 1");
     AutoplayStats stats;
     try {
-        stats = AutoPlayer::PlayInJobs(ctx.world, options, levels, jobs, 3600.0 * 24 * 30);
+        stats = AutoPlayer::PlayInJobs(ctx.world, options, levels, jobs, gameSeconds);
     } catch (const std::runtime_error& e) {
         throw core::SimError(e.what());
     }
@@ -205,7 +208,7 @@ REDTILE_SIM_COMMAND(
     IntAd);
 REDTILE_SIM_COMMAND(
     "autoplay",
-    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered; "jobs":J spreads the levels over J processes, each a copy of the game as it is with its own random stream, and leaves the runner's game as it was; data in memory only); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered; "jobs":J spreads the levels over J processes, each a copy of the game as it is with its own random stream, and leaves the runner's game as it was; data in memory only; "gameSeconds":S stops after S seconds of game time, 30 days when left out); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
     Autoplay);
 REDTILE_SIM_STATE("level", State);
 REDTILE_SIM_HELP(

@@ -91,6 +91,16 @@ void PropPopup::Update(double) {
     bar->position = {0, -EffectiveSize().y * 0.5f + 165};
 }
 
+bool PropPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    // Closing only the panel would leave the scene in prop mode, where every tap picks a target
+    // and no level can end.
+    if (auto* s = Scene()) {
+        s->EndProp();
+        return true;
+    }
+    return ui::Popup::AutoplayAction({});
+}
+
 GameScene* PropPopup::Scene() const {
     return dynamic_cast<GameScene*>(parentScene);
 }

@@ -23,6 +23,8 @@ class PropPopup : public ui::Popup {
     PropPopup();
     void Start() override;
     void Update(double dt) override;
+    // Autoplay leaves a prop as the back button does: the prop ends unused, nothing is spent.
+    bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
     void OnOpen(PropType pType);
     // Puts the bomb marker over a tile (the tile's canvas position plus (60, 60)).
