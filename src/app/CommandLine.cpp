@@ -105,24 +105,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.set_help_flag();  // --help is an option of the registry like any other; HelpText writes it
     cli.allow_extras();   // reported below in the game's words
     std::vector<std::pair<const core::OptionSpec*, CLI::Option*>> parsed;
-    for (auto& spec : core::AllOptions()) {
-        if (spec.simOnly && !cl.sim) continue;
-        std::string names = "--" + spec.name + (spec.name == "help" ? ",-h" : "");
+    for (auto& declared : core::AllOptions()) {
+        if (declared.simOnly && !cl.sim) continue;
+        std::string names = "--" + declared.name + (declared.name == "help" ? ",-h" : "");
         CLI::Option* option = nullptr;
-        if (spec.valueName.empty()) {
+        if (declared.valueName.empty()) {
             option = cli.add_flag(names)->disable_flag_override();
         } else {
-            option = cli.add_option(names)->type_name(spec.valueName);
+            option = cli.add_option(names)->type_name(declared.valueName);
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given counts
-            if (spec.check)
+            if (declared.check)
                 option->check(CLI::Validator(
-                    [check = spec.check](std::string& value) {
+                    [check = declared.check](std::string& value) {
                         std::string rule = check(value);
                         return rule.empty() ? rule : "needs " + rule + ", not '" + value + "'";
                     },
                     ""));
         }
-        parsed.emplace_back(&spec, option);
+        parsed.emplace_back(&declared, option);
     }
 
     // CLI11 wants the arguments last to first.
@@ -135,15 +135,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         std::string what = e.what();
         std::string name = what.substr(0, what.find_first_of(": "));
         if (name.rfind("--", 0) == 0) name = name.substr(2);
-        const core::OptionSpec* spec = Find(name);
-        if (!spec) {
+        const core::OptionSpec* declared = Find(name);
+        if (!declared) {
             cl.error = program + ": " + what + " (see " + program + " --help)";
         } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
             cl.error = program + ": --" + name + " " + what.substr(what.find(": ") + 2);
-        } else if (spec->valueName.empty()) {
+        } else if (declared->valueName.empty()) {
             cl.error = program + ": --" + name + " takes no value";
         } else {
-            cl.error = program + ": --" + name + " needs a value (" + spec->valueName + ")";
+            cl.error = program + ": --" + name + " needs a value (" + declared->valueName + ")";
         }
         return cl;
     }
@@ -155,18 +155,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         std::string name =
             arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-        const core::OptionSpec* spec = Find(name);
-        if (spec && spec->simOnly && !cl.sim)
+        const core::OptionSpec* declared = Find(name);
+        if (declared && declared->simOnly && !cl.sim)
             cl.error =
                 "redtile: --" + name + " is an option of the scenario runner (redtile sim --" + name + ")";
         else
             cl.error = program + ": unknown option '--" + name + "' (see " + program + " --help)";
         return cl;
     }
-    for (auto& [spec, option] : parsed) {
+    for (auto& [declared, option] : parsed) {
         if (option->count() == 0) continue;
-        cl.given.insert(spec->name);
-        cl.values[spec->name] = spec->valueName.empty() ? kOn : option->results().back();
+        cl.given.insert(declared->name);
+        cl.values[declared->name] = declared->valueName.empty() ? kOn : option->results().back();
     }
     return cl;
 }

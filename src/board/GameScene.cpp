@@ -7,6 +7,7 @@
 #include "board/ColorTile.h"
 #include "board/ParticleBurst.h"
 #include "board/ScoreText.h"
+#include "board/TileDrop.h"
 #include "board/TileLook.h"
 #include "core/World.h"
 #include "engine/Engine.h"
@@ -346,14 +347,7 @@ eng::Task GameScene::ApplyGravityAsync() {
 }
 
 void GameScene::UpTiles() {
-    if (tileEntities.empty()) return;
-    float y0 = tileEntities[0] ? tileEntities[0]->position.y : tilePositions[0].y;
-    for (auto* t : tileEntities) {
-        if (!t) continue;
-        t->position.y += y0 + 10;
-        t->visible = false;
-        t->opacity = 0;
-    }
+    LiftTiles(tileEntities, tilePositions);
 }
 
 void GameScene::FallDown() {
@@ -362,20 +356,8 @@ void GameScene::FallDown() {
 
 eng::Task GameScene::FallDownAsync() {
     gameMoveinge = true;
-    double rowDelay = 0;
-    auto& random = Eng().random;
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            int d = random.RangeInclusive(0, 4);
-            if (TileEntity* t = At(x, y)) {
-                t->visible = true;
-                t->opacity = 1;
-                t->MoveTo(tilePositions[x + y * width], blockFallSpeed + rowDelay + d / 100.0,
-                          eng::Ease::InQuad);
-            }
-        }
-        rowDelay += 0.05;
-    }
+    const double rowDelay =
+        DropTilesIn(tileEntities, tilePositions, width, height, blockFallSpeed, Eng().random);
     co_await eng::Wait(rowDelay);
     gameMoveinge = false;
     if (isShowReset) {

@@ -13,30 +13,31 @@
 #include "host/Base64.h"
 #include "host/HostActivity.h"
 #include "host/Wechat.h"
+#include "platform/Database.h"
 #include "platform/RecordStore.h"
 
 namespace host {
 namespace {
+// The record keeps the picture's description; its bytes are kept beside it as a BLOB.
 nlohmann::json PictureToJson(const Picture& p) {
-    return {{"resource", p.resource},
-            {"width", p.width},
-            {"height", p.height},
-            {"data", host::Base64Encode(p.encoded)}};
+    return {{"resource", p.resource}, {"width", p.width}, {"height", p.height}};
 }
 
-std::optional<Picture> PictureFromJson(const nlohmann::json& j) {
+// `bytes` are the picture's stored bytes; a record of older versions carries them as base64
+// text under "data" instead, which is still read.
+std::optional<Picture> PictureFromJson(const nlohmann::json& j, std::optional<std::string> bytes) {
     if (!j.is_object()) return std::nullopt;
     Picture p;
     p.resource = j.value("resource", std::string(WeChatContral::kDefaultAvatar));
-    auto data = host::Base64Decode(j.value("data", std::string()));
-    if (!data || data->empty()) {
+    if (!bytes || bytes->empty()) bytes = host::Base64Decode(j.value("data", std::string()));
+    if (!bytes || bytes->empty()) {
         p.resource = p.resource.empty() ? WeChatContral::kDefaultAvatar : p.resource;
         if (p.resource.rfind("http", 0) == 0) p.resource = WeChatContral::kDefaultAvatar;
         return p;
     }
     std::string error;
     // A stored picture is checked like a downloaded one: a damaged record keeps the default.
-    return DecodePicture(*data, p.resource, 2048, error);
+    return DecodePicture(*bytes, p.resource, 2048, error);
 }
 
 // A finite decimal number, given as a JSON number or as text.
@@ -115,7 +116,10 @@ void WeChatContral::mInit() {
     }
     if (auto rec = core::World::Current().Records().Load(kUserRecord); rec && rec->is_object()) {
         UserName = rec->value("name", std::string());
-        if (auto p = PictureFromJson(rec->value("UrlSprite", nlohmann::json()))) UserUrl_sprite = *p;
+        auto& records = core::World::Current().Records();
+        if (auto p =
+                PictureFromJson(rec->value("UrlSprite", nlohmann::json()), records.LoadBytes(kUserRecord)))
+            UserUrl_sprite = *p;
         userId = rec->value("userId", std::string());
         mWexinIsLogin = true;
     }
@@ -137,7 +141,8 @@ void WeChatContral::Login(std::function<void(bool)> callback) {
             auto fields = Split(text, '#');
             UserName = fields[0];
             UserUrl = fields.size() > 1 ? fields[1] : std::string();
-            eng::log::Info("id:{}", fields.size() > 2 ? fields[2] : std::string());
+            // The user id is the player's WeChat identity: the log says that one came, not which.
+            eng::log::Info("id: {}", fields.size() > 2 && !fields[2].empty() ? "received" : "none");
             if (fields.size() > 2) {
                 SaveUserData(fields[2]);
                 userId = fields[2];
@@ -221,9 +226,14 @@ void WeChatContral::ShowText(const std::string& text) {
 }
 
 void WeChatContral::SaveUserData(const std::string& id) {
-    core::World::Current().Records().Save(
+    auto& world = core::World::Current();
+    // The record and its picture land together: a kill between them must not pair a new user
+    // with the old picture.
+    platform::Database::WriteGroup together(world.Db());
+    world.Records().Save(
         kUserRecord,
         {{"name", UserName.Get()}, {"UrlSprite", PictureToJson(UserUrl_sprite.Get())}, {"userId", id}});
+    world.Records().SaveBytes(kUserRecord, UserUrl_sprite.Get().encoded);
 }
 
 }  // namespace host

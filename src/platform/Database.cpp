@@ -99,10 +99,41 @@ std::string RunCheck(sqlite3* db, const char* pragma, int& rc) {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, "
     "fvalue REAL, svalue TEXT);"
-    "CREATE TABLE IF NOT EXISTS records (id TEXT PRIMARY KEY, body TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS records (id TEXT PRIMARY KEY, body TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS record_bytes (id TEXT PRIMARY KEY, bytes BLOB NOT NULL);";
 
 nlohmann::json ToJson(std::monostate) {
     return nullptr;
+}
+// The journal is JSON lines: bytes go in as hex under "bytes".
+nlohmann::json ToJson(const Database::Bytes& b) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(b.data.size() * 2);
+    for (unsigned char c : b.data) {
+        hex.push_back(kHex[c >> 4]);
+        hex.push_back(kHex[c & 15]);
+    }
+    return {{"bytes", hex}};
+}
+std::optional<Database::Bytes> BytesFromJson(const nlohmann::json& j) {
+    auto it = j.find("bytes");
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    const std::string& hex = it->get_ref<const std::string&>();
+    if (hex.size() % 2) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    Database::Bytes b;
+    b.data.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        b.data.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return b;
 }
 template <class T>
 nlohmann::json ToJson(const T& v) {
@@ -110,8 +141,9 @@ nlohmann::json ToJson(const T& v) {
 }
 
 bool IsStoreWrite(const std::string& sql) {
-    for (const char* known : {Database::kSetPref, Database::kDeletePref, Database::kDeleteAllPrefs,
-                              Database::kSaveRecord, Database::kDeleteRecord})
+    for (const char* known :
+         {Database::kSetPref, Database::kDeletePref, Database::kDeleteAllPrefs, Database::kSaveRecord,
+          Database::kDeleteRecord, Database::kSaveRecordBytes, Database::kDeleteRecordBytes})
         if (sql == known) return true;
     return false;
 }
@@ -302,6 +334,8 @@ int Database::Run(const char* sql, const std::vector<Param>& params) {
             sqlite3_bind_double(st, at, *d);
         else if (auto* t = std::get_if<std::string>(&p))
             sqlite3_bind_text(st, at, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        else if (auto* b = std::get_if<Bytes>(&p))
+            sqlite3_bind_blob(st, at, b->data.data(), static_cast<int>(b->data.size()), SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(st, at);
     }
@@ -406,6 +440,8 @@ void Database::ReplayJournal() {
                     p.params.emplace_back(v.get<double>());
                 else if (v.is_string())
                     p.params.emplace_back(v.get<std::string>());
+                else if (auto b = v.is_object() ? BytesFromJson(v) : std::nullopt)
+                    p.params.emplace_back(std::move(*b));
                 else
                     p.params.emplace_back(std::monostate{});
             }

@@ -51,9 +51,18 @@ class Database {
     static constexpr const char* kSaveRecord =
         "INSERT INTO records (id, body) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET body = excluded.body";
     static constexpr const char* kDeleteRecord = "DELETE FROM records WHERE id = ?1";
+    // Bytes kept beside a record (a picture), so the record's JSON stays small text.
+    static constexpr const char* kSaveRecordBytes =
+        "INSERT INTO record_bytes (id, bytes) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET bytes = "
+        "excluded.bytes";
+    static constexpr const char* kDeleteRecordBytes = "DELETE FROM record_bytes WHERE id = ?1";
 
     // A value bound to a write.
-    using Param = std::variant<std::monostate, long long, double, std::string>;
+    // Bytes bound as a BLOB (a std::string is bound as text).
+    struct Bytes {
+        std::string data;
+    };
+    using Param = std::variant<std::monostate, long long, double, std::string, Bytes>;
     // Runs one INSERT, UPDATE or DELETE with bound values. `row` names what it changes
     // ("prefs:KEY", "records:ID"; "prefs:*" for every key) so that, while writes wait for the
     // file, a later write of the same row replaces the earlier one instead of queueing twice.

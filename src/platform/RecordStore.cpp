@@ -46,4 +46,23 @@ void RecordStore::Delete(std::string_view id) {
     written_[std::string(id)] = std::nullopt;
 }
 
+void RecordStore::SaveBytes(std::string_view id, const std::string& bytes) {
+    if (bytes.empty()) {
+        db_.Write(Database::kDeleteRecordBytes, {std::string(id)}, "record_bytes:" + std::string(id));
+        writtenBytes_[std::string(id)] = std::nullopt;
+        return;
+    }
+    db_.Write(Database::kSaveRecordBytes, {std::string(id), Database::Bytes{bytes}},
+              "record_bytes:" + std::string(id));
+    writtenBytes_[std::string(id)] = bytes;
+}
+
+std::optional<std::string> RecordStore::LoadBytes(std::string_view id) const {
+    if (auto it = writtenBytes_.find(id); it != writtenBytes_.end()) return it->second;
+    Statement st(db_, "SELECT bytes FROM record_bytes WHERE id = ?1");
+    st.Bind(1, id);
+    if (st.Step() != SQLITE_ROW) return std::nullopt;
+    return st.Blob(0);
+}
+
 }  // namespace platform

@@ -68,6 +68,12 @@ class Statement {
                  : std::string_view{};
     }
     int Type(int col) const { return sqlite3_column_type(st_, col); }
+    // A BLOB column's bytes (read before its size, as SQLite asks).
+    std::string Blob(int col) const {
+        const void* p = sqlite3_column_blob(st_, col);
+        const int n = sqlite3_column_bytes(st_, col);
+        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
 
   private:
     sqlite3* db_;

@@ -72,3 +72,81 @@ TEST(LevelData, ValidatorFindsBrokenLevels) {
     EXPECT_FALSE(board::ValidateScoreTable(flat).empty()) << "7 tiles left would already leave no bonus";
     EXPECT_FALSE(board::ValidateScoreTable(std::vector<economy::ScoreConfig>(99, {0, 10, 20})).empty());
 }
+
+TEST(LevelData, EveryShippedSwapLevelCanBeCompletedWithinItsPalette) {
+    testing_support::TestWorld w;
+    auto problems = board::ValidateShippedSwapLevels();
+    std::string all;
+    for (auto& p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
+}
+
+TEST(LevelData, SwapValidatorFindsLevelsThatCannotBeCompleted) {
+    // A figure of `figure` cells at the top, `wrong` of them Block2, over a palette of Block3
+    // with `goalTiles` Block1 tiles; the goal is Block1.
+    auto level = [](int figure, int wrong, int goalTiles) {
+        Level l;
+        l.width = 10;
+        l.height = 20;
+        l.goalType = BlockType::Block1;
+        l.tiles.assign(200, {{}, BlockType::Empty});
+        for (int i = 0; i < figure; ++i) l.tiles[i].type = i < wrong ? BlockType::Block2 : BlockType::Block1;
+        for (int i = 100; i < 200; ++i)
+            l.tiles[i].type = i - 100 < goalTiles ? BlockType::Block1 : BlockType::Block3;
+        for (const auto& t : l.tiles)
+            if (t.type == BlockType::Block1)
+                ++l.block1;
+            else if (t.type == BlockType::Block2)
+                ++l.block2;
+            else if (t.type == BlockType::Block3)
+                ++l.block3;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        Level level;
+        bool guide;
+        bool ok;
+    };
+    Level stone = level(20, 4, 4);
+    stone.tiles[150].type = BlockType::Stone;
+    Level randomCell = level(20, 4, 4);
+    randomCell.tiles[0].type = BlockType::RandomBlock;
+    Level emptyPalette = level(20, 4, 5);
+    emptyPalette.tiles[199].type = BlockType::Empty;
+    --emptyPalette.block3;
+    Level miscounted = level(20, 4, 4);
+    ++miscounted.block1;
+    Level classicSize = level(20, 4, 4);
+    classicSize.height = 10;
+    Level blueGoal = level(10, 4, 4);  // ten figure cells, none Block3, over 96 Block3 palette tiles
+    blueGoal.goalType = BlockType::Block3;
+    Level emptyGoal = level(20, 4, 4);
+    emptyGoal.goalType = BlockType::Empty;
+    Level noBlock2 = level(20, 4, 4);
+    for (int i = 0; i < 4; ++i) noBlock2.tiles[i].type = BlockType::Block3;
+    noBlock2.block2 = 0;
+    noBlock2.block3 += 4;
+    const Case cases[] = {
+        {"exactly as many goal tiles as wrong cells", level(20, 4, 4), true, true},
+        {"one goal tile short", level(20, 4, 3), false, false},
+        {"complete before the first swap", level(20, 0, 4), false, false},
+        {"no figure", level(0, 0, 4), false, false},
+        {"fifteen swaps fit the countdown", level(30, 15, 15), false, true},
+        {"sixteen swaps do not", level(30, 16, 16), false, false},
+        {"a Stone on the palette", stone, false, false},
+        {"a RandomBlock on the figure", randomCell, false, false},
+        {"an Empty palette cell", emptyPalette, false, false},
+        {"blockN miscounted", miscounted, false, false},
+        {"one board only", classicSize, false, false},
+        {"Empty as the goal", emptyGoal, false, false},
+        {"the guide needs a Block1 goal", blueGoal, true, false},
+        {"the same level without the guide", blueGoal, false, true},
+        {"the guide needs a Block2 figure tile", noBlock2, true, false},
+        {"a figure without Block2 is fine elsewhere", noBlock2, false, true},
+    };
+    for (const auto& c : cases) {
+        auto problems = board::ValidateSwapLevel(c.level, c.guide);
+        EXPECT_EQ(problems.empty(), c.ok) << c.what << (problems.empty() ? "" : ": " + problems.front());
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "host/Base64.h"
 #include "host/WeChatContral.h"
 #include "host/Wechat.h"
 #include "net/HttpRequester.h"
@@ -139,11 +140,51 @@ TEST(WeChat, OffDeviceLoginAndWithdrawalAndAvatarFromTheServer) {
     wx.Withdraw("tx_1", [&](const std::string& t) { got = t; });
     EXPECT_EQ(got, "1") << "off-device a withdrawal succeeds at once";
 
-    // The record holds the picture: the next start shows it without a download.
+    // The picture's bytes are kept beside the record, not as text in it.
     auto rec = w.Records().Load(host::WeChatContral::kUserRecord);
     ASSERT_TRUE(rec);
     EXPECT_EQ((*rec)["userId"], "123456000");
-    EXPECT_FALSE((*rec)["UrlSprite"]["data"].get<std::string>().empty());
+    EXPECT_FALSE((*rec)["UrlSprite"].contains("data"));
+    auto bytes = w.Records().LoadBytes(host::WeChatContral::kUserRecord);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(1, 3), "PNG");
+    EXPECT_EQ(*bytes, wx.UserUrl_sprite.Get().encoded);
+}
+
+// The next start shows the stored picture without a download, from the bytes beside the record
+// and from a record of an older version that carries the picture as base64 text.
+TEST(WeChat, TheStoredPictureIsShownAtTheNextStartInEitherForm) {
+    testing_support::ServerProcess server;
+    ASSERT_TRUE(server.Running());
+    std::string png;
+    {
+        auto o = testing_support::TestOptions();
+        o.settings["server"] = server.Url();
+        TestWorld w(o);
+        auto& wx = host::WeChatContral::Instance();
+        wx.mInit();
+        wx.Login({});
+        ASSERT_TRUE(testing_support::StepUntil(w, [&] { return wx.UserUrl_sprite.Get().Downloaded(); }));
+        png = wx.UserUrl_sprite.Get().encoded;
+    }
+    ASSERT_FALSE(png.empty());
+    for (bool oldForm : {false, true}) {
+        TestWorld w;
+        auto& records = w.Records();
+        nlohmann::json picture = {{"resource", "avatar.png"}, {"width", 96}, {"height", 96}};
+        if (oldForm)
+            picture["data"] = host::Base64Encode(png);
+        else
+            records.SaveBytes(host::WeChatContral::kUserRecord, png);
+        records.Save(host::WeChatContral::kUserRecord,
+                     {{"name", "小明"}, {"UrlSprite", picture}, {"userId", "7"}});
+        auto& wx = host::WeChatContral::Instance();
+        wx.mInit();
+        EXPECT_EQ(wx.UserUrl_sprite.Get().width, 96)
+            << (oldForm ? "base64 in the record" : "bytes beside it");
+        EXPECT_EQ(wx.UserUrl_sprite.Get().encoded, png);
+        EXPECT_EQ(wx.UserName.Get(), "小明");
+    }
 }
 
 TEST(WeChat, AvatarFromBadAddressesChangesNothing) {

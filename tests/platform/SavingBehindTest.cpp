@@ -157,6 +157,7 @@ TEST_F(SavingBehind, WritesWaitingWhenTheGameIsKilledAreSavedByTheNextStart) {
             prefs.SetInt("isNew", 1);
         }
         prefs.SetString("nick", "红包达人");
+        records.SaveBytes("picture", std::string("\0\x89PNG\xff", 6));
         if (!db.SavingBehind() || write(done[1], "k", 1) != 1) _exit(2);
         for (;;) pause();
     }
@@ -180,6 +181,8 @@ TEST_F(SavingBehind, WritesWaitingWhenTheGameIsKilledAreSavedByTheNextStart) {
     EXPECT_EQ(prefs.GetInt("isNew"), 1);
     EXPECT_EQ(prefs.GetString("nick"), "红包达人");
     EXPECT_EQ((*RecordStore(db).Load("redDataKey"))["redIcon"], 1888);
+    EXPECT_EQ(RecordStore(db).LoadBytes("picture"), std::string("\0\x89PNG\xff", 6))
+        << "bytes go through the journal";
 }
 
 TEST_F(SavingBehind, AJournalOfOtherStatementsIsNeverRun) {

@@ -87,6 +87,9 @@ TEST_F(Stores, ReopenKeepsEveryKindOfValue) {
         records.Save("redDataKey", {{"redIcon", 1888}, {"rmb", 1.5}, {"records", nlohmann::json::array()}});
         records.Save("temp", {{"a", 1}});
         records.Delete("temp");
+        records.SaveBytes("GAME_WEIXINDATA", std::string("\x89PNG\0\xff\x01", 7));
+        records.SaveBytes("gonePicture", "x");
+        records.SaveBytes("gonePicture", "");
     }
     Database db(path_);
     EXPECT_TRUE(db.MovedAsideTo().empty());
@@ -106,6 +109,9 @@ TEST_F(Stores, ReopenKeepsEveryKindOfValue) {
     EXPECT_EQ((*red)["redIcon"], 1888);
     EXPECT_EQ((*red)["rmb"], 1.5);
     EXPECT_FALSE(records.Load("temp"));
+    EXPECT_EQ(records.LoadBytes("GAME_WEIXINDATA"), std::string("\x89PNG\0\xff\x01", 7))
+        << "bytes, NUL included";
+    EXPECT_FALSE(records.LoadBytes("gonePicture")) << "empty bytes delete them";
 }
 
 TEST_F(Stores, WrittenValuesReadBackAtOnce) {

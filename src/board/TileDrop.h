@@ -1,0 +1,23 @@
+// How a board enters: its tiles lifted out of sight, then dropped into their cells row by row,
+// the bottom row first. Shared by every scene that plays a board.
+#pragma once
+
+#include <vector>
+
+#include "board/TileGrid.h"
+#include "engine/Math.h"
+
+namespace eng {
+class Random;
+}
+
+namespace board {
+
+// Lifts every tile by the first cell's height + 10 and hides it.
+void LiftTiles(const TileGrid& tiles, const std::vector<eng::Vec2>& positions);
+// Shows every tile and sends it to its cell in `fallSeconds`, each row 0.05 s after the one below
+// it and each tile up to 0.04 s later at random. Answers when the last row starts to fall.
+double DropTilesIn(const TileGrid& tiles, const std::vector<eng::Vec2>& positions, int width, int height,
+                   double fallSeconds, eng::Random& random);
+
+}  // namespace board

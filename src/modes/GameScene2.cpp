@@ -1,0 +1,387 @@
+#include "modes/GameScene2.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/Block.h"
+#include "board/ColorTile.h"
+#include "board/ParticleBurst.h"
+#include "board/ScoreText.h"
+#include "board/TileDrop.h"
+#include "board/TileEntity.h"
+#include "board/TileLook.h"
+#include "core/World.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace modes {
+namespace {
+
+using board::BlockType;
+using board::Board;
+using board::TileEntity;
+using core::Eng;
+
+// Where the largest group walk may start for each side.
+struct Half {
+    int first, end;
+};
+Half HalfOf(const Board& b, StateID side) {
+    return side == StateID::PlayerMoving ? Half{b.PlayerHalfStart(), b.Cells()}
+                                         : Half{0, b.PlayerHalfStart()};
+}
+
+}  // namespace
+
+REDTILE_SCENE("GameScene2", GameScene2);
+
+// ---- display ---------------------------------------------------------------------------------
+
+void SceneUI::SetHP(int p, int a) {
+    playerFill = std::clamp(p / float(kFullHP), 0.0f, 1.0f);
+    aiFill = std::clamp(a / float(kFullHP), 0.0f, 1.0f);
+    playerTxt = fmt::format("{}/{}", p, kFullHP);
+    aiTxt = fmt::format("{}/{}", a, kFullHP);
+}
+
+void SceneUI::UpdatePlayer(float t) {
+    txtTime = fmt::format("{:.0f}", t);
+    playerAngle = t * 12;
+}
+
+void SceneUI::UpdateAI(float t) {
+    txtTime = fmt::format("{:.0f}", t);
+    aiAngle = t * 12;
+}
+
+void SceneUI::StartStep(StateID id) {
+    playerShown = id == StateID::PlayerMoving;
+    aiShown = !playerShown;
+    playerShown ? PlayerStep(TurnState::kMovesPerTurn) : AiStep(TurnState::kMovesPerTurn);
+}
+
+void SceneUI::PlayerStep(int step) {
+    txtPlayerStep = fmt::format("剩余步数：{}", step);
+}
+void SceneUI::AiStep(int step) {
+    txtAiStep = fmt::format("剩余步数：{}", step);
+}
+
+// ---- scene -----------------------------------------------------------------------------------
+
+GameScene2::GameScene2() : ui::BaseScene("GameScene2") {
+    boardRoot_ = worldRoot->Create<eng::Node>("Board");
+    tilesRoot_ = boardRoot_->Create<eng::Node>("Tiles");
+    effectsRoot_ = boardRoot_->Create<eng::Node>("Effects");
+    effectsRoot_->order = 100;
+    textCanvas_ = canvas->Create<eng::Node>("TextCanvas");
+    textCanvas_->stretch = true;
+    textCanvas_->order = -10;
+    iconCanvas_ = canvas->Create<eng::Node>("IconCanvas");
+    iconCanvas_->stretch = true;
+    iconCanvas_->order = -5;
+}
+
+GameScene2::~GameScene2() = default;
+
+void GameScene2::EnsurePools() {
+    if (gamePools) return;
+    gamePools = std::make_unique<board::GamePools>(
+        board::GamePoolParents{tilesRoot_.get(), effectsRoot_.get(), iconCanvas_.get()}, Eng().random,
+        [this](TileEntity& t, const std::string& trig) {
+            if (triggers_.size() < 4096) triggers_.push_back({IndexOf(&t), trig});
+        });
+    gamePools->Start();
+    auto text = [] { return std::static_pointer_cast<eng::Node>(std::make_shared<board::ScoreText>()); };
+    scoreTextPool = std::make_unique<board::ObjectPool>("scoreTextPool", text, 20, textCanvas_.get());
+    scoreTextPool->Start();
+}
+
+void GameScene2::Start() {
+    ui::BaseScene::Start();
+    EnsurePools();
+    InitFsm();
+    if (auto config = board::GameConfiguration::Load("game_configuration")) gameConfig = std::move(*config);
+    auto record = board::Level::Load(fmt::format("Levels/{}", kLevelRecord));
+    if (!record) {
+        eng::log::Error("GameScene2: the level record Levels/{} did not load; the board stays empty",
+                        kLevelRecord);
+        return;
+    }
+    PlayLevel(std::move(*record));
+}
+
+void GameScene2::PlayLevel(board::Level record) {
+    level = std::move(record);
+    width = level.width;
+    height = level.height;
+    ResetLevelData();
+    UpTiles();
+    StartGame();
+}
+
+void GameScene2::NextLevel() {
+    if (auto record = board::Level::Load(fmt::format("Levels/{}", kLevelRecord))) level = std::move(*record);
+    // The layout played last stays when the record cannot be read again.
+    PlayLevel(level);
+}
+
+void GameScene2::InitFsm() {
+    if (fsmSystem.CurrentState()) return;
+    auto ai = std::make_unique<AIState>(*this);
+    ai->AddTransition(Transition::AIFinish, StateID::PlayerMoving);
+    auto player = std::make_unique<PlayerState>(*this);
+    player->AddTransition(Transition::PlayerFinish, StateID::AIMoving);
+    // The computer's state first: it is current without being entered, so the first
+    // transition of StartGame enters the player's turn.
+    fsmSystem.AddState(std::move(ai));
+    fsmSystem.AddState(std::move(player));
+}
+
+void GameScene2::StartGame() {
+    StartSequence(FallDownAsync(), "FallDown");
+    gameStarted = true;
+    if (fsmSystem.CurrentStateID() != StateID::AIMoving)
+        fsmSystem.PerformTransition(Transition::PlayerFinish);
+    fsmSystem.PerformTransition(Transition::AIFinish);
+}
+
+void GameScene2::ResetLevelData() {
+    StopAll();
+    gameStarted = false;
+    gameFinished = false;
+    gameDowninge = false;
+    playerHP = aiHp = SceneUI::kFullHP;
+    gameUi.SetDefult();
+    suggestedMatch = false;
+    suggestedMatchBlocks.clear();
+    EnsurePools();
+    gamePools->ResetAll();
+    scoreTextPool->Reset();
+    tileEntities.Reset(width, height);
+    width = tileEntities.board().Width();  // a record larger than a board can hold is cut
+    height = tileEntities.board().Height();
+    tilePositions.clear();
+
+    const int cells = width * height;
+    blockWidth = blockHeight = board::kTileSize;
+    for (int i = 0; i < cells; ++i) {
+        const bool fromRecord = i < static_cast<int>(level.tiles.size());
+        TileEntity* t = gamePools->GetTileEntity3(fromRecord ? level.tiles[i].type : BlockType::RandomBlock);
+        // A cell the pools have no tile for (a booster, Empty) gets a random colour: the
+        // versus board is always full at a match start.
+        if (!t) t = gamePools->GetTileEntity3(BlockType::RandomBlock);
+        if (!t) {
+            eng::log::Error("GameScene2: no board object for cell {}", i);
+            continue;
+        }
+        t->Spawn();
+        blockWidth = blockHeight = t->size.x * t->scale.x;
+        t->order = i / width + 10;
+        tileEntities.Place(i, t);
+    }
+    const float sx = (blockWidth + horizontalSpacing) * (width - 1);
+    const float sy = (blockHeight + verticalSpacing) * (height - 1);
+    for (int i = 0; i < cells; ++i) {
+        const int x = i % width, y = i / width;
+        eng::Vec2 p{(blockWidth + horizontalSpacing) * x - sx / 2,
+                    -(blockHeight + verticalSpacing) * y + sy / 2 + levelLocation.y};
+        tilePositions.push_back(p);
+        if (auto* t = tileEntities[i]) {
+            t->position = p;
+            if (auto* c = dynamic_cast<board::ColorTile*>(t)) c->SetDefule();
+        }
+    }
+    auto screen = Screen();
+    float zoom = gameConfig.GetZoomLevel(screen.width, screen.height);
+    if (zoom <= 0) zoom = 1;
+    camera.position = {0, 0};
+    camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.65f;
+}
+
+void GameScene2::UpTiles() {
+    board::LiftTiles(tileEntities, tilePositions);
+}
+
+eng::Task GameScene2::FallDownAsync() {
+    gameMoveinge = true;
+    const double rowDelay =
+        board::DropTilesIn(tileEntities, tilePositions, width, height, blockFallSpeed, Eng().random);
+    co_await eng::Wait(rowDelay + blockFallSpeed);
+    gameMoveinge = false;
+}
+
+// ---- turns and input -------------------------------------------------------------------------
+
+void GameScene2::Update(double dt) {
+    ui::BaseScene::Update(dt);
+    // The move timers run on their own, also while a move is being resolved.
+    if (gameStarted && !gameFinished)
+        if (auto* state = fsmSystem.CurrentState()) state->Tick(static_cast<float>(dt));
+    if (!gameStarted || gameFinished || gameMoveinge || gameDowninge || !currentPopups.empty()) return;
+    HandleInput();
+}
+
+void GameScene2::HandleInput() {
+    auto& input = Eng().input;
+    if (!input.GetMouseButtonDown()) return;
+    if (fsmSystem.CurrentStateID() == StateID::AIMoving) {
+        ShowText(kNotYourTurn);
+        return;
+    }
+    ClickHightLight();
+    auto* tile = dynamic_cast<TileEntity*>(HitTest(input.MousePosition(), "Block"));
+    if (!tile) return;
+    const int cell = IndexOf(tile);
+    if (cell < 0) return;
+    if (!InPlayerHalf(cell)) {
+        ShowText(kOwnHalfOnly);
+        return;
+    }
+    StartSequence(DestroyBlockAsync(tile), "DestroyBlockAsync");
+}
+
+void GameScene2::AiClick() {
+    if (!gameStarted || gameFinished || gameMoveinge || gameDowninge) return;
+    auto group = GetMaxMatch(StateID::AIMoving);
+    if (!group.empty()) StartSequence(DestroyBlockAsync(group.front()), "DestroyBlockAsync");
+}
+
+std::vector<TileEntity*> GameScene2::GetMaxMatch(StateID state) {
+    const Board& b = tileEntities.board();
+    const Half half = HalfOf(b, state);
+    b.FindGroups(listGroups, half.first, half.end);
+    std::vector<TileEntity*> result;
+    if (listGroups.Count() == 0) return result;
+    for (uint8_t cell : listGroups.Group(listGroups.Largest())) result.push_back(tileEntities[cell]);
+    return result;
+}
+
+void GameScene2::HighlightRandomMatch() {
+    if (suggestedMatch) return;
+    suggestedMatchBlocks = GetMaxMatch(StateID::PlayerMoving);
+    for (auto* t : suggestedMatchBlocks) t->SetTrigger("SuggestedMatch");
+    suggestedMatch = true;
+}
+
+void GameScene2::ClickHightLight() {
+    for (auto* t : suggestedMatchBlocks)
+        if (IndexOf(t) >= 0 && t->ActiveInHierarchy()) t->SetTrigger("Reset");
+    suggestedMatchBlocks.clear();
+    suggestedMatch = false;
+}
+
+// ---- a move ----------------------------------------------------------------------------------
+
+eng::Task GameScene2::DestroyBlockAsync(TileEntity* tapped) {
+    const int start = IndexOf(tapped);
+    if (start < 0) co_return;
+    Board::CellList group;
+    tileEntities.board().GetMatches(start, group);
+    if (group.empty()) {
+        tapped->SetTrigger("NoMatches");
+        Eng().audio.Play("CubePressError");
+        co_return;
+    }
+    gameDowninge = true;
+    // The move belongs to the side whose turn it is now, even if its timer runs out meanwhile.
+    const StateID mover = fsmSystem.CurrentStateID();
+    std::vector<TileEntity*> tiles;
+    for (uint8_t cell : group) {
+        TileEntity* t = tileEntities[cell];
+        t->isRemoveing = true;
+        t->ShowHighlight(true);
+        tiles.push_back(t);
+        tileEntities.Clear(cell);
+    }
+    int removed = 0;
+    for (TileEntity* t : tiles) {
+        RemoveTile(*t);
+        (mover == StateID::PlayerMoving ? aiHp : playerHP) -= 1;
+        co_await eng::Wait(++removed <= 5 ? 0.1 : 0.01);
+    }
+    UpdateScore();
+    co_await eng::EndOfFrame();
+    ApplyGravity(mover);
+    Refill();
+    gameDowninge = false;
+    if (gameFinished) {
+        StartSequence(KnockOutAsync(), "KO");
+        co_return;
+    }
+    // A move that outlasted its turn's timer no longer counts against the next turn.
+    if (fsmSystem.CurrentStateID() != mover) co_return;
+    if (auto* state = fsmSystem.CurrentState()) {
+        state->Act();
+        state->Reason();
+    }
+}
+
+void GameScene2::RemoveTile(TileEntity& tile) {
+    tile.ShowHighlight(false);
+    if (auto* burst = gamePools->GetParticles(tile)) {
+        burst->SetWorldPosition(tile.WorldPosition());
+        burst->Play();
+    }
+    const board::Block* block = tile.AsBlock();
+    const BlockType type = block ? block->type : BlockType::Empty;
+    Eng().audio.Play(type == BlockType::Ball ? "Ball" : type == BlockType::Stone ? "Stone" : "CubePress");
+    tile.Explode();
+    if (tile.pool) tile.pool->ReturnObject(tile);
+}
+
+void GameScene2::UpdateScore() {
+    gameUi.SetHP(playerHP, aiHp);
+    if (playerHP <= 0 || aiHp <= 0) gameFinished = true;
+}
+
+eng::Task GameScene2::KnockOutAsync() {
+    co_await eng::Wait(0.5);
+    gameUi.KO();
+    co_await eng::Wait(1.5);
+    NextLevel();
+}
+
+void GameScene2::ApplyGravity(StateID mover) {
+    Board::MoveList moves;
+    const bool computer = mover == StateID::AIMoving;
+    tileEntities.ApplyGravity(computer ? Board::kComputerTurnGravity : Board::kPlayerTurnGravity, moves);
+    for (const auto& m : moves)
+        tileEntities[m.to]->MoveTo(tilePositions[m.to], blockFallSpeed, eng::Ease::InQuad);
+}
+
+void GameScene2::Refill() {
+    Board::CellList cells;
+    tileEntities.board().RefillCells(cells);
+    std::vector<TileEntity*> fresh;
+    for (uint8_t cell : cells) {
+        TileEntity* t = gamePools->GetTileEntity3(BlockType::RandomBlock);
+        if (!t) continue;
+        t->Spawn();
+        if (auto* c = dynamic_cast<board::ColorTile*>(t)) c->SetDefule();
+        t->position = tilePositions[cell];
+        t->visible = false;
+        t->MoveTo(tilePositions[cell], blockFallSpeed, eng::Ease::InQuad);
+        tileEntities.Place(cell, t);
+        fresh.push_back(t);
+    }
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < tileEntities.board().RefillDepth(x); ++y)
+            if (auto* t = tileEntities[x + y * width]) t->order = height - y;
+    if (!fresh.empty()) StartSequence(ShowRefilledAfter(blockFallSpeed, std::move(fresh)), "Refill");
+}
+
+eng::Task GameScene2::ShowRefilledAfter(double seconds, std::vector<TileEntity*> tiles) {
+    co_await eng::Wait(seconds);
+    for (auto* t : tiles) {
+        if (IndexOf(t) < 0) continue;  // already taken by a later move
+        t->visible = true;
+        t->opacity = 1;
+        t->SetTrigger("Falling");
+    }
+}
+
+}  // namespace modes
