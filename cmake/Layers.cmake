@@ -1,6 +1,6 @@
 # The layers of src/, lowest first. A folder may include its own headers and those of the
 # folders before it in this list, never one after it (docs/architecture.md, "The picture").
-set(REDTILE_LAYERS engine util platform core net host player ui economy board modes app)
+set(REDTILE_LAYERS engine util platform core net host player ui economy features board modes app)
 
 # Lists every include of a higher layer under `src_dir` into `out_var` as "file:line: text"
 # lines. The build enforces the rule through each layer's include root; this makes the rule

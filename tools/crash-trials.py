@@ -159,16 +159,24 @@ def reference(binary, seed, workdir):
 
 
 def integrity(data):
+    """PRAGMA integrity_check of every store in the data directory, on a copy opened for
+    writing: a store killed mid-transaction keeps a hot journal that only a writer may roll
+    back, as the game's next start does (a read-only open would refuse it, not find damage)."""
     bad = []
     stores = [f for f in glob.glob(os.path.join(data, "**", "*"), recursive=True)
               if os.path.isfile(f) and open(f, "rb").read(16).startswith(b"SQLite format 3")]
     for f in stores:
-        try:
-            con = sqlite3.connect(f"file:{f}?mode=ro", uri=True)
-            ok = con.execute("PRAGMA integrity_check").fetchone()[0]
-            con.close()
-        except sqlite3.Error as e:
-            ok = str(e)
+        with tempfile.TemporaryDirectory(prefix="redtile-check-") as tmp:
+            copy = os.path.join(tmp, os.path.basename(f))
+            for suffix in ("", "-wal", "-shm", "-journal"):
+                if os.path.exists(f + suffix):
+                    shutil.copyfile(f + suffix, copy + suffix)
+            try:
+                con = sqlite3.connect(copy)
+                ok = con.execute("PRAGMA integrity_check").fetchone()[0]
+                con.close()
+            except sqlite3.Error as e:
+                ok = str(e)
         if ok != "ok":
             bad.append(f"{os.path.basename(f)}: {ok}")
     return stores, bad

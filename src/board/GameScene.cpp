@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/ColorTile.h"
+#include "board/GameUi.h"
 #include "board/ParticleBurst.h"
 #include "board/ScoreText.h"
 #include "board/TileDrop.h"
@@ -364,6 +365,10 @@ eng::Task GameScene::FallDownAsync() {
         isShowReset = false;
         ShowRecordEntry();
     }
+}
+
+void GameScene::ShowRecordEntry() {
+    if (gameUi) gameUi->OnRecord();
 }
 
 // ---- triggers --------------------------------------------------------------------------------

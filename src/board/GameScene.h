@@ -215,8 +215,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     virtual void AdvanceGuide() {}
     // After input: the idle-hint and end-check timers.
     virtual void UpdateTimers(double dt);
-    // The drop-in has landed with a record-dialog entry pending.
-    virtual void ShowRecordEntry() {}
+    // The drop-in after a replay has landed: the HUD offers the score-record dialog.
+    virtual void ShowRecordEntry();
 
   private:
     // ---- level flow (GameSceneLevelFlow.cpp) ----

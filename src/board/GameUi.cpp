@@ -14,6 +14,7 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
+#include "features/PaoMaUI.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
@@ -203,6 +204,11 @@ GameUi::GameUi() : eng::Node("GameUi") {
 
     BuildFeatureButtons();
 
+    // The marquee: in the strip between the feature row's top (kRowY + half a button) and the
+    // board's last row, so it covers neither.
+    paoMa = bottom_->Add(std::make_shared<features::PaoMaUI>(Eng().random.Generator()()));
+    paoMa->position = {0, 361};
+
     praise = Add(std::make_shared<PraiseImg>());
     praise->position = {0, 120};
     DC = Add(std::make_shared<TxtPopup>());
@@ -388,6 +394,7 @@ GameUi::~GameUi() {
 void GameUi::Init() {
     if (inited_) return;
     inited_ = true;
+    paoMa->Start();
     auto& info = player::MyGameInfo::instance();
     color1 = limitWDText->color;
     if (!info.IsDaySigin())

@@ -16,6 +16,9 @@
 namespace ui {
 class BaseScene;
 }
+namespace features {
+class PaoMaUI;
+}
 
 namespace board {
 
@@ -108,6 +111,9 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
     std::shared_ptr<PraiseImg> praise;
+    // The marquee of other players' withdrawals, in the strip between the board and the
+    // feature buttons.
+    std::shared_ptr<features::PaoMaUI> paoMa;
     std::shared_ptr<TxtPopup> DC;
     int StarsOn() const;
 

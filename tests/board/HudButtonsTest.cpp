@@ -57,9 +57,11 @@ TEST(HudButtons, EachOpensItsDialogOrLogsThatTheDialogIsUnknown) {
             EXPECT_TRUE(s["popups"].empty()) << "an unknown dialog opens nothing";
         }
         if (std::string(c.button) == "btnRecord") {
-            EXPECT_EQ(Keys(s), std::vector<std::string>{"record_icon"});
+            // The press is counted, then the dialog counts its own showing.
+            EXPECT_EQ(Keys(s), (std::vector<std::string>{"record_icon", "record_show"}));
         }
-        if (opened) r.Run({{"cmd", "key"}, {"key", "back"}});
+        // The back key would only add the exit dialog on top: the dialog's own close button.
+        if (opened) r.Run({{"cmd", "press"}, {"popup", c.path}, {"button", "btnClose"}});
     }
 }
 

@@ -154,16 +154,13 @@ struct Guide : eng::Node, ui::ReportsGuide {
 struct Pickup : eng::Node, ui::ReportsPickup {
     explicit Pickup(std::string name) : eng::Node(std::move(name)) {}
 };
-struct Marquee : eng::Node, ui::ReportsMarquee {
-    Marquee() : eng::Node("PaoMaUI") {}
-    std::string MarqueeText() const override { return "恭喜司**提现0.3元"; }
-};
-
 TEST(RunnerState, TheScreensExtrasAppearOnlyWhileTheyExist) {
     LevelRunner r;
     r.Run({{"cmd", "scene"}, {"name", "GameScene"}});
     auto s = r.State();
-    for (auto* field : {"guide", "pickups", "marquee"}) EXPECT_FALSE(s.contains(field)) << field;
+    for (auto* field : {"guide", "pickups"}) EXPECT_FALSE(s.contains(field)) << field;
+    // The level screen's own marquee (its lines are tested with the marquee).
+    EXPECT_TRUE(s.contains("marquee"));
 
     auto* scene = ui::BaseScene::Current();
     auto guide = scene->canvas->Create<Guide>();
@@ -171,7 +168,6 @@ TEST(RunnerState, TheScreensExtrasAppearOnlyWhileTheyExist) {
     bubble->position = {0, 0};
     auto box = scene->worldRoot->Create<Pickup>("FlyBox");
     box->SetActive(false);
-    scene->canvas->Create<Marquee>();
     s = r.State();
     EXPECT_EQ(s["guide"]["step"], 1);
     EXPECT_EQ(s["guide"]["caption"], "赚取的金钱在这里提现哦！");
@@ -185,7 +181,6 @@ TEST(RunnerState, TheScreensExtrasAppearOnlyWhileTheyExist) {
     EXPECT_EQ(s["pickups"]["BubbleRed"]["visible"], true);
     EXPECT_NEAR(s["pickups"]["BubbleRed"]["x"].get<double>(), centre.x, 0.5);
     EXPECT_EQ(s["pickups"]["FlyBox"]["visible"], false) << "a hidden pickup still reports";
-    EXPECT_EQ(s["marquee"]["text"], "恭喜司**提现0.3元");
 
     guide->Destroy();
     EXPECT_FALSE(r.State().contains("guide")) << "gone with its panel";

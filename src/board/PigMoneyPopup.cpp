@@ -1,0 +1,64 @@
+#include "board/PigMoneyPopup.h"
+
+#include <fmt/format.h>
+
+#include "economy/ClaimDialogParts.h"
+#include "engine/Resources.h"
+#include "host/UmengDisMgr.h"
+#include "player/MyGameInfo.h"
+#include "player/PigMoneyData.h"
+#include "ui/Palette.h"
+
+namespace board {
+namespace {
+using economy::AddButton;
+using economy::AddCloseButton;
+using economy::AddLabel;
+using economy::AddPanel;
+constexpr eng::Color kPink = eng::Color::Hex(0xe86aa0);
+}  // namespace
+
+PigMoneyUI::PigMoneyUI() {
+    size = {860, 900};
+    auto bg = AddPanel(*this, "bg", {0, 0}, size, ui::palette::kCard);
+    bg->cornerRadius = 0.07f;
+    bg->outline = kPink;
+    bg->outlineWidth = 6;
+    auto bar = AddPanel(*this, "titleBar", {0, 360}, {820, 130}, kPink);
+    bar->cornerRadius = 0.4f;
+    AddLabel(*this, "txtTitle", "存钱罐", {0, 360}, 64, eng::Color::White(), 700)->bold = true;
+    // The pig itself: a drawn coin slot over a round body, no picture needed.
+    AddPanel(*this, "pig", {0, 130}, {260, 220}, eng::Color::Hex(0xf7a8c8), eng::Shape::Circle);
+    AddPanel(*this, "slot", {0, 215}, {90, 18}, eng::Color::Hex(0x9c3b66));
+    txtPro_ = AddLabel(*this, "txtPro", "", {0, -60}, 64, kPink, 760);
+    txtPro_->bold = true;
+    AddLabel(*this, "txtHint", "每看一次视频都会存入一笔零钱", {0, -150}, 36, ui::palette::kInk, 760);
+    btnGet_ = AddButton(*this, "btnGet", "领取", {0, -300}, {360, 110}, eng::Color::Hex(0xf7a21b));
+    btnClose_ = AddCloseButton(*this, "btnClose", {370, 400});
+}
+
+void PigMoneyUI::Start() {
+    btnClose_->onClick.Add([this] { Close(); });
+    // Collecting pays nothing in this game: the press only puts the dialog away.
+    btnGet_->onClick.Add([this] { Close(); });
+    btnGet_->SetActive(false);
+    auto& pig = player::PigMoneyData::instance();
+    float shown = pig.TodayDayPigMoney();
+    if (pig.LastDayPigMoney() > 0) {
+        btnGet_->SetActive(true);
+        shown = pig.LastDayPigMoney();
+    }
+    txtPro_->text = fmt::format("{:.2f}%<size=30>进度</size>", shown);
+    auto level = std::to_string(player::MyGameInfo::instance().Alllevel());
+    host::UmengDisMgr::Instance().CountOnPeoples("cqg_showp", level);
+    host::UmengDisMgr::Instance().CountOnNumber("cqg_showu", level);
+    ui::Popup::Start();
+}
+
+nlohmann::json PigMoneyUI::Describe() const {
+    return {{"progress", txtPro_->text}, {"collect", btnGet_->ActiveInHierarchy()}};
+}
+
+REDTILE_PREFAB("Popups/PigMoneyPopup", PigMoneyUI);
+
+}  // namespace board
