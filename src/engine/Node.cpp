@@ -194,26 +194,43 @@ float Node::EffectiveOpacity() const {
     return o;
 }
 
+namespace {
+// One stack shared by every walk (drawing walks every node every frame, so no allocation per
+// node): a node's children in drawing order sit on it while the node is walked.
+thread_local std::vector<Node*> drawStack;
+
+struct ChildrenInDrawOrder {
+    explicit ChildrenInDrawOrder(const Node& n) : base(drawStack.size()) {
+        n.PushChildrenInDrawOrder(drawStack);
+        end = drawStack.size();
+    }
+    ~ChildrenInDrawOrder() { drawStack.resize(base); }
+    ChildrenInDrawOrder(const ChildrenInDrawOrder&) = delete;
+    ChildrenInDrawOrder& operator=(const ChildrenInDrawOrder&) = delete;
+    // By index: walking a child pushes its own children and may move the stack.
+    Node* operator[](size_t i) const { return drawStack[base + i]; }
+    size_t size() const { return end - base; }
+    size_t base, end = 0;
+};
+}  // namespace
+
+void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
+    // Inactive children (a pool's parked objects) are skipped before the sort, and the
+    // children are sorted only when their orders are not already in sequence.
+    const size_t base = onto.size();
+    for (auto& c : children_)
+        if (c->active_ && !c->destroyed_) onto.push_back(c.get());
+    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
+    auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
+    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+}
+
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     if (!active_ || destroyed_) return;
     fn(*this);
     if (children_.empty()) return;
-    // Inactive children (a pool's parked objects) are skipped before the sort. The children
-    // go on one stack shared by the whole walk (drawing walks every node every frame), and
-    // are sorted only when their orders are not already in sequence.
-    static thread_local std::vector<Node*> stack;
-    const size_t base = stack.size();
-    for (auto& c : children_)
-        if (c->active_ && !c->destroyed_) stack.push_back(c.get());
-    const size_t end = stack.size();
-    struct Pop {
-        size_t base;
-        ~Pop() { stack.resize(base); }
-    } pop{base};
-    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
-    auto first = stack.begin() + ptrdiff_t(base), last = stack.begin() + ptrdiff_t(end);
-    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
-    for (size_t i = base; i < end; ++i) stack[i]->ForEachInDrawOrder(fn);
+    ChildrenInDrawOrder children(*this);
+    for (size_t i = 0; i < children.size(); ++i) children[i]->ForEachInDrawOrder(fn);
 }
 
 Node* Node::LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept) {
@@ -226,21 +243,10 @@ Node* Node::LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>
     const bool parent = !children_.empty();
     const Vec2 local = parent ? FromParentSpace(parentPoint) : Vec2{};
     if (parent) {
-        // Children in drawing order (as ForEachInDrawOrder sorts them), tried from the last.
-        static thread_local std::vector<Node*> stack;
-        const size_t base = stack.size();
-        for (auto& c : children_)
-            if (c->active_ && !c->destroyed_) stack.push_back(c.get());
-        const size_t end = stack.size();
-        struct Pop {
-            size_t base;
-            ~Pop() { stack.resize(base); }
-        } pop{base};
-        auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
-        auto first = stack.begin() + ptrdiff_t(base), last = stack.begin() + ptrdiff_t(end);
-        if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
-        for (size_t i = end; i > base; --i)
-            if (Node* hit = stack[i - 1]->LastHitFrom(local, accept)) return hit;
+        // Tried from the last drawn: the first hit there is the one in front.
+        ChildrenInDrawOrder children(*this);
+        for (size_t i = children.size(); i > 0; --i)
+            if (Node* hit = children[i - 1]->LastHitFrom(local, accept)) return hit;
     }
     if (!accept(*this)) return nullptr;
     return ContainsLocalPoint(parent ? local : FromParentSpace(parentPoint)) ? this : nullptr;

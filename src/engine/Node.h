@@ -144,6 +144,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     // the first hit, carrying the point down into each node's own space on the way instead of
     // transforming it from the root for every node (same arithmetic, same answers).
     Node* LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept);
+    // Appends the active children in drawing order (the walks' shared step).
+    void PushChildrenInDrawOrder(std::vector<Node*>& onto) const;
     void UpdateTree(double dt);
 
   private:
