@@ -145,7 +145,10 @@ Vec2 Node::TransformPoint(Vec2 local) const {
 
 Vec2 Node::InverseTransformPoint(Vec2 world) const {
     // From the root down: the parent's space first, then this node's.
-    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return FromParentSpace(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Vec2 Node::FromParentSpace(Vec2 p) const {
     p = Rotate(p - position, -rotation);
     return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }
@@ -175,7 +178,10 @@ Vec2 Node::EffectiveSize() const {
 }
 
 bool Node::ContainsWorldPoint(Vec2 p) const {
-    Vec2 local = InverseTransformPoint(p);
+    return ContainsLocalPoint(InverseTransformPoint(p));
+}
+
+bool Node::ContainsLocalPoint(Vec2 local) const {
     Vec2 s = EffectiveSize();
     Vec2 min{-pivot.x * s.x, -pivot.y * s.y};
     if (stretch) min = {-0.5f * s.x, -0.5f * s.y};
@@ -188,26 +194,62 @@ float Node::EffectiveOpacity() const {
     return o;
 }
 
+namespace {
+// One stack shared by every walk (drawing walks every node every frame, so no allocation per
+// node): a node's children in drawing order sit on it while the node is walked.
+thread_local std::vector<Node*> drawStack;
+
+struct ChildrenInDrawOrder {
+    explicit ChildrenInDrawOrder(const Node& n) : base(drawStack.size()) {
+        n.PushChildrenInDrawOrder(drawStack);
+        end = drawStack.size();
+    }
+    ~ChildrenInDrawOrder() { drawStack.resize(base); }
+    ChildrenInDrawOrder(const ChildrenInDrawOrder&) = delete;
+    ChildrenInDrawOrder& operator=(const ChildrenInDrawOrder&) = delete;
+    // By index: walking a child pushes its own children and may move the stack.
+    Node* operator[](size_t i) const { return drawStack[base + i]; }
+    size_t size() const { return end - base; }
+    size_t base, end = 0;
+};
+}  // namespace
+
+void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
+    // Inactive children (a pool's parked objects) are skipped before the sort, and the
+    // children are sorted only when their orders are not already in sequence.
+    const size_t base = onto.size();
+    for (auto& c : children_)
+        if (c->active_ && !c->destroyed_) onto.push_back(c.get());
+    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
+    auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
+    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+}
+
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     if (!active_ || destroyed_) return;
     fn(*this);
     if (children_.empty()) return;
-    // Inactive children (a pool's parked objects) are skipped before the sort. The children
-    // go on one stack shared by the whole walk (drawing walks every node every frame), and
-    // are sorted only when their orders are not already in sequence.
-    static thread_local std::vector<Node*> stack;
-    const size_t base = stack.size();
-    for (auto& c : children_)
-        if (c->active_ && !c->destroyed_) stack.push_back(c.get());
-    const size_t end = stack.size();
-    struct Pop {
-        size_t base;
-        ~Pop() { stack.resize(base); }
-    } pop{base};
-    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
-    auto first = stack.begin() + ptrdiff_t(base), last = stack.begin() + ptrdiff_t(end);
-    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
-    for (size_t i = base; i < end; ++i) stack[i]->ForEachInDrawOrder(fn);
+    ChildrenInDrawOrder children(*this);
+    for (size_t i = 0; i < children.size(); ++i) children[i]->ForEachInDrawOrder(fn);
+}
+
+Node* Node::LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept) {
+    return LastHitFrom(parent_ ? parent_->InverseTransformPoint(world) : world, accept);
+}
+
+Node* Node::LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept) {
+    if (!active_ || destroyed_) return nullptr;
+    // Most nodes are leaves the filter refuses: their own space is worked out only when needed.
+    const bool parent = !children_.empty();
+    const Vec2 local = parent ? FromParentSpace(parentPoint) : Vec2{};
+    if (parent) {
+        // Tried from the last drawn: the first hit there is the one in front.
+        ChildrenInDrawOrder children(*this);
+        for (size_t i = children.size(); i > 0; --i)
+            if (Node* hit = children[i - 1]->LastHitFrom(local, accept)) return hit;
+    }
+    if (!accept(*this)) return nullptr;
+    return ContainsLocalPoint(parent ? local : FromParentSpace(parentPoint)) ? this : nullptr;
 }
 
 // Once the node's class is complete (it is being added to a parent, or walked as a root), so

@@ -139,9 +139,20 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
 
     // Walks the active subtree in drawing order (children sorted by `order`, stable).
     void ForEachInDrawOrder(const std::function<void(Node&)>& fn);
+    // The node of the active subtree drawn last among those `accept` takes whose bounds hold
+    // the world point: what a press there lands on, or null. Walks front to back and stops at
+    // the first hit, carrying the point down into each node's own space on the way instead of
+    // transforming it from the root for every node (same arithmetic, same answers).
+    Node* LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept);
+    // Appends the active children in drawing order (the walks' shared step).
+    void PushChildrenInDrawOrder(std::vector<Node*>& onto) const;
     void UpdateTree(double dt);
 
   private:
+    // A point of the parent's space in this node's own space.
+    Vec2 FromParentSpace(Vec2 p) const;
+    bool ContainsLocalPoint(Vec2 local) const;
+    Node* LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept);
     void SetParentActive(bool wasActive);
     void MarkDestroyed();
     // Adds to the count of possibly updating nodes of this node and every ancestor.

@@ -1,7 +1,5 @@
 #include "engine/Scene.h"
 
-#include <vector>
-
 namespace eng {
 
 Scene::Scene(std::string n) : Node(std::move(n)) {
@@ -17,25 +15,17 @@ void Scene::SetScreen(ScreenSize s) {
 
 Node* Scene::HitTestUI(Vec2 screen) const {
     Vec2 p = canvas->ScreenToCanvas(screen);
-    // Drawing order is front-to-back reversed: the last drawn hit wins.
-    Node* hit = nullptr;
-    canvas->ForEachInDrawOrder([&](Node& n) {
-        if (&n == canvas.get() || !n.raycastTarget || !n.visible) return;
-        // The scene, its canvas and its world root keep identity transforms, so canvas
-        // units are the space ContainsWorldPoint works in.
-        if (n.ContainsWorldPoint(p)) hit = &n;
-    });
-    return hit;
+    // The last drawn hit wins. The scene, its canvas and its world root keep identity
+    // transforms, so canvas units are the world space the walk starts from.
+    const Canvas* self = canvas.get();
+    return canvas->LastHitInDrawOrder(
+        p, [self](const Node& n) { return &n != self && n.raycastTarget && n.visible; });
 }
 
 Node* Scene::HitTest(Vec2 screen, std::string_view worldTag) const {
     if (Node* ui = HitTestUI(screen)) return ui;
-    Vec2 w = camera.ScreenToWorld(screen);
-    Node* hit = nullptr;
-    worldRoot->ForEachInDrawOrder([&](Node& n) {
-        if (n.tag == worldTag && n.visible && n.ContainsWorldPoint(w)) hit = &n;
-    });
-    return hit;
+    return worldRoot->LastHitInDrawOrder(
+        camera.ScreenToWorld(screen), [worldTag](const Node& n) { return n.tag == worldTag && n.visible; });
 }
 
 }  // namespace eng

@@ -89,7 +89,11 @@ void Tween::Step(double now) {
     }
     if (tickRate_ > 0) {
         // Sampled on the tick grid, so the look is the same whatever the frames in between.
-        plays = std::floor(elapsed * tickRate_) / tickRate_ / duration_;
+        // The grid counts from the clock's zero, not from the tween's start: slow looks whose
+        // rates divide each other then change on the same frames, and the idle game wakes
+        // once for all of them instead of once for each.
+        const double tick = std::floor((now + kTimeEpsilon) * tickRate_) / tickRate_;
+        plays = std::max(0.0, tick - (now + kTimeEpsilon - elapsed)) / duration_;
     }
     auto index = static_cast<long long>(plays);
     float t = static_cast<float>(plays - static_cast<double>(index));
@@ -102,7 +106,7 @@ double Tween::NextChange(double now) const {
     const double elapsed = now - start + kTimeEpsilon;
     if (elapsed < 0) return start;
     if (tickRate_ <= 0 || duration_ <= 0) return now;
-    double next = start + (std::floor(elapsed * tickRate_) + 1) / tickRate_;
+    double next = (std::floor((now + kTimeEpsilon) * tickRate_) + 1) / tickRate_;
     // The end of the last loop comes on time, not on the next tick.
     if (loops_ >= 0) next = std::min(next, start + duration_ * loops_);
     return next;

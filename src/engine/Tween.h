@@ -43,7 +43,8 @@ class Tween {
         return *this;
     }
     // A slow look (a blink, a glow) need not change every frame: it then shows its value only
-    // at steps of 1/perSecond from its start, and the frame loop may sleep in between.
+    // at steps of 1/perSecond of its clock (a grid shared by all slow looks, so that rates that
+    // divide each other step together), and the frame loop may sleep in between.
     // 0, the default, follows every frame.
     Tween& SetTickRate(double perSecond) {
         tickRate_ = perSecond > 0 ? perSecond : 0;

@@ -95,6 +95,49 @@ TEST(HitTest, WorldObjectsByTagFrontmostByDrawingOrder) {
     EXPECT_EQ(s.scene->HitTest({s.centre.x + 96, s.centre.y + 60}, "Block"), nullptr);
 }
 
+// The front-to-back search carries the point down the tree itself: on moved, turned and
+// scaled nests of nodes, with children out of order, it must answer what a plain walk in drawing
+// order answers (the last node drawn whose bounds hold the point).
+TEST(HitTest, NestedTurnedAndScaledNodesAnswerAsThePlainDrawingWalk) {
+    Screen s;
+    auto group = s.scene->worldRoot->Create<eng::Node>("group");
+    group->position = {0.5f, -0.25f};
+    group->rotation = 30;
+    group->scale = {1.5f, 0.75f};
+    group->size = {2, 2};
+    group->tag = "Block";
+    auto inner = group->Create<eng::Node>("inner");
+    inner->position = {-0.4f, 0.3f};
+    inner->rotation = -75;
+    inner->scale = {0.5f, 2};
+    inner->order = 3;
+    inner->size = {1.2f, 1.2f};
+    inner->tag = "Block";
+    for (int i = 0; i < 6; ++i) {
+        auto parent = i % 2 ? inner : group;
+        auto b = parent->Create<eng::Sprite>("b", eng::Shape::RoundRect, Vec2{0.8f, 0.6f});
+        b->tag = i == 4 ? "Glow" : "Block";
+        b->position = {0.3f * float(i) - 0.6f, 0.2f * float(i % 3) - 0.2f};
+        b->rotation = 20.f * float(i);
+        b->order = (i * 5) % 4 - 1;  // out of creation order, with ties
+        b->pivot = {0.25f * float(i % 3), 0.5f};
+        if (i == 5) b->SetActive(false);
+    }
+    int hits = 0;
+    for (float x = 100; x <= 440; x += 7) {
+        for (float y = 300; y <= 660; y += 7) {
+            const Vec2 w = s.scene->camera.ScreenToWorld({x, y});
+            eng::Node* walked = nullptr;
+            s.scene->worldRoot->ForEachInDrawOrder([&](eng::Node& n) {
+                if (n.tag == "Block" && n.visible && n.ContainsWorldPoint(w)) walked = &n;
+            });
+            ASSERT_EQ(s.scene->HitTest({x, y}, "Block"), walked) << "at " << x << "," << y;
+            hits += walked != nullptr && walked != group.get();
+        }
+    }
+    EXPECT_GT(hits, 100) << "the points must reach into the nest, not only the empty world";
+}
+
 TEST(HitTest, APressAndReleaseOnAButtonClicksItOnce) {
     TestWorld w;
     auto scene = std::make_shared<eng::Scene>("Game");

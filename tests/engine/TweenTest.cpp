@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,38 @@ TEST(Tween, LoopsRestartYoyoAndRunForEver) {
         EXPECT_EQ(t->IsActive(), c.activeAfter);
         EXPECT_EQ(completed, c.activeAfter ? 0 : 1);
     }
+}
+
+// Slow looks step on one grid of their clock, whenever each started: a blink at ten steps a
+// second changes only on frames where a glow at twenty steps changes too, so the idle game
+// wakes twenty times a second for both, not thirty. Each shows its value at the grid step.
+TEST(Tween, SlowLooksStepTogetherOnTheClocksGrid) {
+    Fixture f;
+    f.w.Advance(0.37);
+    float blink = -1, glow = -1;
+    const double blinkStart = f.w.E().time.total;
+    auto slow = f.tweens.Value(0, 1, 1.0, [&](float v) { blink = v; });
+    slow->SetEase(Ease::Linear).SetLoops(-1).SetTickRate(10);
+    f.w.Advance(0.29);
+    auto fast = f.tweens.Value(0, 1, 1.0, [&](float v) { glow = v; });
+    fast->SetEase(Ease::Linear).SetLoops(-1).SetTickRate(20);
+    int blinkSteps = 0, glowSteps = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float blinkBefore = blink, glowBefore = glow;
+        f.w.E().Step(1.0 / 60);
+        const double now = f.w.E().time.total;
+        const bool blinked = blink != blinkBefore, glowed = glow != glowBefore;
+        blinkSteps += blinked;
+        glowSteps += glowed;
+        EXPECT_TRUE(!blinked || glowed) << "the blink stepped alone at " << now;
+        const double tick = std::floor((now + 1e-6) * 10) / 10;
+        const double want = tick - blinkStart - std::floor(tick - blinkStart);
+        EXPECT_NEAR(blink, want, 1e-4) << "at " << now;
+        const double next = f.tweens.NextWake(eng::Clock::Game);
+        EXPECT_NEAR(next * 20, std::round(next * 20), 1e-6) << "the next wake is a grid step";
+    }
+    EXPECT_EQ(blinkSteps, 20);
+    EXPECT_EQ(glowSteps, 40);
 }
 
 TEST(Tween, KillLeavesTheValueAndCompleteJumpsToTheEnd) {
