@@ -120,20 +120,20 @@ PICTURE_SIZE = 240  # pixels of the 1080x1920 canvas; square, with a margin
 SS = 4  # drawn four times larger and scaled down for smooth edges
 
 
-def make_level(rng, number, spec):
-    cells = [(x, y) for y in range(SIDE) for x in range(SIDE) if spec["figure"][y][x] == "#"]
-    goal = spec["goal"]
-    others = [c for c in range(spec["colors"]) if c != goal]
+def make_level(rng, number, figure_def):
+    cells = [(x, y) for y in range(SIDE) for x in range(SIDE) if figure_def["figure"][y][x] == "#"]
+    goal = figure_def["goal"]
+    others = [c for c in range(figure_def["colors"]) if c != goal]
     if number == 1:
         others = [1]  # the guide points at a Block2 figure tile
     figure = ["Empty"] * (SIDE * SIDE)
     for x, y in cells:
         figure[x + SIDE * y] = COLOR_NAMES[goal]
-    for x, y in rng.sample(cells, spec["wrong"]):
+    for x, y in rng.sample(cells, figure_def["wrong"]):
         figure[x + SIDE * y] = COLOR_NAMES[rng.choice(others)]
 
-    goal_tiles = spec["wrong"] + spec["spare"]
-    palette_others = [c for c in range(spec["colors"]) if c != goal]
+    goal_tiles = figure_def["wrong"] + figure_def["spare"]
+    palette_others = [c for c in range(figure_def["colors"]) if c != goal]
     palette = [COLOR_NAMES[goal]] * goal_tiles
     palette += [COLOR_NAMES[palette_others[i % len(palette_others)]] for i in range(SIDE * SIDE - goal_tiles)]
     rng.shuffle(palette)
@@ -148,7 +148,7 @@ def make_level(rng, number, spec):
         "limit": 60,
         "penalty": 0,
         "goals": [],
-        "availableColors": [f"ColorBlock{i + 1}" for i in range(spec["colors"])],
+        "availableColors": [f"ColorBlock{i + 1}" for i in range(figure_def["colors"])],
     }
     for i in range(6):
         level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
@@ -176,9 +176,9 @@ def symbol(draw, shape, cx, cy, r, fill):
         draw.regular_polygon((cx, cy, r), sides, fill=fill)
 
 
-def goal_picture(spec):
+def goal_picture(figure_def):
     """The figure as the player must make it: every figure cell a tile of the goal colour."""
-    body, mark, shape = LOOKS[spec["goal"]]
+    body, mark, shape = LOOKS[figure_def["goal"]]
     dark = tuple(int(v * 0.7) for v in body)
     size = PICTURE_SIZE * SS
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
@@ -188,7 +188,7 @@ def goal_picture(spec):
     # A soft backing card, so the figure reads on any background.
     draw.rounded_rectangle((margin // 2, margin // 2, size - margin // 2, size - margin // 2), radius=24 * SS,
                            fill=(255, 250, 240, 235), outline=(120, 90, 60, 255), width=3 * SS)
-    for y, row in enumerate(spec["figure"]):
+    for y, row in enumerate(figure_def["figure"]):
         for x, ch in enumerate(row):
             if ch != "#":
                 continue
@@ -208,9 +208,9 @@ def main():
     rng = random.Random(args.seed)
     assets = os.path.normpath(args.assets)
     os.makedirs(os.path.join(assets, "Game"), exist_ok=True)
-    for number, spec in enumerate(LEVELS, start=1):
-        write_json(os.path.join(assets, "Levels11", f"{number}.json"), make_level(rng, number, spec))
-        goal_picture(spec).save(os.path.join(assets, "Game", f"{number}.png"), optimize=True)
+    for number, figure_def in enumerate(LEVELS, start=1):
+        write_json(os.path.join(assets, "Levels11", f"{number}.json"), make_level(rng, number, figure_def))
+        goal_picture(figure_def).save(os.path.join(assets, "Game", f"{number}.png"), optimize=True)
     print(f"wrote {len(LEVELS)} swap levels and their goal pictures to {assets}")
 
 

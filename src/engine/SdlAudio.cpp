@@ -126,16 +126,16 @@ std::string SdlAudio::FileOf(const std::string& name) {
 
 // Reads a WAV file and converts it to the device's format.
 std::shared_ptr<const SdlAudio::Samples> SdlAudio::Load(const std::string& file, std::string* error) const {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
         *error = SDL_GetError();
         return nullptr;
     }
     std::shared_ptr<Samples> out;
-    if (SDL_AudioStream* s = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                                Uint8(channels_), rate_)) {
+    if (SDL_AudioStream* s =
+            SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Uint8(channels_), rate_)) {
         if (SDL_AudioStreamPut(s, data, int(length)) == 0 && SDL_AudioStreamFlush(s) == 0) {
             auto samples = std::make_shared<Samples>(size_t(SDL_AudioStreamAvailable(s)) / sizeof(int16_t));
             int got = SDL_AudioStreamGet(s, samples->data(), int(samples->size() * sizeof(int16_t)));

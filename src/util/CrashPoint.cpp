@@ -15,9 +15,9 @@ struct Target {
 const Target& Armed() {
     static const Target target = [] {
         Target t;
-        const char* spec = std::getenv("REDTILE_CRASH_AT");
-        if (!spec) return t;
-        std::string s(spec);
+        const char* armed = std::getenv("REDTILE_CRASH_AT");
+        if (!armed) return t;
+        std::string s(armed);
         auto at = s.find('@');
         t.name = s.substr(0, at);
         t.pass = at == std::string::npos ? 1 : std::strtol(s.c_str() + at + 1, nullptr, 10);

@@ -8,21 +8,15 @@
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
 #include "engine/Engine.h"
+#include "support/BoardRows.h"
 #include "support/BoardWorld.h"
 #include "ui/Popup.h"
 
 using nlohmann::json;
 using testing_support::BoardWorld;
+using testing_support::Checker;
 
 namespace {
-
-// '2' and '3' alternating: no two touching tiles share a colour.
-std::vector<std::string> Checker() {
-    std::vector<std::string> rows(10, std::string(10, '2'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) rows[y][x] = (x + y) % 2 ? '3' : '2';
-    return rows;
-}
 
 int Count(const std::vector<std::string>& rows, char c) {
     int n = 0;

@@ -9,21 +9,15 @@
 #include "core/Sim.h"
 #include "engine/Engine.h"
 #include "modes/GameScene2.h"
+#include "support/BoardRows.h"
 #include "support/TestWorld.h"
 
 using modes::GameScene2;
 using modes::StateID;
+using testing_support::Checker;
 using testing_support::TestWorld;
 
 namespace {
-
-// '2' and '3' alternating: no two touching tiles share a colour.
-std::vector<std::string> Checker() {
-    std::vector<std::string> rows(10, std::string(10, '2'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) rows[y][x] = (x + y) % 2 ? '3' : '2';
-    return rows;
-}
 
 board::Level Record(const std::vector<std::string>& rows) {
     board::Level level;
