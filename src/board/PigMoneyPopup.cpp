@@ -8,6 +8,7 @@
 #include "player/MyGameInfo.h"
 #include "player/PigMoneyData.h"
 #include "ui/Palette.h"
+#include "ui/Pictures.h"
 
 namespace board {
 namespace {
@@ -27,9 +28,8 @@ PigMoneyUI::PigMoneyUI() {
     auto bar = AddPanel(*this, "titleBar", {0, 360}, {820, 130}, kPink);
     bar->cornerRadius = 0.4f;
     AddLabel(*this, "txtTitle", "存钱罐", {0, 360}, 64, eng::Color::White(), 700)->bold = true;
-    // The pig itself: a drawn coin slot over a round body, no picture needed.
-    AddPanel(*this, "pig", {0, 130}, {260, 220}, eng::Color::Hex(0xf7a8c8), eng::Shape::Circle);
-    AddPanel(*this, "slot", {0, 215}, {90, 18}, eng::Color::Hex(0x9c3b66));
+    // The same piggy bank the HUD's flights land in; white leaves the picture's own colours.
+    AddPanel(*this, "pig", {0, 130}, {250, 250}, eng::Color::White())->picture = ui::pictures::kPiggyBank;
     txtPro_ = AddLabel(*this, "txtPro", "", {0, -60}, 64, kPink, 760);
     txtPro_->bold = true;
     AddLabel(*this, "txtHint", "每看一次视频都会存入一笔零钱", {0, -150}, 36, ui::palette::kInk, 760);
