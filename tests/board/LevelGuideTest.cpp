@@ -89,7 +89,8 @@ TEST(LevelGuide, TheSecondGuidesSpotlightPassesPressesOnlyInsideItsHole) {
     for (auto& p : s["popups"]) reached |= p["path"] == "Popups/WithdrawPopup";
     EXPECT_TRUE(reached);
     for (auto& p : s["popups"])
-        if (p["path"] == "Popups/WithdrawPopup") r.Run({{"cmd", "key"}, {"key", "back"}});
+        if (p["path"] == "Popups/WithdrawPopup")
+            r.Run({{"cmd", "press"}, {"popup", "Popups/WithdrawPopup"}, {"button", "btnClose"}});
     for (const char* other : {"btnLevelWD", "btnPigMoney", "btnSetting"}) {
         auto press = r.Run({{"cmd", "click"}, {"path", other}});
         EXPECT_FALSE(Contains(hole, press)) << other;
