@@ -147,6 +147,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // Coin flights to the HUD's counters when rewards are credited.
     void RedAnim2() override { redTiles_.RedAnim2(); }
     void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
+    void ShowPos(int id, eng::Vec2 worldPos) override {
+        auto at = TextCanvas().InverseTransformPoint(worldPos);
+        redTiles_.ShowPos(id, at.x, at.y, 0);
+    }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
