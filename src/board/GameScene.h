@@ -212,6 +212,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     int LevelScore() const override { return levelScore; }
     void ShowRedMove() override;
     void MoveToStar(int stars) override;
+    void OnStarLightOpen() override;
+    void OnChallengeOpen() override;
 
   protected:
     // The tap on a board object while a prop is being applied.
