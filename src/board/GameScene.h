@@ -21,6 +21,7 @@
 #include "board/Level.h"
 #include "board/PropType.h"
 #include "board/RedEnvelopeTiles.h"
+#include "board/RetryScene.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -45,7 +46,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene, public economy::ClassicScreen {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen, public RetryScene {
   public:
     GameScene();
     ~GameScene() override;
@@ -193,8 +194,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     eng::Task EndGameAsync();
     int ProjectedReward(size_t residue) const;
     void OpenLosePopup(bool hideRevive);
-    void ReStartGame();
-    void ResurgenceGame();
+    void ReStartGame() override;
+    void ResurgenceGame() override;
     // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
     // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
