@@ -4,14 +4,32 @@
 
 #include "core/Sim.h"
 #include "core/World.h"
+#include "economy/ConfigMgr.h"
 #include "engine/Engine.h"
 #include "host/AndroidHelper.h"
+#include "host/WeChatContral.h"
+#include "host/WeChat_AndroidHelps.h"
+#include "host/Wechat.h"
+#include "net/GameClock2.h"
 
 namespace app {
 namespace {
 
 void Answer(const std::string& method, std::optional<std::string> text = {}) {
     host::HostActivity::Post({host::AndroidHelper::kName, method, std::move(text)});
+}
+
+void AnswerWeChat(bool complete, std::string text) {
+    host::HostActivity::Post({host::WeChat_AndroidHelps::kName,
+                              complete ? "OnCompleteCallback" : "OnFaildCallback", std::move(text)});
+}
+
+// The tier amount a withdrawal key belongs to, as the server knows it.
+float FeeOfKey(const std::string& key) {
+    for (auto& row : economy::ConfigMgr::Instance().GetCongigLsit<economy::ShareRedSchdule>())
+        for (auto& k : row.GetMoneyKey)
+            if (k == key) return row.Value;
+    return 0;
 }
 
 std::string FirstText(const host::HostArgs& args) {
@@ -44,12 +62,39 @@ std::string SimHost::Call(const std::string& method, const host::HostArgs& args)
         Answer("IntAdExtraParamsCallback", it == schedule.end() ? std::string() : it->second);
     } else if (method == "GetDynamicInfo" || method == "GetDynamicInfo2") {
         Answer("DynamicInfoCallback", "100:10:200:1");
+    } else if (method == "wxLogin") {
+        AnswerWeChat(true, host::Wechat::SimulatedLoginAnswer());
+    } else if (method == "IsWXLogin") {
+        AnswerWeChat(true, "1");
+    } else if (method == "wxTixian") {
+        AnswerWithdrawal(FirstText(args));
+    } else if (method == "wxTixianHistory") {
+        AnswerWeChat(true, nlohmann::json{{"data", history ? *history : accepted}}.dump());
     } else if (method == "GetAppid") {
         return core::World::Current().Options().Setting("project-id", "10001");
     } else if (method == "GetABFlag") {
         return "B";
     }
     return {};
+}
+
+void SimHost::AnswerWithdrawal(const std::string& key) {
+    std::string answer = withdraw;
+    if (!withdrawQueue.empty()) {
+        answer = withdrawQueue.front();
+        withdrawQueue.erase(withdrawQueue.begin());
+    }
+    if (answer == "none") return;
+    // What the server keeps: a paid or reviewed withdrawal, and one it says was already paid.
+    int status = answer == "1" ? 1 : answer.find("213") != std::string::npos ? 4 : 0;
+    if (status == 0 && (answer.find("402") != std::string::npos || answer.find("209") != std::string::npos))
+        status = 1;
+    if (status != 0)
+        accepted.push_back({{"waKey", key},
+                            {"fee", FeeOfKey(key)},
+                            {"updatedAt", net::GameClock2::GameClock().NowTime().ToText()},
+                            {"status", status}});
+    AnswerWeChat(answer == "1", answer);
 }
 
 std::vector<SimHost::Entry> SimHost::TakeCalls() {
@@ -86,7 +131,7 @@ REDTILE_SIM_SETUP("sim-host", [](core::SimContext& ctx) {
 
 REDTILE_SIM_COMMAND(
     "host",
-    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"withdraw":"213","login":true,"history":[{"waKey":"wd0030_1","fee":0.3,"updatedAt":"2026/12/24 10:00:00","status":10}],"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; WeChat withdrawals: "withdraw" is the answer text of the next withdrawals ("1" pays, "none" never answers, any other text is the server's refusal, e.g. "213", "402", "214"; a list answers the next ones in turn, then the standing text answers again), "login":true logs the player in with WeChat now (the host's login succeeds), "history" is the withdrawal history the host answers (else the withdrawals it accepted); "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
     [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
         h.scripted = true;
@@ -119,6 +164,35 @@ REDTILE_SIM_COMMAND(
                 h.schedule[k] = v.get<std::string>();
             }
         }
+        auto texts = [](const nlohmann::json& v, const char* what) {
+            std::vector<std::string> out;
+            if (v.is_string()) return std::vector<std::string>{v.get<std::string>()};
+            if (!v.is_array()) throw core::SimError(std::string(what) + " must be a text or a list of texts");
+            for (auto& t : v) {
+                if (!t.is_string())
+                    throw core::SimError(std::string(what) + " must be a text or a list of texts");
+                out.push_back(t.get<std::string>());
+            }
+            return out;
+        };
+        if (cmd.contains("withdraw")) {
+            // One text is the standing answer; a list answers the next withdrawals in turn.
+            if (cmd["withdraw"].is_string())
+                h.withdraw = cmd["withdraw"].get<std::string>();
+            else
+                for (auto& t : texts(cmd["withdraw"], "withdraw")) h.withdrawQueue.push_back(t);
+        }
+        if (cmd.contains("history")) {
+            if (!cmd["history"].is_array()) throw core::SimError("history must be a list of entries");
+            h.history = cmd["history"];
+        }
+        if (cmd.contains("login")) {
+            if (!cmd["login"].is_boolean()) throw core::SimError("login must be true or false");
+            if (cmd["login"].get<bool>()) {
+                host::WeChatContral::Instance().Login({});
+                ctx.world.Engine().Step(ctx.frameSeconds);
+            }
+        }
         if (cmd.contains("answer")) {
             auto& ans = cmd["answer"];
             if (!ans.is_object())
@@ -130,7 +204,11 @@ REDTILE_SIM_COMMAND(
             host::HostActivity::Post({receiver, core::SimString(ans, "method"), std::move(text)});
             ctx.world.Engine().Step(ctx.frameSeconds);
         }
-        return {{"rewarded", h.rewarded}, {"queued", h.rewardedQueue}};
+        return {{"rewarded", h.rewarded},
+                {"queued", h.rewardedQueue},
+                {"withdraw", h.withdraw},
+                {"withdrawQueued", h.withdrawQueue},
+                {"loggedIn", host::WeChatContral::Instance().mWexinIsLogin.Get()}};
     });
 
 REDTILE_SIM_STATE("host-calls", [](core::SimContext& ctx, nlohmann::json& state) {

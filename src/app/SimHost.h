@@ -6,8 +6,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/HostActivity.h"
 
@@ -30,6 +33,16 @@ class SimHost : public host::HostActivity {
     // Interstitial schedule per placement ("GetExtraParams"); placements without one get "".
     std::map<std::string, std::string> schedule;
 
+    // WeChat: logins succeed with the simulated user, the login check answers "1", and each
+    // withdrawal is answered with the next queued text, else the standing one: "1" pays (the
+    // success message), "none" never answers, any other text is the server's refusal text.
+    std::string withdraw = "1";
+    std::vector<std::string> withdrawQueue;
+    // The withdrawal history the host answers: the script's entries when it gave some, else one
+    // entry per withdrawal it accepted ("waKey", "fee", "updatedAt", "status").
+    std::optional<nlohmann::json> history;
+    nlohmann::json accepted = nlohmann::json::array();
+
     struct Entry {
         std::string method;
         std::string args;
@@ -40,6 +53,7 @@ class SimHost : public host::HostActivity {
     int Count(const std::string& method, const std::string& args = {}) const;
 
   private:
+    void AnswerWithdrawal(const std::string& key);
     size_t taken_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "player/MyGameInfo.h"
+#include "ui/GuideView.h"
 #include "util/Saturate.h"
 
 namespace board {
@@ -124,7 +125,10 @@ void GameScene::HandleInput() {
     if (!input.GetMouseButtonDown()) return;
     accTime = 0;
     props_.ClearHint();
-    auto* tile = dynamic_cast<TileEntity*>(HitTest(input.MousePosition(), "Block"));
+    // The tutorial's spotlight darkens the board but leaves its taps to it.
+    eng::Node* hit = HitTestUI(input.MousePosition());
+    if (!hit || ui::GuideView::IsSpotlight(hit)) hit = HitTestWorld(input.MousePosition(), "Block");
+    auto* tile = dynamic_cast<TileEntity*>(hit);
     if (!tile) return;
     if (props_.isProping) {
         OnPropTarget(*tile);

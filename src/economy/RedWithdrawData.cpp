@@ -10,8 +10,10 @@
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
 #include "net/GameClock2.h"
+#include "platform/Database.h"
 #include "platform/RecordStore.h"
 #include "player/MyGameInfo.h"
+#include "util/CrashPoint.h"
 #include "util/Money.h"
 
 namespace economy {
@@ -223,7 +225,11 @@ const ShareRedSchdule* RedWithdrawData::GetWDConfig(float rmb) const {
 }
 
 void RedWithdrawData::OnRedIconWD(const std::string& key, float rmb, int state) {
+    // The coins, the day's quota and the record land in the file together: a game killed
+    // half-way must neither keep the coins of a paid withdrawal nor lose them without a record.
+    platform::Database::WriteGroup booked(core::World::Current().Db());
     UpdateRedIcon(-util::YuanToCoins(rmb));
+    util::CrashPoint("withdraw.booking");
     if (int* remaining = redDayData.Remaining(rmb)) *remaining -= 1;
     OnWithdraw(key, rmb, state);
 }

@@ -24,6 +24,10 @@ Node* Scene::HitTestUI(Vec2 screen) const {
 
 Node* Scene::HitTest(Vec2 screen, std::string_view worldTag) const {
     if (Node* ui = HitTestUI(screen)) return ui;
+    return HitTestWorld(screen, worldTag);
+}
+
+Node* Scene::HitTestWorld(Vec2 screen, std::string_view worldTag) const {
     return worldRoot->LastHitInDrawOrder(
         camera.ScreenToWorld(screen), [worldTag](const Node& n) { return n.tag == worldTag && n.visible; });
 }

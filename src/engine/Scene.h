@@ -35,6 +35,8 @@ class Scene : public Node {
     // UI first: the topmost UI raycast target under the point if there is one; otherwise the
     // frontmost active world node with the tag whose bounds hold the point; otherwise null.
     Node* HitTest(Vec2 screen, std::string_view worldTag) const;
+    // The world part of HitTest alone: the frontmost active world node with the tag, or null.
+    Node* HitTestWorld(Vec2 screen, std::string_view worldTag) const;
 
     bool started = false;
 };

@@ -1,4 +1,5 @@
-// A credit and the record that says it was paid are one store write: a game killed at any
+// A credit and the record that says it was paid are one store write (and a withdrawal, its
+// coins, its place in the day's quota and its record): a game killed at any
 // moment of a payout keeps both or neither, so a restart neither pays again (the first
 // envelope's 1888 coins to a player who is still "new") nor loses what was paid. The kill is
 // real: a child process plays the payout on a save file and dies at its n-th commit, for every
@@ -16,6 +17,7 @@
 #include "economy/OpenRedPopup4.h"
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
+#include "economy/WithdrawFeedback.h"
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
@@ -77,6 +79,22 @@ const Payout kPayouts[] = {
          platform::PrefsStore prefs(db);
          return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("isNew") == 1,
                                   prefs.GetInt("HaveClickRed") == 0};
+     }},
+    {"a withdrawal booked from the server's answer",
+     [] { economy::RedWithdrawData::Instance().UpdateRedIcon(3000); },
+     [](ui::BaseScene&) {
+         economy::WithdrawFeedback::Instance().Withdraw(0.3f, "wd0030_1",
+                                                        [](const std::string& key, float rmb, int state) {
+                                                            economy::RedWithdrawData::Instance().OnRedIconWD(
+                                                                key, rmb, state);
+                                                        },
+                                                        {});  // off the device the service accepts at once
+     },
+     [](platform::Database& db) {
+         auto day = platform::RecordStore(db).Load("redDayDataKey");
+         auto red = platform::RecordStore(db).Load("redDataKey");
+         return std::vector<bool>{Coins(db) == 0, (*day)["todayWDs"][0]["times"] == 1,
+                                  (*red)["records"].size() == 1};
      }},
 };
 

@@ -1,6 +1,6 @@
 // The claim flows as sequences: a flow interrupted while it waits (its dialog closed, its scene
 // left) neither crashes nor pays when the video's answer comes late; a withdraw button whose
-// dialog cannot open leaves the envelope as it was; autoplay answers after the last payout.
+// opens the coin withdrawal dialog; autoplay answers after the last payout.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,12 +25,6 @@ int CallsOf(const json& state, const std::string& call) {
     int n = 0;
     for (auto& c : state["hostCalls"]) n += c == call ? 1 : 0;
     return n;
-}
-
-bool Has(const json& list, const std::string& text) {
-    for (auto& t : list)
-        if (t == text) return true;
-    return false;
 }
 
 }  // namespace
@@ -76,7 +70,7 @@ TEST(ClaimFlow, InterruptedWhileTheVideoPlaysItNeitherCrashesNorPays) {
     }
 }
 
-TEST(ClaimFlow, WithdrawWithoutItsDialogLeavesTheEnvelopeAsItWas) {
+TEST(ClaimFlow, TheWithdrawButtonsOpenTheCoinWithdrawalDialog) {
     LevelRunner r;
     r.Run({{"cmd", "start"}});
     // Without a server the start-of-run step never runs, and so never clears the start's
@@ -87,24 +81,21 @@ TEST(ClaimFlow, WithdrawWithoutItsDialogLeavesTheEnvelopeAsItWas) {
     auto s = r.State();
     ASSERT_EQ(LevelRunner::Popup(s, "Popups/OpenRedPopup4")["redType"], 6) << s["popups"].dump();
 
+    // An envelope of another source than a level is put away for the withdrawal.
     r.Run({{"cmd", "press"}, {"popup", "Popups/OpenRedPopup4"}, {"button", "btnWD"}});
     s = r.State();
-    EXPECT_FALSE(LevelRunner::Popup(s, "Popups/OpenRedPopup4").is_null()) << "not closed, not lost";
-    EXPECT_TRUE(Has(s["messages"], "提现暂未开放")) << s["messages"].dump();
+    EXPECT_TRUE(LevelRunner::Popup(s, "Popups/OpenRedPopup4").is_null()) << s["popups"].dump();
+    EXPECT_FALSE(LevelRunner::Popup(s, "Popups/LittleWDPopup").is_null()) << s["popups"].dump();
+    r.Run({{"cmd", "click"}, {"path", "Popups/LittleWDPopup/btnClose"}});
 
-    // Still the same envelope: it opens and pays.
-    r.Run({{"cmd", "press"}, {"popup", "Popups/OpenRedPopup4"}, {"button", "btnOpen"}});
-    r.Advance(0.2);
-    s = r.State();
-    ASSERT_FALSE(LevelRunner::Popup(s, "Popups/RedTwoPopup").is_null()) << s["popups"].dump();
+    // The result dialog's withdraw button leaves it (it has paid) for the withdrawal dialog.
+    r.Run({{"cmd", "open"}, {"path", "Popups/RedTwoPopup"}});
     const int paid = Coins(r);
     EXPECT_GT(paid, 0);
-
-    // The result dialog's withdraw button follows the same rule.
     r.Run({{"cmd", "press"}, {"popup", "Popups/RedTwoPopup"}, {"button", "btnWD"}});
     s = r.State();
-    EXPECT_FALSE(LevelRunner::Popup(s, "Popups/RedTwoPopup").is_null());
-    EXPECT_TRUE(Has(s["messages"], "提现暂未开放"));
+    EXPECT_TRUE(LevelRunner::Popup(s, "Popups/RedTwoPopup").is_null()) << s["popups"].dump();
+    EXPECT_EQ(LevelRunner::Popup(s, "Popups/LittleWDPopup")["coins"], std::to_string(paid));
     EXPECT_EQ(Coins(r), paid);
 }
 

@@ -1,0 +1,29 @@
+#include "economy/WalletParts.h"
+
+#include "economy/ClaimDialogParts.h"
+#include "host/AdControl.h"
+#include "player/MyGameInfo.h"
+#include "ui/Palette.h"
+#include "ui/PuzzleMatchManager.h"
+
+namespace economy {
+
+std::shared_ptr<eng::Button> AddWalletCard(eng::Node& dialog, eng::Vec2 size, const std::string& title) {
+    dialog.size = size;
+    auto bg = AddPanel(dialog, "bg", {0, 0}, size, ui::palette::kCard);
+    bg->cornerRadius = 0.06f;
+    bg->outline = kWalletOrange;
+    bg->outlineWidth = 6;
+    auto bar =
+        AddPanel(dialog, "titleBar", {0, size.y * 0.5f - 80}, {size.x - 40, 120}, ui::palette::kWarmRed);
+    bar->cornerRadius = 0.4f;
+    AddLabel(dialog, "txtTitle", title, bar->position, 56, eng::Color::White(), size.x - 260)->bold = true;
+    return AddCloseButton(dialog, "btnClose", {size.x * 0.5f - 70, size.y * 0.5f - 80});
+}
+
+void ShowIntAdIfDue(const std::string& key) {
+    if (ui::PuzzleMatchManager::instance().HaveIntAd(key, player::MyGameInfo::instance().Alllevel()))
+        host::AdControl::Instance().ShowIntAd(key);
+}
+
+}  // namespace economy

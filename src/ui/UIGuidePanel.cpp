@@ -1,0 +1,139 @@
+#include "ui/UIGuidePanel.h"
+
+#include <algorithm>
+
+#include "core/World.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "ui/Palette.h"
+#include "ui/PopupKit.h"
+
+namespace ui {
+namespace {
+using core::Eng;
+
+constexpr eng::Vec2 kHintSize{880, 300};
+
+// A drawn pointing hand: the index finger points up and to the left, its tip at the origin.
+std::shared_ptr<eng::Node> MakeFinger() {
+    auto hand = std::make_shared<eng::Node>("finger");
+    const auto skin = eng::Color::Hex(0xffe2c4), rim = eng::Color::Hex(0x8a4b22);
+    auto palm = hand->Create<eng::Sprite>("palm", eng::Shape::RoundRect, eng::Vec2{96, 110}, skin);
+    palm->position = {62, -118};
+    palm->rotation = 30;
+    palm->cornerRadius = 0.4f;
+    palm->outline = rim;
+    palm->outlineWidth = 5;
+    auto index = hand->Create<eng::Sprite>("index", eng::Shape::RoundRect, eng::Vec2{40, 110}, skin);
+    index->position = {22, -46};
+    index->rotation = 30;
+    index->cornerRadius = 0.5f;
+    index->outline = rim;
+    index->outlineWidth = 5;
+    return hand;
+}
+}  // namespace
+
+REDTILE_PREFAB("Popups/UIGuidePanel", UIGuidePanel);
+
+UIGuidePanel::UIGuidePanel() {
+    name = "UIGuidePanel";
+    stretch = true;
+    // The panel itself lets presses through: only the spotlight and the continue button catch.
+    raycastTarget = false;
+    guideView = Add(std::make_shared<GuideView>());
+    guideView->order = 0;
+
+    effet = Create<eng::Sprite>("effet", eng::Shape::Circle, eng::Vec2{110, 110},
+                                eng::Color::Hex(0xffcf4a, 0.35f));
+    effet->outline = palette::kGold;
+    effet->outlineWidth = 6;
+    effet->order = 1;
+
+    hintObj = Create<eng::Sprite>("hintObj", eng::Shape::RoundRect, kHintSize, palette::kCard);
+    hintObj->cornerRadius = 0.16f;
+    hintObj->outline = eng::Color::Hex(0xe8a23a);
+    hintObj->outlineWidth = 6;
+    hintObj->order = 2;
+    txtStr = AddLabel(*hintObj, "txtStr", "", {0, 62}, 46, {800, 130});
+    clickGoOn = AddButton(*hintObj, "clickGoOn", "继续", {0, -78}, {280, 100});
+
+    finger = Add(MakeFinger());
+    finger->order = 3;
+
+    // Nothing shows until a step asks for it; with no target the spotlight catches every press.
+    guideView->SetActive(true);
+    guideView->ClearTarget();
+    effet->SetActive(false);
+    finger->SetActive(false);
+    hintObj->SetActive(false);
+    clickGoOn->SetActive(false);
+    clickGoOn->onClick.Add([this] {
+        if (auto press = onGoOn_) press();
+    });
+}
+
+void UIGuidePanel::ShowGuideView(eng::Rect rect) {
+    guideView->SetActive(true);
+    guideView->SetDefultTransparency();
+    guideView->SetTargetRect(rect);
+    StartFingerAnim({rect.x + rect.w / 2, rect.y + rect.h / 2});
+}
+
+void UIGuidePanel::CloseGuideView() {
+    guideView->SetActive(false);
+}
+
+void UIGuidePanel::StartFingerAnim(eng::Vec2 position, eng::Vec2 offset) {
+    if (fingerTween_) fingerTween_->Kill();
+    effet->SetActive(true);
+    finger->SetActive(true);
+    effet->position = position;
+    finger->position = position + offset;
+    fingerTween_ = Eng().tweens.MoveLocal(finger, finger->position + kFingerNod, 0.5);
+    fingerTween_->SetLoops(-1, eng::LoopType::Yoyo).SetEase(eng::Ease::Linear);
+}
+
+void UIGuidePanel::CloseFingerAnim() {
+    if (fingerTween_) fingerTween_->Kill();
+    fingerTween_.reset();
+    effet->SetActive(false);
+    finger->SetActive(false);
+}
+
+void UIGuidePanel::SetText(const std::string& str) {
+    txtStr->text = str;
+}
+
+void UIGuidePanel::ShowHint(eng::Vec2 at) {
+    const eng::Vec2 screen = EffectiveSize();
+    const float hx = std::max(0.f, (screen.x - kHintSize.x) / 2),
+                hy = std::max(0.f, (screen.y - kHintSize.y) / 2);
+    hintObj->position = {std::clamp(at.x, -hx, hx), std::clamp(at.y, -hy, hy)};
+    hintObj->SetActive(true);
+}
+
+void UIGuidePanel::HideHint() {
+    hintObj->SetActive(false);
+}
+
+void UIGuidePanel::ShowGoOn(std::function<void()> onPress, const std::string& caption) {
+    onGoOn_ = std::move(onPress);
+    if (auto* text = clickGoOn->FindAs<eng::Label>("Text")) text->text = caption;
+    clickGoOn->SetActive(true);
+}
+
+void UIGuidePanel::HideGoOn() {
+    onGoOn_ = nullptr;
+    clickGoOn->SetActive(false);
+}
+
+ReportsGuide::Report UIGuidePanel::GuideReport() const {
+    Report r;
+    r.step = stepIndex;
+    if (hintObj->ActiveSelf()) r.caption = txtStr->text;
+    if (guideView->ActiveSelf() && guideView->HasTarget()) r.spotlight = guideView->Hole();
+    return r;
+}
+
+}  // namespace ui
