@@ -134,13 +134,15 @@ json PressCell(core::SimContext& ctx, const eng::Camera& camera, eng::Vec2 world
 }
 
 // A tap on a scene with boards of its own (the swap mode's figure and palette).
-json TapNamedBoard(core::SimContext& ctx, const json& cmd, ui::BaseScene& scene, const ui::ReportsBoards& boards) {
+json TapNamedBoard(core::SimContext& ctx, const json& cmd, ui::BaseScene& scene,
+                   const ui::ReportsBoards& boards) {
     const auto names = boards.BoardNames();
     const std::string board = cmd.contains("board") ? core::SimString(cmd, "board") : names.front();
     if (std::find(names.begin(), names.end(), board) == names.end()) {
         std::string known;
         for (auto& n : names) known += (known.empty() ? "" : ", ") + n;
-        throw core::SimError("field 'board': this scene has no board '" + board + "' (there are: " + known + ")");
+        throw core::SimError("field 'board': this scene has no board '" + board + "' (there are: " + known +
+                             ")");
     }
     const auto centre = boards.CellCentre(board, core::SimInt(cmd, "x"), core::SimInt(cmd, "y"));
     if (!centre) throw core::SimError("x and y must name a cell of the board '" + board + "'");
@@ -149,7 +151,8 @@ json TapNamedBoard(core::SimContext& ctx, const json& cmd, ui::BaseScene& scene,
 
 json Tap(core::SimContext& ctx, const json& cmd) {
     if (auto* scene = ui::BaseScene::Current())
-        if (auto* boards = dynamic_cast<const ui::ReportsBoards*>(scene); boards && !boards->BoardNames().empty())
+        if (auto* boards = dynamic_cast<const ui::ReportsBoards*>(scene);
+            boards && !boards->BoardNames().empty())
             return TapNamedBoard(ctx, cmd, *scene, *boards);
     int x = core::SimInt(cmd, "x");
     int y = core::SimInt(cmd, "y");

@@ -17,6 +17,7 @@
 #include "modes/MajiaUI.h"
 #include "platform/PrefsStore.h"
 #include "player/MyGameInfo.h"
+#include "ui/GuideView.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/Format.h"
 
@@ -53,8 +54,8 @@ MJScene2::MJScene2() : ui::BaseScene("MJScene2") {
     effectsRoot_->order = 100;
     // Over the boards, under the display: the guide darkens the boards with it while a caption
     // explains the mode, and its spotlight then shows the goal picture undimmed.
-    guidePanel_ = canvas->Create<eng::Sprite>("guidePanel", eng::Shape::Rect, eng::Vec2{},
-                                              eng::Color::Black(0.55f));
+    guidePanel_ =
+        canvas->Create<eng::Sprite>("guidePanel", eng::Shape::Rect, eng::Vec2{}, eng::Color::Black(0.55f));
     guidePanel_->stretch = true;
     guidePanel_->order = -20;
     guidePanel_->visible = false;
@@ -104,6 +105,11 @@ int MJScene2::LevelNumber() const {
 void MJScene2::NextLevel() {
     // (Resources are shared and reference-counted here: nothing to release between levels.)
     SetLevelConfig();
+    PlayLevel(std::move(level));
+}
+
+void MJScene2::PlayLevel(board::Level record) {
+    level = std::move(record);
     ResetLevelData();
     UpTiles();
     StartGame();
@@ -202,7 +208,8 @@ void MJScene2::SizeCamera() {
     const float boardWidth = (blockWidth + horizontalSpacing) * (width - 1) + blockWidth;
     const float boardHeight = (blockHeight + verticalSpacing) * (height - 1) + blockHeight;
     const float pair = 2 * boardHeight + boardGap;
-    const float free = std::max(0.3f, (canvasHeight - MajiaUI::kTopBand - MajiaUI::kBottomBand) / canvasHeight);
+    const float free =
+        std::max(0.3f, (canvasHeight - MajiaUI::kTopBand - MajiaUI::kBottomBand) / canvasHeight);
     // Half a tile of margin on either side at least.
     const float worldHeight = std::max(pair / free, (boardWidth + blockWidth) * aspect);
     camera.position = {0, 0};
@@ -250,7 +257,11 @@ void MJScene2::Update(double dt) {
 void MJScene2::HandleInput() {
     auto& input = Eng().input;
     if (!input.GetMouseButtonDown()) return;
-    auto* tile = dynamic_cast<TileEntity*>(HitTest(input.MousePosition(), "Block"));
+    // The guide's spotlight darkens the boards but leaves their taps to them.
+    // A press on the display's own buttons is theirs.
+    eng::Node* hit = HitTestUI(input.MousePosition());
+    if (hit && !ui::GuideView::IsSpotlight(hit)) return;
+    auto* tile = dynamic_cast<TileEntity*>(HitTestWorld(input.MousePosition(), "Block"));
     if (tile) {
         OnClickTile(tile);
         if (isGuide) NextStep();
@@ -287,8 +298,8 @@ TileEntity* MJScene2::ChangeTile2(TileEntity* tileobj, BlockType type) {
     return Replace(tileEntities2, tilePositions2, tileobj, type);
 }
 
-TileEntity* MJScene2::Replace(board::TileGrid& grid, const std::vector<eng::Vec2>& positions,
-                              TileEntity* old, BlockType type) {
+TileEntity* MJScene2::Replace(board::TileGrid& grid, const std::vector<eng::Vec2>& positions, TileEntity* old,
+                              BlockType type) {
     const int cell = grid.IndexOf(old);
     if (cell < 0) return nullptr;
     TileEntity* fresh = gamePools->GetTileEntity3(type);

@@ -24,6 +24,9 @@
 namespace board {
 class TileEntity;
 }
+namespace ui {
+class UIGuidePanel;
+}
 
 namespace modes {
 
@@ -74,6 +77,8 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public ui::Repo
     // The stored level (1 when none is), as SetLevelConfig reads it.
     int LevelNumber() const;
     void NextLevel();
+    // Plays a level record as NextLevel plays the stored level's: reset, lift, drop-in.
+    void PlayLevel(board::Level record);
     void SetLevelConfig();
     void ResetLevelData();
     void UpTiles();
@@ -110,7 +115,8 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public ui::Repo
     void Step1();
     void Step2();
     static constexpr const char* kStep0Caption = "《方块奇旅》是一款点击方块进行交换的游戏，";
-    static constexpr const char* kStep05Caption = "在规定时间内，达成右上方的目标图形和对应颜色即可成功过关哦";
+    static constexpr const char* kStep05Caption =
+        "在规定时间内，达成右上方的目标图形和对应颜色即可成功过关哦";
     static constexpr const char* kStep1Caption = "请点击选择上方的黄色方块。";
     static constexpr const char* kStep2Caption = "再点击下方的红色方块，即可成功交换方块哦！";
     // The dark sheet over the boards while a caption explains the mode.
@@ -140,13 +146,16 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public ui::Repo
     eng::Task FallDownAsync();
     eng::Task NextStepAfter(double seconds);
     board::TileEntity* FirstOf(const board::TileGrid& grid, board::BlockType type) const;
-    // The caption bubble, the continue button and the caption of a step.
-    void ShowCaption(const std::string& text, float belowCentre);
+    // The caption bubble (at a canvas point), without the continue button.
+    void ShowCaption(const std::string& text, eng::Vec2 at);
+    void PointAt(board::TileEntity* tile, const char* caption);
+    eng::Vec2 CanvasPointOf(const board::TileEntity& tile) const;
     void RecordTrigger(board::TileEntity& tile, const std::string& trigger);
 
     std::shared_ptr<eng::Node> boardRoot_, tilesRoot_, effectsRoot_, iconCanvas_;
     std::shared_ptr<eng::Sprite> guidePanel_;
-    std::shared_ptr<ui::Popup> guidePopup_;
+    std::shared_ptr<ui::Popup> guidePopup_;     // the open guide panel (guidePopup)
+    ui::UIGuidePanel* guidePanelUi_ = nullptr;  // the same, as the panel it is
     std::string guideCaption_;
     std::vector<FiredTrigger> triggers_;
     bool winning_ = false;
