@@ -3,7 +3,8 @@
 // level at rest (nothing changed: nothing drawn), the idle hint blinking, and a tap's removal
 // and gravity from the press until the board is still. Counted per frame: the copies in the
 // frame's list, the draw calls made for the rectangles that changed, and the pixels redrawn;
-// the time is the CPU of stepping the game and drawing (the present to the screen is not in it).
+// the copies drawn from ready-coloured textures (no modulation in the blitter); the time is the
+// CPU of stepping the game and drawing (the present to the screen is not in it).
 // A level at rest still shows the timed reward's turning star once it is ready (twenty steps a
 // second): "drawn/frame" counts the frames that changed anything.
 #include <SDL.h>
@@ -62,6 +63,7 @@ struct FrameBench {
         items += f.items;
         calls += f.drawCalls;
         pixels += f.pixels;
+        tinted += f.tintedDrawn;
         ++frames;
     }
     void Report(benchmark::State& state) {
@@ -70,6 +72,7 @@ struct FrameBench {
         state.counters["drawCalls/frame"] = perFrame(double(calls));
         state.counters["pixels/frame"] = perFrame(double(pixels));
         state.counters["drawn/frame"] = perFrame(double(drawn));
+        state.counters["readyTinted/frame"] = perFrame(double(tinted));
         state.counters["frames"] = double(frames);
     }
     board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
@@ -79,14 +82,14 @@ struct FrameBench {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer;
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0;
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0;
 };
 
 void BM_FrameStillLevel(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 1.0}});  // dropped in, before the hint
     b.Frame();
-    b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
     for (auto _ : state) {
         // The hint comes after five seconds without a tap; a still level is one without it.
         b.Scene().accTime = 0;
@@ -100,7 +103,7 @@ void BM_FrameIdleHint(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
     if (b.Run({{"cmd", "state"}})["hint"] != true) throw std::runtime_error("no hint after six seconds");
-    b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
     for (auto _ : state) b.Frame();
     b.Report(state);
 }
@@ -112,19 +115,21 @@ void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
     const std::vector<std::string> rows = {"1122334455", "1223344551", "2233445511", "3344551122",
                                            "4455111233", "5511123344", "1122334455", "2233445511",
                                            "3344551122", "4455112233"};
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0;
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         b.Run({{"cmd", "board"}, {"rows", rows}});
         b.Frame();
-        b.frames = b.drawn = b.items = b.calls = b.pixels = 0;
+        b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
         state.ResumeTiming();
         b.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
         for (int i = 0; i < 600 && (b.world.Engine().NeedsFrame() || b.Scene().RunningCount() > 0); ++i)
             b.Frame();
         frames += b.frames, drawn += b.drawn, items += b.items, calls += b.calls, pixels += b.pixels;
+        tinted += b.tinted;
     }
-    b.frames = frames, b.drawn = drawn, b.items = items, b.calls = calls, b.pixels = pixels;
+    b.frames = frames, b.drawn = drawn, b.items = items, b.calls = calls, b.pixels = pixels,
+    b.tinted = tinted;
     b.Report(state);
     state.counters["frames/tap"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }

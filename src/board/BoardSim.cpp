@@ -10,10 +10,10 @@
 #include "board/Block.h"
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
+#include "board/TapTarget.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
-#include "ui/ScreenReport.h"
 
 namespace board {
 namespace {
@@ -122,46 +122,42 @@ json BoardCommand(core::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
-// A press in one frame and the release in the next, as a finger would.
-json PressCell(core::SimContext& ctx, const eng::Camera& camera, eng::Vec2 world) {
+// The board a tap on a scene with boards of its own means: "board", else the first it names.
+std::string BoardOf(const TapTarget& target, const json& cmd) {
+    const auto names = target.BoardNames();
+    if (!cmd.contains("board")) return names.empty() ? std::string() : names.front();
+    const std::string board = core::SimString(cmd, "board");
+    if (std::find(names.begin(), names.end(), board) != names.end()) return board;
+    std::string known;
+    for (auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    throw core::SimError(
+        "field 'board': this scene has no board '" + board + "'" +
+        (known.empty() ? std::string(" (it has one board)") : " (there are: " + known + ")"));
+}
+
+json Tap(core::SimContext& ctx, const json& cmd) {
+    int x = core::SimInt(cmd, "x");
+    int y = core::SimInt(cmd, "y");
     auto& engine = ctx.world.Engine();
-    const eng::Vec2 at = camera.WorldToScreen(world);
+    eng::Vec2 at;
+    if (auto* other = dynamic_cast<TapTarget*>(engine.CurrentScene())) {
+        auto point = other->CellOnScreen(BoardOf(*other, cmd), x, y);
+        if (!point) throw core::SimError("there is no cell (x, y) on this board");
+        at = *point;
+    } else {
+        auto* scene = CurrentGameScene(ctx);
+        if (!scene || scene->tilePositions.empty())
+            throw core::SimError("no board: send a 'board' command first");
+        if (cmd.contains("board")) throw core::SimError("field 'board': the classic level has one board");
+        if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
+        at = scene->camera.WorldToScreen(scene->tilePositions[x + y * scene->width]);
+    }
+    // A press in one frame and the release in the next, as a finger would.
     engine.input.PointerDown(at);
     engine.Step(ctx.frameSeconds);
     engine.input.PointerUp(at);
     engine.Step(ctx.frameSeconds);
     return {{"time", engine.time.total}};
-}
-
-// A tap on a scene with boards of its own (the swap mode's figure and palette).
-json TapNamedBoard(core::SimContext& ctx, const json& cmd, ui::BaseScene& scene,
-                   const ui::ReportsBoards& boards) {
-    const auto names = boards.BoardNames();
-    const std::string board = cmd.contains("board") ? core::SimString(cmd, "board") : names.front();
-    if (std::find(names.begin(), names.end(), board) == names.end()) {
-        std::string known;
-        for (auto& n : names) known += (known.empty() ? "" : ", ") + n;
-        throw core::SimError("field 'board': this scene has no board '" + board + "' (there are: " + known +
-                             ")");
-    }
-    const auto centre = boards.CellCentre(board, core::SimInt(cmd, "x"), core::SimInt(cmd, "y"));
-    if (!centre) throw core::SimError("x and y must name a cell of the board '" + board + "'");
-    return PressCell(ctx, scene.camera, *centre);
-}
-
-json Tap(core::SimContext& ctx, const json& cmd) {
-    if (auto* scene = ui::BaseScene::Current())
-        if (auto* boards = dynamic_cast<const ui::ReportsBoards*>(scene);
-            boards && !boards->BoardNames().empty())
-            return TapNamedBoard(ctx, cmd, *scene, *boards);
-    int x = core::SimInt(cmd, "x");
-    int y = core::SimInt(cmd, "y");
-    auto* scene = CurrentGameScene(ctx);
-    if (!scene || scene->tilePositions.empty())
-        throw core::SimError("no board: send a 'board' command first");
-    if (cmd.contains("board")) throw core::SimError("field 'board': the classic level has one board");
-    if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
-    return PressCell(ctx, scene->camera, scene->tilePositions[x + y * scene->width]);
 }
 
 void State(core::SimContext& ctx, json& state) {
@@ -214,9 +210,9 @@ REDTILE_SIM_COMMAND(
     BoardCommand);
 REDTILE_SIM_COMMAND(
     "tap",
-    R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) )"
-    R"(through the real input path: press in one frame, release in the next. On a scene with )"
-    R"(several boards "board" names the one: the swap mode's "figure" (the default) or "palette")",
+    R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) of the )"
+    R"(classic or the versus board through the real input path: press in one frame, release in the )"
+    R"(next. In the swap mode "board" names the board: "figure" (the default) or "palette")",
     Tap);
 REDTILE_SIM_STATE("board", State);
 

@@ -15,6 +15,7 @@
 
 #include "board/Board.h"
 #include "board/BoardEnums.h"
+#include "board/BoardLayers.h"
 #include "board/ClassicProps.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
@@ -158,8 +159,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     std::vector<FiredTrigger> TakeTriggers();
 
     // Nodes of the scene the board lives in.
-    eng::Node& BoardRoot() const { return *boardRoot_; }
-    eng::Node& TextCanvas() const { return *textCanvas_; }
+    eng::Node& BoardRoot() const { return *layers_.board; }
+    eng::Node& TextCanvas() const { return *layers_.textCanvas; }
 
     // ---- level flow (GameSceneLevelFlow.cpp) ----
     std::vector<int32_t> randomRecord;  // level files drawn since the scene started
@@ -236,11 +237,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     eng::Task FallDownAsync();
     eng::Task OpenBoardAfter(double seconds);
 
-    std::shared_ptr<eng::Node> boardRoot_;
-    std::shared_ptr<eng::Node> tilesRoot_;
-    std::shared_ptr<eng::Node> effectsRoot_;
-    std::shared_ptr<eng::Node> textCanvas_;
-    std::shared_ptr<eng::Node> iconCanvas_;
+    BoardLayers layers_{*this};
     std::vector<FiredTrigger> triggers_;
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};

@@ -17,13 +17,29 @@ World* gCurrent = nullptr;
 }
 
 std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/redtile";
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and would put the player's data
+    // wherever the game happened to be started: it is ignored, as other programs ignore it.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/redtile";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/redtile";
     return ".redtile";
 }
 
 std::string DefaultAssetsDir() {
-    return REDTILE_SOURCE_ASSETS;
+    // An installed game reads the assets installed with it (<prefix>/share/redtile beside
+    // <prefix>/bin), wherever the prefix was moved or unpacked; a game run from its build tree
+    // has none there and reads the source tree's. An installed game whose assets are gone
+    // names their installed place in its complaint, not a source tree the player never had.
+    static const std::string dir = [] {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string(REDTILE_SOURCE_ASSETS);
+        fs::path installed = (exe.parent_path() / REDTILE_INSTALLED_ASSETS).lexically_normal();
+        if (fs::is_regular_file(installed / "game_configuration.json", ec)) return installed.string();
+        if (fs::is_directory(REDTILE_SOURCE_ASSETS, ec)) return std::string(REDTILE_SOURCE_ASSETS);
+        return installed.string();
+    }();
+    return dir;
 }
 
 World::World(WorldOptions options) : options_(std::move(options)), previous_(gCurrent) {
@@ -37,6 +53,7 @@ World::World(WorldOptions options) : options_(std::move(options)), previous_(gCu
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) eng::log::Error("cannot create the data directory {}: {}", dir, ec.message());
+        eng::log::Info("player data in {}, assets from {}", dir, options_.assetsDir);
         dirLock_ = std::make_unique<platform::DataDirLock>(dir);
         if (dirLock_->Held()) {
             dbPath = (std::filesystem::path(dir) / "redtile.db").string();

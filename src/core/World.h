@@ -31,7 +31,7 @@ class RecordStore;
 namespace core {
 
 struct WorldOptions {
-    std::string assetsDir;  // empty: the source tree's assets folder
+    std::string assetsDir;  // empty: DefaultAssetsDir()
     std::string dataDir;    // empty with inMemory false: the user's data directory (XDG)
     bool inMemory = false;  // private in-memory stores (tests)
     uint64_t seed = 0;      // 0: seeded from the clock
@@ -133,9 +133,11 @@ inline eng::Engine& Eng() {
     return World::Current().Engine();
 }
 
-// The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile.
+// The user's data directory for redtile: $XDG_DATA_HOME/redtile or ~/.local/share/redtile,
+// the same for the installed game and for the one run from its build tree.
 std::string DefaultDataDir();
-// The assets folder of the source tree (where ./play runs the game from).
+// The installed assets (<prefix>/share/redtile) for an installed game, else the source tree's
+// assets folder (where ./play runs the game from).
 std::string DefaultAssetsDir();
 
 }  // namespace core

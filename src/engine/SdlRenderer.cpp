@@ -27,8 +27,16 @@ constexpr size_t kShapeLimit = 2048;
 constexpr size_t kShapeBytesLimit = 4u << 20;
 // A look larger than this (or a degenerate mesh) is drawn directly, not kept.
 constexpr int kShapeMaxSide = 2048;
+// Ready-coloured copies of tinted textures: the tiles' colours and the blink's steps of a
+// screen fit many times over.
+constexpr size_t kTintedLimit = 1024;
+constexpr size_t kTintedBytesLimit = 2u << 20;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 12;
+
+uint32_t TintOf(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
+}
 
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -112,6 +120,7 @@ SdlRenderer::~SdlRenderer() {
         if (pic.texture) SDL_DestroyTexture(pic.texture);
     for (auto& [look, shape] : shapeLru_)
         if (shape.texture) SDL_DestroyTexture(shape.texture);
+    for (auto& [key, tinted] : tintedLru_) SDL_DestroyTexture(tinted.texture);
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
 }
 
@@ -128,6 +137,7 @@ void SdlRenderer::AddCopy(SDL_Texture* tex, uint64_t id, int x, int y, int w, in
     if (c.a == 0 || w <= 0 || h <= 0) return;
     Item it;
     it.texture = tex;
+    it.id = id;
     it.copy = true;
     it.dst[0] = x, it.dst[1] = y, it.dst[2] = w, it.dst[3] = h;
     it.tint[0] = c.r, it.tint[1] = c.g, it.tint[2] = c.b, it.tint[3] = c.a;
@@ -169,6 +179,12 @@ void SdlRenderer::AddMesh(SDL_Texture* tex, uint64_t id, std::span<const SDL_Ver
 
 void SdlRenderer::DrawItem(const Item& it) {
     ++stats_.drawCalls;
+    if (it.tinted) {
+        ++stats_.tintedDrawn;
+        SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
+        SDL_RenderCopy(r_, it.tinted, nullptr, &dst);
+        return;
+    }
     if (it.copy) {
         SDL_SetTextureColorMod(it.texture, it.tint[0], it.tint[1], it.tint[2]);
         SDL_SetTextureAlphaMod(it.texture, it.tint[3]);
@@ -182,6 +198,61 @@ void SdlRenderer::DrawItem(const Item& it) {
     }
     SDL_RenderGeometry(r_, it.texture, frame_.vertices.data() + it.firstVertex, int(it.vertexCount),
                        frame_.indices.data() + it.firstIndex, int(it.indexCount));
+}
+
+// A tinted copy about to be drawn takes its ready-coloured texture, made now if this texture
+// was drawn in this tint in an earlier frame.
+void SdlRenderer::PrepareTinted(Item& it) {
+    const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
+    if (!it.copy || tint == 0xffffffffu) return;
+    const TintKey key{it.id, tint};
+    if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
+        tintedLru_.splice(tintedLru_.begin(), tintedLru_, found->second);
+        it.tinted = found->second->second.texture;
+        return;
+    }
+    auto seen = tintSeen_.find(key);
+    if (seen == tintSeen_.end()) {
+        // Fades and colour tweens bring a new tint every frame: the candidates are forgotten
+        // in bulk rather than tracked one by one.
+        if (tintSeen_.size() >= 4 * kTintedLimit) tintSeen_.clear();
+        tintSeen_.emplace(key, frameNumber_);
+        return;
+    }
+    if (seen->second == frameNumber_) return;
+    tintSeen_.erase(seen);
+    SDL_Texture* tex = MakeTinted(it);
+    if (!tex) return;
+    KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
+    it.tinted = tex;
+}
+
+void SdlRenderer::KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes) {
+    ++stats_.tintedMade;
+    tintedLru_.emplace_front(key, Tinted{tex, bytes});
+    tintedIndex_[key] = tintedLru_.begin();
+    tintedBytes_ += bytes;
+}
+
+// The texture's pixels with the tint multiplied in (colour and alpha), written as they are: a
+// plain blended copy of it then shows what the tinted copy of the original shows.
+SDL_Texture* SdlRenderer::MakeTinted(const Item& it) {
+    SDL_Texture* tex =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, it.dst[2], it.dst[3]);
+    if (!tex) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(it.texture, it.tint[0], it.tint[1], it.tint[2]);
+    SDL_SetTextureAlphaMod(it.texture, it.tint[3]);
+    SDL_RenderCopy(r_, it.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, before);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
 }
 
 // The rectangles where `before` and this frame draw differently: the bounds of every item
@@ -281,6 +352,17 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
                        changed_[0].w == view.w && changed_[0].h == view.h;
     stats_.rects = changed_.size();
     stats_.whole = whole;
+    // Ready-coloured textures are made before any drawing: making one switches the target.
+    for (auto& it : frame_.items) {
+        if (!it.copy) continue;
+        bool drawn = whole;
+        for (size_t i = 0; i < changed_.size() && !drawn; ++i) {
+            const SDL_Rect& rect = changed_[i];
+            drawn = it.bounds[0] < rect.x + rect.w && it.bounds[2] > rect.x &&
+                    it.bounds[1] < rect.y + rect.h && it.bounds[3] > rect.y;
+        }
+        if (drawn) PrepareTinted(it);
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     if (whole) {
         // The clear covers the whole window, side bars included, in the background.
@@ -313,7 +395,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
 
 // ---- shapes ----
 
-SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h) {
+SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h, Color tint) {
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(r_);
@@ -329,7 +411,8 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
     std::vector<SDL_Vertex> v;
     v.reserve(mesh.vertices.size());
     for (auto& x : mesh.vertices)
-        v.push_back({{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(x.color), {0, 0}});
+        v.push_back(
+            {{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(tint.WithAlpha(tint.a * x.color.a)), {0, 0}});
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), mesh.indices.data(), int(mesh.indices.size()));
     SDL_SetRenderTarget(r_, before);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
@@ -374,6 +457,12 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
             s.id = nextTextureId_++;
             ++stats_.shapesBaked;
             shapeBytes_ += size_t(s.w) * size_t(s.h) * 4;
+            // Most shapes keep their colour: it is rasterised in too, so the copies to come are
+            // unmodulated at once.
+            const SDL_Color c = ToSdl(tint);
+            if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
+                if (SDL_Texture* coloured = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, tint))
+                    KeepTinted({s.id, TintOf(c.r, c.g, c.b, c.a)}, coloured, size_t(s.w) * size_t(s.h) * 4);
             if (seenBefore) {
                 found->second->second = s;
             } else {
@@ -390,7 +479,20 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         shapeLru_.emplace_front(look, s);
         shapeIndex_[look] = shapeLru_.begin();
     }
-    // Drawn as triangles this once, tinted per vertex.
+    // Rasterised this once all the same: SDL's software renderer fills a blended triangle
+    // through a temporary surface of its own, so many small triangles cost far more than one
+    // unblended rasterisation and a copy. Coloured as it is drawn, it is copied without
+    // modulation; the texture goes once the frame is drawn.
+    if (keepable) {
+        const int dx = int(std::floor(x0)), dy = int(std::floor(y0));
+        const int w = int(std::ceil(x1)) - dx + 1, h = int(std::ceil(y1)) - dy + 1;
+        if (SDL_Texture* tex = Bake(mesh_, dx, dy, w, h, tint)) {
+            retired_.push_back(tex);
+            AddCopy(tex, nextTextureId_++, dx, dy, w, h, Color::White());
+            return;
+        }
+    }
+    // Drawn as triangles, tinted per vertex.
     std::vector<SDL_Vertex> v;
     v.reserve(mesh_.vertices.size());
     for (auto& x : mesh_.vertices) {
@@ -418,6 +520,13 @@ void SdlRenderer::Trim() {
         if (old.texture) retired_.push_back(old.texture);
         textIndex_.erase(old.key);
         textLru_.pop_back();
+    }
+    while (!tintedLru_.empty() && (tintedLru_.size() > kTintedLimit || tintedBytes_ > kTintedBytesLimit)) {
+        auto& old = tintedLru_.back();
+        tintedBytes_ -= old.second.bytes;
+        retired_.push_back(old.second.texture);
+        tintedIndex_.erase(old.first);
+        tintedLru_.pop_back();
     }
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
     retired_.clear();

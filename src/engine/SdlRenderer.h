@@ -1,6 +1,8 @@
 // The SDL2 backend of the renderer. Shapes are rasterised once per look into white textures
 // (their coverage in alpha) and drawn as tinted copies, like the text shaped by SDL_ttf and the
-// pictures loaded by SDL_image; so a frame is a list of a few hundred copies.
+// pictures loaded by SDL_image; so a frame is a list of a few hundred copies. A tint that holds
+// (a tile's colour, the hint's blink steps) is coloured into a texture of its own, since SDL's
+// software blitter copies modulated pixels several times slower than plain blended ones.
 //
 // A frame is first collected as that list and compared with the previous one: when nothing
 // differs nothing is drawn, and otherwise only the rectangles where items differ are cleared
@@ -65,6 +67,8 @@ class SdlRenderer : public Renderer {
         size_t items = 0;        // copies and meshes in the frame's list
         size_t drawCalls = 0;    // of them drawn (inside the changed rectangles)
         size_t shapesBaked = 0;  // looks rasterised into new textures
+        size_t tintedMade = 0;   // tinted copies made ready-coloured this frame
+        size_t tintedDrawn = 0;  // tinted copies drawn from a ready-coloured texture
         size_t rects = 0;        // changed rectangles drawn (0: nothing changed)
         bool whole = false;      // the whole target was drawn
         long long pixels = 0;    // pixels inside the changed rectangles
@@ -108,6 +112,10 @@ class SdlRenderer : public Renderer {
     // yet, or a rotated picture or text).
     struct Item {
         SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+        // The copy's texture with its tint already applied, when one is kept (drawn without
+        // colour or alpha modulation, which SDL's software blitter does several times slower).
+        SDL_Texture* tinted = nullptr;
         bool copy = false;
         int dst[4] = {0, 0, 0, 0};  // x, y, w, h of a copy
         uint8_t tint[4] = {255, 255, 255, 255};
@@ -127,8 +135,14 @@ class SdlRenderer : public Renderer {
     void AddMesh(SDL_Texture* tex, uint64_t id, std::span<const struct SDL_Vertex> v,
                  std::span<const int> idx);
     void DrawItem(const Item& item);
+    void PrepareTinted(Item& item);
+    SDL_Texture* MakeTinted(const Item& item);
+    struct TintKey;
+    void KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes);
     std::vector<struct SDL_Rect> ChangedSince(const DisplayList& before) const;
-    SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h);
+    // The mesh's coverage in `tint` (white: the shape's own coverage, tinted when copied).
+    SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h,
+                      Color tint = Color::White());
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
     const TextTexture* TextureFor(const std::string& text, int px, bool bold);
@@ -157,6 +171,28 @@ class SdlRenderer : public Renderer {
     size_t shapeBytes_ = 0;
     std::vector<SDL_Texture*> retired_;
     ShapeMesh mesh_;  // reused between shapes
+
+    // Tinted copies kept ready-coloured: a texture and a tint seen in two frames (a tile's
+    // colour, a step of the hint's blink) are coloured once into a texture of their own; a
+    // tint that changes every frame (a fade) stays a modulated copy and keeps no memory.
+    struct TintKey {
+        uint64_t id;
+        uint32_t tint;
+        bool operator==(const TintKey&) const = default;
+    };
+    struct TintKeyHash {
+        size_t operator()(const TintKey& k) const noexcept {
+            return size_t(k.id * 0x9e3779b97f4a7c15ull ^ k.tint);
+        }
+    };
+    struct Tinted {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+    };
+    std::list<std::pair<TintKey, Tinted>> tintedLru_;  // most recently used first
+    std::unordered_map<TintKey, std::list<std::pair<TintKey, Tinted>>::iterator, TintKeyHash> tintedIndex_;
+    std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // first seen in this frame
+    size_t tintedBytes_ = 0;
 
     DisplayList frame_, previous_;
     std::vector<struct SDL_Rect> changed_;

@@ -391,12 +391,12 @@ void MJScene2::OnSettingsButtonPressed() {
 
 // ---- runner ----------------------------------------------------------------------------------
 
-std::optional<eng::Vec2> MJScene2::CellCentre(const std::string& board, int x, int y) const {
+std::optional<eng::Vec2> MJScene2::CellOnScreen(const std::string& board, int x, int y) const {
     if (x < 0 || x >= width || y < 0 || y >= height) return std::nullopt;
     const auto& positions = board == "palette" ? tilePositions2 : tilePositions;
     const size_t cell = static_cast<size_t>(x + y * width);
     if (cell >= positions.size()) return std::nullopt;
-    return positions[cell];
+    return camera.WorldToScreen(positions[cell]);
 }
 
 void MJScene2::RecordTrigger(TileEntity& tile, const std::string& trigger) {

@@ -16,10 +16,10 @@
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/RetryScene.h"
+#include "board/TapTarget.h"
 #include "board/TileGrid.h"
 #include "engine/Sequence.h"
 #include "ui/BaseScene.h"
-#include "ui/ScreenReport.h"
 
 namespace board {
 class TileEntity;
@@ -32,7 +32,7 @@ namespace modes {
 
 class MajiaUI;
 
-class MJScene2 : public ui::BaseScene, public board::RetryScene, public ui::ReportsBoards {
+class MJScene2 : public ui::BaseScene, public board::RetryScene, public board::TapTarget {
   public:
     static constexpr const char* kLevelKey = "majia_level";
     static constexpr float kCountdown = 60;
@@ -126,7 +126,10 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public ui::Repo
 
     // ---- runner ----
     std::vector<std::string> BoardNames() const override { return {"figure", "palette"}; }
-    std::optional<eng::Vec2> CellCentre(const std::string& board, int x, int y) const override;
+    std::optional<eng::Vec2> CellOnScreen(const std::string& board, int x, int y) const override;
+    std::optional<eng::Vec2> CellOnScreen(int x, int y) const override {
+        return CellOnScreen("figure", x, y);
+    }
     // Fired animator triggers since the last call: board ("figure"/"palette"; "" off both),
     // cell, trigger.
     struct FiredTrigger {

@@ -5,9 +5,7 @@
 // reads position and visibility from the node itself, so every pickup reports the same way.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/Math.h"
 
@@ -37,17 +35,6 @@ class ReportsMarquee {
   public:
     virtual ~ReportsMarquee() = default;
     virtual std::string MarqueeText() const = 0;
-};
-
-// A scene with boards of its own that the runner's "tap" presses by cell (the classic scene's
-// one board is found without it): the swap mode's figure and palette boards.
-class ReportsBoards {
-  public:
-    virtual ~ReportsBoards() = default;
-    // The boards' names; the first is the one a tap without "board" means.
-    virtual std::vector<std::string> BoardNames() const = 0;
-    // The world centre of cell (x, y) of the named board; nothing when there is no such cell.
-    virtual std::optional<eng::Vec2> CellCentre(const std::string& board, int x, int y) const = 0;
 };
 
 }  // namespace ui

@@ -316,4 +316,57 @@ TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
     std::filesystem::remove(file);
 }
 
+// The window's renderer keeps its picture and redraws only what changed, with tinted copies
+// coloured once into textures of their own: after frames of a blink, a fade and a move, what it
+// shows is what a fresh drawing of the same scene shows.
+TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
+    auto scene = MakeScene();
+    std::vector<std::shared_ptr<eng::Sprite>> tiles;
+    const uint32_t colours[] = {0xe5484d, 0x3fb950, 0x3b82f6, 0xf5b82e};
+    for (int i = 0; i < 12; ++i) {
+        auto t = scene->canvas->Create<eng::Sprite>("T", eng::Shape::RoundRect, Vec2{50, 50},
+                                                    Color::Hex(colours[i % 4]));
+        t->position = {-150.f + 60.f * float(i % 6), -60.f + 60.f * float(i / 6)};
+        tiles.push_back(t);
+    }
+    auto label = scene->canvas->Create<eng::Label>("L", "消除方块", 30, Color::Hex(0xffe66b));
+    label->position = {0, 200};
+    auto mover =
+        scene->canvas->Create<eng::Sprite>("M", eng::Shape::Circle, Vec2{40, 40}, Color::Hex(0x9b59b6));
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    size_t tintedDrawn = 0, partial = 0;
+    {
+        eng::SdlRenderer renderer(sdl, nullptr);
+        renderer.SetKeepsPicture(true);
+        for (int f = 0; f < 40; ++f) {
+            tiles[1]->opacity = (f / 2) % 2 ? 0.35f : 1.f;                           // a blink's steps
+            tiles[4]->color.a = 1.f - 0.02f * float(f);                              // a fade
+            mover->position = {-200.f + 7.3f * float(f), -250.f + 2.1f * float(f)};  // a move
+            label->color = (f / 5) % 2 ? Color::Hex(0xffe66b) : Color::Hex(0x66ccff);
+            renderer.RenderFrame(*scene);
+            tintedDrawn += renderer.LastFrame().tintedDrawn;
+            partial += renderer.LastFrame().whole ? 0 : 1;
+        }
+        SDL_RenderFlush(sdl);
+    }
+    SDL_DestroyRenderer(sdl);
+    EXPECT_GT(tintedDrawn, 0u) << "steady tints are drawn from ready-coloured textures";
+    EXPECT_GT(partial, 30u) << "frames redraw only their changed rectangles";
+
+    auto fresh = Render(*scene);
+    int worst = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            Rgb a = RgbOf(static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x]);
+            Rgb b = RgbOf(fresh.At(x, y));
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    SDL_FreeSurface(surface);
+    EXPECT_LE(worst, 3) << "largest difference of a colour channel from a fresh drawing";
+}
+
 }  // namespace

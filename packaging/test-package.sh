@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: made from the finished build (cpack builds nothing),
+# unpacked into a temporary root the way dpkg would place it (dpkg-deb -x, no root needed) and
+# started headless from there. It must depend on Debian's runtime packages only, read the
+# assets it carries (not the source tree's) and keep the player's data under the XDG data
+# directory it is given, keeping what an earlier run left there.
+#
+# Usage: test-package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/redtile-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log"
+  fail "cpack could not make the package"
+}
+debs=("$work"/out/*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no .deb"
+deb=${debs[0]}
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case ", $depends," in *-dev[,\ :]*) fail "the package depends on a -dev package: $depends" ;; esac
+for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 fonts-wqy-microhei; do
+  case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/redtile usr/bin/redtile-server usr/share/redtile/game_configuration.json \
+  usr/share/redtile/server/config.json usr/share/applications/redtile.desktop \
+  usr/share/icons/hicolor/48x48/apps/redtile.png usr/share/icons/hicolor/256x256/apps/redtile.png; do
+  [ -e "$root/$f" ] || fail "the package does not install /$f"
+done
+grep -q '^Exec=redtile$' "$root/usr/share/applications/redtile.desktop" || fail "the desktop entry does not start redtile"
+
+# A player's environment: a home with nothing in it, the XDG data directory elsewhere, no
+# display, and no game server (a closed port: the game plays on without one).
+home=$work/home
+xdg=$work/xdg
+mkdir -p "$home"
+run() {
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$xdg" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@"
+}
+
+assets=$root/usr/share/redtile
+help=$(run "$root/usr/bin/redtile" --help)
+grep -q -- "--assets.*(default: $assets)" <<<"$help" || {
+  echo "$help"
+  fail "the installed game does not default to its installed assets $assets"
+}
+grep -q -- "--data-dir.*(default: $xdg/redtile)" <<<"$help" || fail "the data directory default is not under XDG_DATA_HOME"
+
+# First start: the data directory is made. Second start: the same one is used again, the
+# save file kept (the same file, not a new one in its place).
+shot=$work/shot.png
+run "$root/usr/bin/redtile" --headless --frames 240 --server http://127.0.0.1:1/ --screenshot "$shot" \
+  >"$work/run1.log" 2>&1 || {
+  cat "$work/run1.log"
+  fail "the installed game did not start headless"
+}
+[ -s "$shot" ] || fail "no screenshot was written"
+[ -f "$xdg/redtile/redtile.db" ] || fail "no save file under the XDG data directory"
+[ -e "$home/.local/share/redtile" ] && fail "the game wrote to ~/.local/share although XDG_DATA_HOME was given"
+grep -q "assets from $assets\$" "$xdg/redtile/redtile.log" || {
+  cat "$xdg/redtile/redtile.log"
+  fail "the log does not show the installed assets in use"
+}
+save=$(stat -c %i "$xdg/redtile/redtile.db")
+run "$root/usr/bin/redtile" --headless --frames 30 --server http://127.0.0.1:1/ >"$work/run2.log" 2>&1 || {
+  cat "$work/run2.log"
+  fail "the second start failed"
+}
+[ "$(stat -c %i "$xdg/redtile/redtile.db")" = "$save" ] || fail "the second start replaced the save file"
+[ "$(grep -c "player data in $xdg/redtile," "$xdg/redtile/redtile.log")" = 2 ] ||
+  fail "the two starts did not both use $xdg/redtile"
+
+# The unpacked server starts with the tuning file it carries.
+"$root/usr/bin/redtile-server" --help >/dev/null || fail "redtile-server does not run"
+echo "installed size: $(du -sk "$root" | cut -f1) KiB"
