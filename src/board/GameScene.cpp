@@ -88,6 +88,7 @@ void GameScene::PlayLevel(Level lvl, std::vector<int32_t> colors) {
 void GameScene::StartGame() {
     FallDown();
     StartSequence(OpenBoardAfter(1.5), "OpenBoard");
+    if (gameUi) gameUi->CheckPopup();
 }
 
 eng::Task GameScene::OpenBoardAfter(double seconds) {

@@ -209,6 +209,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     int LevelScore() const override { return levelScore; }
     void ShowRedMove() override;
     void MoveToStar(int stars) override;
+    void OnStarLightOpen() override;
+    void OnChallengeOpen() override;
 
   protected:
     // The tap on a board object while a prop is being applied.

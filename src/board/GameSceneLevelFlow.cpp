@@ -75,6 +75,14 @@ void GameScene::MoveToStar(int stars) {
     if (gameUi) gameUi->MoveToStar(stars);
 }
 
+void GameScene::OnStarLightOpen() {
+    if (gameUi) gameUi->OnStarLightOpen();
+}
+
+void GameScene::OnChallengeOpen() {
+    if (gameUi) gameUi->OnChallengeOpen();
+}
+
 int GameScene::LevelNumber() const {
     return Prefs().GetInt("next_level", 1);
 }

@@ -60,6 +60,9 @@ class ClassicScreen {
     virtual void MoveToStar(int stars) = 0;
     virtual void RedAnim2() = 0;
     virtual void ShowPigAnim2() = 0;
+    // The win envelope's box buttons: open the star or challenge box while it is unlocked.
+    virtual void OnStarLightOpen() = 0;
+    virtual void OnChallengeOpen() = 0;
 
     // The classic level screen when it is the scene in front, else null.
     static ClassicScreen* InFront();

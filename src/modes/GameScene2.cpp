@@ -382,6 +382,10 @@ void GameScene2::LaunchKnockOutSalvo() {
     const bool playerWon = aiHp <= 0;
     auto target = playerWon ? gameUi->aiTxt : gameUi->playerTxt;
     const eng::Vec2 from = playerWon ? PPos() : APos();
+    // A missile of an earlier salvo that never arrived stopped with the banner: it goes now.
+    const auto earlier = gameUi->endObj->Children();  // a copy: Destroy detaches
+    for (const auto& child : earlier)
+        if (dynamic_cast<Misslie2D*>(child.get())) child->Destroy();
     for (int i = 0; i < 3; ++i) {
         auto missile = gameUi->endObj->Create<Misslie2D>();
         missile->order = 5;

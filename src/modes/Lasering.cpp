@@ -1,24 +1,12 @@
 #include "modes/Lasering.h"
 
-#include <bit>
 #include <cmath>
 
 #include "engine/Renderer.h"
+#include "modes/LookKey.h"
 
 namespace modes {
 namespace {
-
-uint64_t Hash(std::initializer_list<float> values) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (float f : values) {
-        const uint32_t v = std::bit_cast<uint32_t>(f == 0 ? 0.f : f);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
-}
 
 void Quad(eng::ShapeMesh& mesh, eng::Vec2 a, eng::Vec2 b, eng::Vec2 across) {
     const int n = static_cast<int>(mesh.vertices.size());
@@ -49,19 +37,22 @@ void Lasering::Draw(eng::DrawContext& ctx) const {
     const float pxPerUnit = 0.5f * (m.ScaleX() + m.ScaleY());
     const float half = kWidth / 2 * pxPerUnit;
     const eng::Color tint = color.WithAlpha(color.a * opacity);
+    // The look holds up to a whole-pixel shift: the anchor's eighth of a pixel names it too.
+    const float px = std::floor((a.x - std::floor(a.x)) * 8), py = std::floor((a.y - std::floor(a.y)) * 8);
     // The glow under the stripes.
-    ctx.renderer.FillShape(Hash({1, d.x, d.y, half}), a, tint.WithAlpha(tint.a * 0.35f),
+    ctx.renderer.FillShape(LookKey({1, d.x, d.y, half, px, py}), a, tint.WithAlpha(tint.a * 0.35f),
                            [&](eng::ShapeMesh& mesh) { Quad(mesh, a, b, normal * half); });
     // Stripes of half a repeat each, shifted by the offset (kept to 1/64 of a repeat).
     const float repeat = stripeLength * pxPerUnit;
     if (repeat < 2) return;
     const float phase = std::round((offsetX - std::floor(offsetX)) * 64) / 64;
-    ctx.renderer.FillShape(Hash({2, d.x, d.y, half, repeat, phase}), a, tint, [&](eng::ShapeMesh& mesh) {
-        for (float s = -phase * repeat - repeat; s < length; s += repeat) {
-            const float from = std::max(s, 0.f), until = std::min(s + repeat / 2, length);
-            if (until > from) Quad(mesh, a + along * from, a + along * until, normal * (half * 0.6f));
-        }
-    });
+    ctx.renderer.FillShape(
+        LookKey({2, d.x, d.y, half, repeat, phase, px, py}), a, tint, [&](eng::ShapeMesh& mesh) {
+            for (float s = -phase * repeat - repeat; s < length; s += repeat) {
+                const float from = std::max(s, 0.f), until = std::min(s + repeat / 2, length);
+                if (until > from) Quad(mesh, a + along * from, a + along * until, normal * (half * 0.6f));
+            }
+        });
 }
 
 }  // namespace modes

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
+#include "modes/LookKey.h"
 #include "modes/TurnStates.h"
 #include "ui/Palette.h"
 
@@ -34,19 +34,6 @@ constexpr eng::Vec2 kTimeAt{330, -50};
 constexpr float kStripWidth = 1000;
 // The settings button's corner, kept free above the computer's strip.
 constexpr float kTopClear = 170;
-
-// FNV-1a over the numbers that decide a ring's triangles.
-struct RingHash {
-    uint64_t h = 0xcbf29ce484222325ull;
-    RingHash& Add(float f) {
-        const uint32_t v = std::bit_cast<uint32_t>(f == 0 ? 0.f : f);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ull;
-        }
-        return *this;
-    }
-};
 
 // An annulus sector with a one-pixel soft rim inside and out, in screen pixels.
 void RingMesh(eng::ShapeMesh& mesh, eng::Vec2 centre, float outer, float inner, float fromRad,
@@ -120,14 +107,9 @@ void TurnRing::Draw(eng::DrawContext& ctx) const {
         const float sweep = std::min(degrees, 360.f) * std::numbers::pi_v<float> / 180.f;
         // The angle is kept to a tenth of a degree, the anchor to an eighth of a pixel.
         const float shown = std::round(degrees * 10);
-        RingHash look;
-        look.Add(key)
-            .Add(outer)
-            .Add(inner)
-            .Add(shown)
-            .Add(std::floor(phaseX * 8))
-            .Add(std::floor(phaseY * 8));
-        ctx.renderer.FillShape(look.h, centre, tint.WithAlpha(tint.a * opacity), [&](eng::ShapeMesh& mesh) {
+        const uint64_t look =
+            LookKey({key, outer, inner, shown, std::floor(phaseX * 8), std::floor(phaseY * 8)});
+        ctx.renderer.FillShape(look, centre, tint.WithAlpha(tint.a * opacity), [&](eng::ShapeMesh& mesh) {
             RingMesh(mesh, centre, outer, inner, kTop, sweep);
         });
     };
