@@ -20,6 +20,7 @@
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
+#include "board/LevelGuide.h"
 #include "board/PropType.h"
 #include "board/RedEnvelopeTiles.h"
 #include "board/RetryScene.h"
@@ -184,8 +185,11 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     void PrepareLevel();
     // Called by the goal banner when it is done: the drop-in, then the level-start counts.
     void OnGoalsShown();
-    void StartFirstGuide();
-    void StartSecondGuide();
+    // The tutorial of the first and second level (LevelGuide), started by the drop-in.
+    void Level1Guide() { guide_.Level1Guide(); }
+    void Level2Guide() { guide_.Level2Guide(); }
+    LevelGuide& guide() { return guide_; }
+    const LevelGuide& guide() const { return guide_; }
     // The target score of level L for a configuration and the stored difficulty addition.
     static int TargetScore(const GameConfiguration& config, int L, int addScore);
 
@@ -216,7 +220,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     // The tap on a board object while a prop is being applied.
     virtual void OnPropTarget(TileEntity& tile) { props_.OnTarget(tile); }
     // One tutorial step after a tap.
-    virtual void AdvanceGuide() {}
+    virtual void AdvanceGuide() { guide_.NextStep(); }
     // After input: the idle-hint and end-check timers.
     virtual void UpdateTimers(double dt);
     // The drop-in after a replay has landed: the HUD offers the score-record dialog.
@@ -243,6 +247,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     std::vector<FiredTrigger> triggers_;
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
+    LevelGuide guide_{*this};
 };
 
 }  // namespace board
