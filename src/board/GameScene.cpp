@@ -144,6 +144,7 @@ void GameScene::ResetLevelData() {
     // A prop being chosen, the hint and the reshuffle offer belong to the level that ends here.
     props_.LevelReset();
     redTiles_.StopAll();
+    if (guide_.Running()) guide_.EndGuide();
     EnsurePools();
     gamePools->ResetAll();
     scoreTextPool->Reset();

@@ -20,8 +20,10 @@
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
+#include "board/LevelGuide.h"
 #include "board/PropType.h"
 #include "board/RedEnvelopeTiles.h"
+#include "board/RetryScene.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -46,7 +48,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene, public economy::ClassicScreen {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen, public RetryScene {
   public:
     GameScene();
     ~GameScene() override;
@@ -148,6 +150,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // Coin flights to the HUD's counters when rewards are credited.
     void RedAnim2() override { redTiles_.RedAnim2(); }
     void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
+    void ShowPos(int id, eng::Vec2 worldPos) override {
+        auto at = TextCanvas().InverseTransformPoint(worldPos);
+        redTiles_.ShowPos(id, at.x, at.y, 0);
+    }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -183,8 +189,11 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void PrepareLevel();
     // Called by the goal banner when it is done: the drop-in, then the level-start counts.
     void OnGoalsShown();
-    void StartFirstGuide();
-    void StartSecondGuide();
+    // The tutorial of the first and second level (LevelGuide), started by the drop-in.
+    void Level1Guide() { guide_.Level1Guide(); }
+    void Level2Guide() { guide_.Level2Guide(); }
+    LevelGuide& guide() { return guide_; }
+    const LevelGuide& guide() const { return guide_; }
     // The target score of level L for a configuration and the stored difficulty addition.
     static int TargetScore(const GameConfiguration& config, int L, int addScore);
 
@@ -194,8 +203,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     eng::Task EndGameAsync();
     int ProjectedReward(size_t residue) const;
     void OpenLosePopup(bool hideRevive);
-    void ReStartGame();
-    void ResurgenceGame();
+    void ReStartGame() override;
+    void ResurgenceGame() override;
     // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
     // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
@@ -215,7 +224,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // The tap on a board object while a prop is being applied.
     virtual void OnPropTarget(TileEntity& tile) { props_.OnTarget(tile); }
     // One tutorial step after a tap.
-    virtual void AdvanceGuide() {}
+    virtual void AdvanceGuide() { guide_.NextStep(); }
     // After input: the idle-hint and end-check timers.
     virtual void UpdateTimers(double dt);
     // The drop-in after a replay has landed: the HUD offers the score-record dialog.
@@ -242,6 +251,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::vector<FiredTrigger> triggers_;
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
+    LevelGuide guide_{*this};
 };
 
 }  // namespace board
