@@ -240,6 +240,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
     eng::Task FallDownAsync();
+    eng::Task ShowTilesAsTheyEnter(double seconds);
     eng::Task OpenBoardAfter(double seconds);
 
     BoardLayers layers_{*this};
