@@ -150,6 +150,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     // Coin flights to the HUD's counters when rewards are credited.
     void RedAnim2() override { redTiles_.RedAnim2(); }
     void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
+    void ShowPos(int id, eng::Vec2 worldPos) override {
+        auto at = TextCanvas().InverseTransformPoint(worldPos);
+        redTiles_.ShowPos(id, at.x, at.y, 0);
+    }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -241,6 +245,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
     eng::Task FallDownAsync();
+    eng::Task ShowTilesAsTheyEnter(double seconds);
     eng::Task OpenBoardAfter(double seconds);
 
     BoardLayers layers_{*this};
