@@ -237,7 +237,7 @@ void GameScene::UpdateHint() {
     } else {
         props_.CheckResetOffer();
     }
-    // The daily tasks' refresh joins here once the daily tasks exist.
+    player::MyGameInfo::instance().UpdateDayTasks();
 }
 
 // ---- end of level ---------------------------------------------------------------------------
