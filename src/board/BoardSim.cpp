@@ -122,19 +122,33 @@ json BoardCommand(core::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
+// The board a tap on a scene with boards of its own means: "board", else the first it names.
+std::string BoardOf(const TapTarget& target, const json& cmd) {
+    const auto names = target.BoardNames();
+    if (!cmd.contains("board")) return names.empty() ? std::string() : names.front();
+    const std::string board = core::SimString(cmd, "board");
+    if (std::find(names.begin(), names.end(), board) != names.end()) return board;
+    std::string known;
+    for (auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    throw core::SimError(
+        "field 'board': this scene has no board '" + board + "'" +
+        (known.empty() ? std::string(" (it has one board)") : " (there are: " + known + ")"));
+}
+
 json Tap(core::SimContext& ctx, const json& cmd) {
     int x = core::SimInt(cmd, "x");
     int y = core::SimInt(cmd, "y");
     auto& engine = ctx.world.Engine();
     eng::Vec2 at;
     if (auto* other = dynamic_cast<TapTarget*>(engine.CurrentScene())) {
-        auto point = other->CellOnScreen(x, y);
+        auto point = other->CellOnScreen(BoardOf(*other, cmd), x, y);
         if (!point) throw core::SimError("there is no cell (x, y) on this board");
         at = *point;
     } else {
         auto* scene = CurrentGameScene(ctx);
         if (!scene || scene->tilePositions.empty())
             throw core::SimError("no board: send a 'board' command first");
+        if (cmd.contains("board")) throw core::SimError("field 'board': the classic level has one board");
         if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
         at = scene->camera.WorldToScreen(scene->tilePositions[x + y * scene->width]);
     }
@@ -197,8 +211,8 @@ REDTILE_SIM_COMMAND(
 REDTILE_SIM_COMMAND(
     "tap",
     R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) of the )"
-    R"(classic or the versus board )"
-    R"(through the real input path: press in one frame, release in the next)",
+    R"(classic or the versus board through the real input path: press in one frame, release in the )"
+    R"(next. In the swap mode "board" names the board: "figure" (the default) or "palette")",
     Tap);
 REDTILE_SIM_STATE("board", State);
 

@@ -1,7 +1,8 @@
 // The failure dialog of a lost classic level ("Popups/FailedPopup"): best, current and target
 // score and the points still missing, with two ways on: replay from level 1, or revive after a
 // rewarded video (offered only when the board can give nothing more). Opened by the end of
-// level on the classic scene; closes itself.
+// level on the classic scene and by the swap mode's time-out; replay and revive act on the
+// scene that opened it (RetryScene). Closes itself.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ class FailedPopup : public ui::Popup {
     void HintFH(int cha);
     // Revive only, for 1.5 s: the replay button shows after that.
     void SetDelay();
+    // The swap mode's time-out: no scores, one line on what the two buttons do.
+    void TimeUp();
+    static constexpr const char* kTimeUpHint = "时间到了！\n看视频复活再得60秒，\n或从第1关重新开始。";
 
     void OnReplay();
     void OnRevive();

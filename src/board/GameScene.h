@@ -23,6 +23,7 @@
 #include "board/LevelGuide.h"
 #include "board/PropType.h"
 #include "board/RedEnvelopeTiles.h"
+#include "board/RetryScene.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -48,7 +49,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene, public economy::ClassicScreen {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen, public RetryScene {
   public:
     GameScene();
     ~GameScene() override;
@@ -150,6 +151,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // Coin flights to the HUD's counters when rewards are credited.
     void RedAnim2() override { redTiles_.RedAnim2(); }
     void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
+    void ShowPos(int id, eng::Vec2 worldPos) override {
+        auto at = TextCanvas().InverseTransformPoint(worldPos);
+        redTiles_.ShowPos(id, at.x, at.y, 0);
+    }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -206,8 +211,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     eng::Task EndGameAsync();
     int ProjectedReward(size_t residue) const;
     void OpenLosePopup(bool hideRevive);
-    void ReStartGame();
-    void ResurgenceGame();
+    void ReStartGame() override;
+    void ResurgenceGame() override;
     // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
     // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
@@ -248,6 +253,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
     eng::Task FallDownAsync();
+    eng::Task ShowTilesAsTheyEnter(double seconds);
     eng::Task OpenBoardAfter(double seconds);
 
     BoardLayers layers_{*this};

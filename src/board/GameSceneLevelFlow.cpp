@@ -250,7 +250,7 @@ void GameScene::UpdateHint() {
     } else {
         props_.CheckResetOffer();
     }
-    // The daily tasks' refresh joins here once the daily tasks exist.
+    player::MyGameInfo::instance().UpdateDayTasks();
 }
 
 // ---- end of level ---------------------------------------------------------------------------
