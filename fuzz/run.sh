@@ -18,7 +18,7 @@ bin=$(realpath -m "${FUZZ_BIN:-build/fuzz/fuzz}")
 runs_flag=()
 [ -n "${RUNS:-}" ] && runs_flag=(-runs="$RUNS")
 all=(level game_configuration workbook server_time server_config host_messages wechat_history
-  command_line sim_line rich_text format)
+  command_line sim_line rich_text format versus_switch)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${PARALLEL:-1}

@@ -20,6 +20,12 @@ void Error(httplib::Response& res, int status, const std::string& message) {
     Json(res, status, {{"success", false}, {"message", message}});
 }
 
+// A peer on this machine: the parameters change a running game, so only its own player may.
+bool FromLoopback(const httplib::Request& req) {
+    const std::string& a = req.remote_addr;
+    return a == "::1" || a.rfind("127.", 0) == 0 || a.rfind("::ffff:127.", 0) == 0;
+}
+
 bool ValidLabel(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     for (unsigned char c : s)
@@ -74,6 +80,7 @@ void Handlers::Install(httplib::Server& svr) {
     svr.Get("/api/apps/game/timestamp.action", [this](auto& q, auto& r) { Time(q, r); });
     svr.Post("/", [this](auto& q, auto& r) { Config(q, r); });
     svr.Get("/param/get", [this](auto& q, auto& r) { Param(q, r); });
+    svr.Post("/param/set", [this](auto& q, auto& r) { ParamSet(q, r); });
     svr.Get("/avatar.png", [this](auto& q, auto& r) { Avatar(q, r); });
     svr.Get("/content/size", [this](auto& q, auto& r) { ContentSize(q, r); });
     svr.Get("/content/get", [this](auto& q, auto& r) { ContentGet(q, r); });
@@ -136,9 +143,32 @@ void Handlers::Param(const httplib::Request& req, httplib::Response& res) {
     if (!req.has_param("key")) return Error(res, 400, "the query needs key=NAME");
     std::string key = req.get_param_value("key");
     if (key.empty() || key.size() > 128) return Error(res, 400, "key must be 1 to 128 characters");
-    auto& params = data_["params"];
-    nlohmann::json value = params.contains(key) ? params[key] : nlohmann::json();
+    nlohmann::json value;
+    {
+        std::lock_guard lock(mutex_);
+        const auto& params = data_["params"];
+        if (auto it = params.find(key); it != params.end()) value = *it;
+    }
     Json(res, 200, {{"success", true}, {"key", key}, {"paramValue", value}});
+}
+
+void Handlers::ParamSet(const httplib::Request& req, httplib::Response& res) {
+    if (!FromLoopback(req)) return Error(res, 403, "parameters can be set from this machine only");
+    auto body = nlohmann::json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Error(res, 400, "the body is not a JSON object");
+    auto key = body.find("key");
+    if (key == body.end() || !key->is_string() || key->get<std::string>().empty() ||
+        key->get<std::string>().size() > 128)
+        return Error(res, 400, "key must be a text of 1 to 128 characters");
+    auto value = body.find("paramValue");
+    if (value == body.end() || !(value->is_string() || value->is_number()) ||
+        (value->is_string() && value->get<std::string>().size() > 1024))
+        return Error(res, 400, "paramValue must be a number or a text of at most 1024 characters");
+    {
+        std::lock_guard lock(mutex_);
+        data_["params"][key->get<std::string>()] = *value;
+    }
+    Json(res, 200, {{"success", true}, {"key", *key}, {"paramValue", *value}});
 }
 
 void Handlers::Avatar(const httplib::Request&, httplib::Response& res) {

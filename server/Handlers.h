@@ -27,6 +27,8 @@ class Handlers {
     void Time(const httplib::Request& req, httplib::Response& res);
     void Config(const httplib::Request& req, httplib::Response& res);
     void Param(const httplib::Request& req, httplib::Response& res);
+    // Changes a parameter while the server runs (from the loopback interface only).
+    void ParamSet(const httplib::Request& req, httplib::Response& res);
     void Avatar(const httplib::Request& req, httplib::Response& res);
     void ContentSize(const httplib::Request& req, httplib::Response& res);
     void ContentGet(const httplib::Request& req, httplib::Response& res);

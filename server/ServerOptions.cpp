@@ -62,6 +62,8 @@ Endpoints (EP names; "all" names every one):
   time     GET  /api/apps/game/timestamp.action        milliseconds since 1970 UTC as text
   config   POST /  {"actionId":91004,"biz":{"projectId":N}}  {"success":true,"biz":[records]}
   param    GET  /param/get?key=NAME                     {"paramValue":VALUE}
+           POST /param/set  {"key":NAME,"paramValue":VALUE}  sets it while running (from this
+                                                        machine only; VALUE a text or number)
   avatar   GET  /avatar.png                             a small PNG picture
   content  GET  /content/size?label=Config              {"label":"Config","size":BYTES}
            GET  /content/get?label=Config               the content's bytes

@@ -10,6 +10,7 @@
 #include "board/Block.h"
 #include "board/ColorTile.h"
 #include "board/GameScene.h"
+#include "board/TapTarget.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
@@ -121,15 +122,36 @@ json BoardCommand(core::SimContext& ctx, const json& cmd) {
     return {{"time", engine.time.total}};
 }
 
+// The board a tap on a scene with boards of its own means: "board", else the first it names.
+std::string BoardOf(const TapTarget& target, const json& cmd) {
+    const auto names = target.BoardNames();
+    if (!cmd.contains("board")) return names.empty() ? std::string() : names.front();
+    const std::string board = core::SimString(cmd, "board");
+    if (std::find(names.begin(), names.end(), board) != names.end()) return board;
+    std::string known;
+    for (auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    throw core::SimError(
+        "field 'board': this scene has no board '" + board + "'" +
+        (known.empty() ? std::string(" (it has one board)") : " (there are: " + known + ")"));
+}
+
 json Tap(core::SimContext& ctx, const json& cmd) {
     int x = core::SimInt(cmd, "x");
     int y = core::SimInt(cmd, "y");
-    auto* scene = CurrentGameScene(ctx);
-    if (!scene || scene->tilePositions.empty())
-        throw core::SimError("no board: send a 'board' command first");
-    if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
     auto& engine = ctx.world.Engine();
-    eng::Vec2 at = scene->camera.WorldToScreen(scene->tilePositions[x + y * scene->width]);
+    eng::Vec2 at;
+    if (auto* other = dynamic_cast<TapTarget*>(engine.CurrentScene())) {
+        auto point = other->CellOnScreen(BoardOf(*other, cmd), x, y);
+        if (!point) throw core::SimError("there is no cell (x, y) on this board");
+        at = *point;
+    } else {
+        auto* scene = CurrentGameScene(ctx);
+        if (!scene || scene->tilePositions.empty())
+            throw core::SimError("no board: send a 'board' command first");
+        if (cmd.contains("board")) throw core::SimError("field 'board': the classic level has one board");
+        if (!scene->IsValidTileEntity(x, y)) throw core::SimError("x and y must be between 0 and 9");
+        at = scene->camera.WorldToScreen(scene->tilePositions[x + y * scene->width]);
+    }
     // A press in one frame and the release in the next, as a finger would.
     engine.input.PointerDown(at);
     engine.Step(ctx.frameSeconds);
@@ -188,8 +210,9 @@ REDTILE_SIM_COMMAND(
     BoardCommand);
 REDTILE_SIM_COMMAND(
     "tap",
-    R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) )"
-    R"(through the real input path: press in one frame, release in the next)",
+    R"({"cmd":"tap","x":X,"y":Y} presses the centre of cell (x, y) (column, row; row 0 on top) of the )"
+    R"(classic or the versus board through the real input path: press in one frame, release in the )"
+    R"(next. In the swap mode "board" names the board: "figure" (the default) or "palette")",
     Tap);
 REDTILE_SIM_STATE("board", State);
 

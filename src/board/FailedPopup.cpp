@@ -1,12 +1,13 @@
 #include "board/FailedPopup.h"
 
-#include "board/GameScene.h"
+#include "board/RetryScene.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
+#include "ui/BaseScene.h"
 #include "ui/Palette.h"
 #include "ui/PopupArgs.h"
 #include "ui/PuzzleMatchManager.h"
@@ -22,8 +23,9 @@ using economy::AddPanel;
 using ui::palette::kInk;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 
-GameScene* Classic() {
-    return dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene());
+// The classic level or the swap mode, whichever opened the dialog.
+RetryScene* Retrying() {
+    return dynamic_cast<RetryScene*>(ui::PuzzleMatchManager::instance().scene());
 }
 
 }  // namespace
@@ -118,7 +120,7 @@ void FailedPopup::OnReplay() {
     host::UmengDisMgr::Instance().CountOnPeoples("restartp");
     auto self = shared_from_this();
     Close();
-    if (auto* scene = Classic()) scene->ReStartGame();
+    if (auto* scene = Retrying()) scene->ReStartGame();
     host::AdControl::Instance().ShowIntAd("restart_int");
 }
 
@@ -135,7 +137,7 @@ eng::Task FailedPopup::ReviveAfterVideo() {
     if (co_await video != host::VideoResult::completed || done_) co_return;
     done_ = true;
     Close();
-    if (auto* scene = Classic()) scene->ResurgenceGame();
+    if (auto* scene = Retrying()) scene->ResurgenceGame();
     host::UmengDisMgr::Instance().CountOnNumber("revive_videou", player::MyGameInfo::instance().levelAndTurn);
 }
 

@@ -1,7 +1,8 @@
 // The failure dialog of a lost classic level ("Popups/FailedPopup"): best, current and target
 // score and the points still missing, with two ways on: replay from level 1, or revive after a
 // rewarded video (offered only when the board can give nothing more). Opened by the end of
-// level on the classic scene; closes itself.
+// level on the classic scene and by the swap mode's time-out; replay and revive act on the
+// scene that opened it (RetryScene). Closes itself.
 #pragma once
 
 #include <memory>

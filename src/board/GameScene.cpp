@@ -32,30 +32,19 @@ constexpr size_t kTriggerLimit = 4096;
 
 REDTILE_SCENE("GameScene", GameScene);
 
-GameScene::GameScene() : ui::BaseScene("GameScene") {
-    boardRoot_ = worldRoot->Create<eng::Node>("Board");
-    tilesRoot_ = boardRoot_->Create<eng::Node>("Tiles");
-    effectsRoot_ = boardRoot_->Create<eng::Node>("Effects");
-    effectsRoot_->order = 100;
-    textCanvas_ = canvas->Create<eng::Node>("TextCanvas");
-    textCanvas_->stretch = true;
-    textCanvas_->order = -10;  // under the HUD and every popup
-    iconCanvas_ = canvas->Create<eng::Node>("IconCanvas");
-    iconCanvas_->stretch = true;
-    iconCanvas_->order = -5;
-}
+GameScene::GameScene() : ui::BaseScene("GameScene") {}
 
 GameScene::~GameScene() = default;
 
 void GameScene::EnsurePools() {
     if (gamePools) return;
     gamePools = std::make_unique<GamePools>(
-        GamePoolParents{tilesRoot_.get(), effectsRoot_.get(), iconCanvas_.get()}, Eng().random,
+        layers_.PoolParents(), Eng().random,
         [this](TileEntity& t, const std::string& trig) { RecordTrigger(t, trig); });
     gamePools->Start();
     auto text = [] { return std::static_pointer_cast<eng::Node>(std::make_shared<ScoreText>()); };
-    scoreTextPool = std::make_unique<ObjectPool>("scoreTextPool", text, 20, textCanvas_.get());
-    showTextPool = std::make_unique<ObjectPool>("showTextPool", text, 4, textCanvas_.get());
+    scoreTextPool = std::make_unique<ObjectPool>("scoreTextPool", text, 20, layers_.textCanvas.get());
+    showTextPool = std::make_unique<ObjectPool>("showTextPool", text, 4, layers_.textCanvas.get());
     scoreTextPool->Start();
     showTextPool->Start();
 }
@@ -99,6 +88,7 @@ void GameScene::PlayLevel(Level lvl, std::vector<int32_t> colors) {
 void GameScene::StartGame() {
     FallDown();
     StartSequence(OpenBoardAfter(1.5), "OpenBoard");
+    if (gameUi) gameUi->CheckPopup();
 }
 
 eng::Task GameScene::OpenBoardAfter(double seconds) {
@@ -154,6 +144,7 @@ void GameScene::ResetLevelData() {
     // A prop being chosen, the hint and the reshuffle offer belong to the level that ends here.
     props_.LevelReset();
     redTiles_.StopAll();
+    if (guide_.Running()) guide_.EndGuide();
     EnsurePools();
     gamePools->ResetAll();
     scoreTextPool->Reset();

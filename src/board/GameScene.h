@@ -15,12 +15,15 @@
 
 #include "board/Board.h"
 #include "board/BoardEnums.h"
+#include "board/BoardLayers.h"
 #include "board/ClassicProps.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
+#include "board/LevelGuide.h"
 #include "board/PropType.h"
 #include "board/RedEnvelopeTiles.h"
+#include "board/RetryScene.h"
 #include "board/TileGrid.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ScoreConfig.h"
@@ -45,7 +48,7 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene, public economy::ClassicScreen {
+class GameScene : public ui::BaseScene, public economy::ClassicScreen, public RetryScene {
   public:
     GameScene();
     ~GameScene() override;
@@ -147,6 +150,10 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     // Coin flights to the HUD's counters when rewards are credited.
     void RedAnim2() override { redTiles_.RedAnim2(); }
     void ShowPigAnim2() override { redTiles_.ShowPigAnim2(); }
+    void ShowPos(int id, eng::Vec2 worldPos) override {
+        auto at = TextCanvas().InverseTransformPoint(worldPos);
+        redTiles_.ShowPos(id, at.x, at.y, 0);
+    }
 
     // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
     // off the board) and the trigger name, oldest first, since the last call.
@@ -157,8 +164,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     std::vector<FiredTrigger> TakeTriggers();
 
     // Nodes of the scene the board lives in.
-    eng::Node& BoardRoot() const { return *boardRoot_; }
-    eng::Node& TextCanvas() const { return *textCanvas_; }
+    eng::Node& BoardRoot() const { return *layers_.board; }
+    eng::Node& TextCanvas() const { return *layers_.textCanvas; }
 
     // ---- level flow (GameSceneLevelFlow.cpp) ----
     std::vector<int32_t> randomRecord;  // level files drawn since the scene started
@@ -182,8 +189,11 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     void PrepareLevel();
     // Called by the goal banner when it is done: the drop-in, then the level-start counts.
     void OnGoalsShown();
-    void StartFirstGuide();
-    void StartSecondGuide();
+    // The tutorial of the first and second level (LevelGuide), started by the drop-in.
+    void Level1Guide() { guide_.Level1Guide(); }
+    void Level2Guide() { guide_.Level2Guide(); }
+    LevelGuide& guide() { return guide_; }
+    const LevelGuide& guide() const { return guide_; }
     // The target score of level L for a configuration and the stored difficulty addition.
     static int TargetScore(const GameConfiguration& config, int L, int addScore);
 
@@ -193,8 +203,8 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     eng::Task EndGameAsync();
     int ProjectedReward(size_t residue) const;
     void OpenLosePopup(bool hideRevive);
-    void ReStartGame();
-    void ResurgenceGame();
+    void ReStartGame() override;
+    void ResurgenceGame() override;
     // The win payout, one sequence: 1.5 s, the level envelope, its result dialog (or the put-
     // aside rules and their forced video), then the next level.
     eng::Task OpenWinPopupAsync();
@@ -207,12 +217,14 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     int LevelScore() const override { return levelScore; }
     void ShowRedMove() override;
     void MoveToStar(int stars) override;
+    void OnStarLightOpen() override;
+    void OnChallengeOpen() override;
 
   protected:
     // The tap on a board object while a prop is being applied.
     virtual void OnPropTarget(TileEntity& tile) { props_.OnTarget(tile); }
     // One tutorial step after a tap.
-    virtual void AdvanceGuide() {}
+    virtual void AdvanceGuide() { guide_.NextStep(); }
     // After input: the idle-hint and end-check timers.
     virtual void UpdateTimers(double dt);
     // The drop-in after a replay has landed: the HUD offers the score-record dialog.
@@ -235,14 +247,11 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen {
     eng::Task FallDownAsync();
     eng::Task OpenBoardAfter(double seconds);
 
-    std::shared_ptr<eng::Node> boardRoot_;
-    std::shared_ptr<eng::Node> tilesRoot_;
-    std::shared_ptr<eng::Node> effectsRoot_;
-    std::shared_ptr<eng::Node> textCanvas_;
-    std::shared_ptr<eng::Node> iconCanvas_;
+    BoardLayers layers_{*this};
     std::vector<FiredTrigger> triggers_;
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
+    LevelGuide guide_{*this};
 };
 
 }  // namespace board

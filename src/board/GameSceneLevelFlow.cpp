@@ -75,6 +75,14 @@ void GameScene::MoveToStar(int stars) {
     if (gameUi) gameUi->MoveToStar(stars);
 }
 
+void GameScene::OnStarLightOpen() {
+    if (gameUi) gameUi->OnStarLightOpen();
+}
+
+void GameScene::OnChallengeOpen() {
+    if (gameUi) gameUi->OnChallengeOpen();
+}
+
 int GameScene::LevelNumber() const {
     return Prefs().GetInt("next_level", 1);
 }
@@ -190,20 +198,11 @@ void GameScene::OnGoalsShown() {
     auto& info = Info();
     Count().CountOnPeoples("level_startp", info.levelAndTurn);
     Count().CountOnNumber("level_startu", info.levelAndTurn);
-    if (info.isHaveGuide() == 0 && info.Alllevel() == 0) StartFirstGuide();
-    if (info.isHaveGuide() == 1 && info.Alllevel() == 1) StartSecondGuide();
+    if (info.isHaveGuide() == 0 && info.Alllevel() == 0) Level1Guide();
+    if (info.isHaveGuide() == 1 && info.Alllevel() == 1) Level2Guide();
     auto first = info.FristDataTime();
     if (first.Day() == net::GameClock2::GameClock().NowTime().Day())
         Count().CountOnPeoples("level_startp_fresh", info.levelAndTurn);
-}
-
-// The in-level tutorial is built by its own feature; until then the first two levels start
-// unguided and the tutorial flag stays as it is, so the guide still shows once it exists.
-void GameScene::StartFirstGuide() {
-    eng::log::Info("GameScene: the first-level guide is not part of this build");
-}
-void GameScene::StartSecondGuide() {
-    eng::log::Info("GameScene: the second-level guide is not part of this build");
 }
 
 // ---- frame timers and the end check ---------------------------------------------------------
@@ -238,7 +237,7 @@ void GameScene::UpdateHint() {
     } else {
         props_.CheckResetOffer();
     }
-    // The daily tasks' refresh joins here once the daily tasks exist.
+    player::MyGameInfo::instance().UpdateDayTasks();
 }
 
 // ---- end of level ---------------------------------------------------------------------------

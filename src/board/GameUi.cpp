@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/FlyRed.h"
 #include "board/GameScene.h"
 #include "board/PropBar.h"
+#include "board/PropBoxPopup.h"
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
 #include "economy/ConfigMgr.h"
@@ -139,10 +141,14 @@ GameUi::GameUi() : eng::Node("GameUi") {
     AddPanel(*coinPill, "icon", {-160, 0}, {76, 76}, eng::Color::White())->picture =
         ui::pictures::kSmallEnvelope;
     txtLevelGold = AddLabel(*coinPill, "txtLevelGold", "0.00元", {30, 0}, 40, kGold, 300);
+    red = coinPill->Create<eng::Node>("red");
+    red->position = txtLevelGold->position;
     auto cashPill = AddPanel(*top_, "cashPill", {130, -70}, {340, 84}, kPanel);
     AddPanel(*cashPill, "icon", {-130, 0}, {68, 68}, eng::Color::White(), eng::Shape::Circle)->picture =
         ui::pictures::kCoin;
     txtDayGold = AddLabel(*cashPill, "txtDayGold", "0元", {30, 0}, 40, eng::Color::White(), 240);
+    pig = cashPill->Create<eng::Node>("pig");
+    pig->position = txtDayGold->position;
 
     // Row 2: the player (avatar and user level), the level and the goal.
     imgHead =
@@ -159,6 +165,8 @@ GameUi::GameUi() : eng::Node("GameUi") {
     // Row 3: the running total.
     txtAllSocres = AddLabel(*top_, "txtAllSocres", "0", {0, -275}, 84, eng::Color::White(), 700);
     txtAllSocres->bold = true;
+    end = top_->Create<eng::Node>("end");
+    end->position = txtAllSocres->position;
 
     // Row 4: the level's score bar and its stars.
     imgPro = top_->Create<eng::ImageFill>("imgPro", eng::Vec2{760, 34}, kGold);
@@ -187,9 +195,21 @@ GameUi::GameUi() : eng::Node("GameUi") {
     haveRedBadge_->cornerRadius = 0.5f;
     txtHaveRed = AddLabel(*haveRedBadge_, "txtHaveRed", "0", {0, 0}, 32, kRed, 44);
     txtHaveRed->shrinkToFit = true;
+    // The star box's ready look: a glow turning behind it, a ring beating around it and a
+    // finger pointing at it, all off until a box can be opened.
+    aniStarligthBox = AddPanel(*bottom_, "aniStarligthBox", {-315, 150}, {170, 170},
+                               eng::Color::Hex(0xffe066, 0.45f), eng::Shape::Star);
     btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{130, 130}, eng::Color::White());
     btnStarBox->picture = ui::pictures::kStarBox;
     btnStarBox->position = {-315, 150};
+    aniStarligthBox2 = AddPanel(*btnStarBox, "aniStarligthBox2", {0, 0}, {140, 140}, eng::Color::Clear(),
+                                eng::Shape::Circle);
+    aniStarligthBox2->outline = kGold;
+    aniStarligthBox2->outlineWidth = 5;
+    finger = AddPanel(*btnStarBox, "finger", {0, 52}, {46, 40}, eng::Color::White(), eng::Shape::Triangle);
+    finger->outline = kRed;
+    finger->outlineWidth = 3;
+    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(false);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
@@ -412,6 +432,9 @@ void GameUi::Init() {
     });
     txtDayGold->text = util::ToString(red.redData.rmb) + "元";
     UpdateRed();
+    Layout();
+    if (auto* scene = dynamic_cast<GameScene*>(ui::PuzzleMatchManager::instance().scene()))
+        PublishFlyTargets(scene->TextCanvas());
     // The activity button goes once both of its rewards have been taken.
     btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
     txtReward->text.clear();
@@ -429,8 +452,9 @@ void GameUi::Init() {
         });
     UpdateProp();
     btnHaveRed->onClick.Add([this] { OnHaveRedClick(); });
+    // The box says "点击打开" once ready: a tap on it opens it.
+    btnStarBox->onClick.Add([this] { OnStarLightOpen(); });
     StartSequence(LimitCountdown(), "timed reward countdown");
-    Layout();
 }
 
 eng::Task GameUi::ShowDayGoldLater() {
@@ -598,7 +622,8 @@ void GameUi::UpdateProp() {
     // The three prop counts live with the prop buttons.
     if (auto* bar = CurrentPropBar()) bar->UpdateProp();
     auto& info = player::MyGameInfo::instance();
-    if (info.CanOpenStarBoxs() != 0) {
+    const bool ready = info.CanOpenStarBoxs() != 0;
+    if (ready) {
         txtxXingxing->text = "点击打开";
         imgStarlightPro->fillAmount = 1;
     } else {
@@ -606,6 +631,68 @@ void GameUi::UpdateProp() {
         txtxXingxing->text = util::Format("{0}/{1}", info.StarBoxs(), need);
         imgStarlightPro->fillAmount = std::min(1.f, float(info.StarBoxs()) / float(need));
     }
+    StarBoxReady(ready);
+}
+
+void GameUi::StarBoxReady(bool ready) {
+    if (ready == finger->ActiveSelf()) return;
+    for (auto& t : starBoxLooks_) t->Kill();
+    starBoxLooks_.clear();
+    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(ready);
+    if (!ready) return;
+    auto& tweens = Eng().tweens;
+    aniStarligthBox->rotation = 0;
+    aniStarligthBox2->scale = {1, 1};
+    finger->position = {0, 52};
+    // Slow looks: they need not redraw every frame.
+    starBoxLooks_.push_back(tweens.Rotate(aniStarligthBox, 359, 4));
+    starBoxLooks_.back()->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    starBoxLooks_.push_back(tweens.Scale(aniStarligthBox2, {1.15f, 1.15f}, 0.6));
+    starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
+    starBoxLooks_.push_back(tweens.MoveY(finger, 40, 0.5));
+    starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
+}
+
+void GameUi::OnStarLightOpen() {
+    auto& info = player::MyGameInfo::instance();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
+    if (info.CanOpenStarBoxs() == 0 || !scene) return;
+    {
+        platform::Database::WriteGroup opened(core::World::Current().Db());
+        info.SetCanOpenStarBoxs(0);
+        info.SetOpenStarBoxs(info.OpenStarBoxs() + 1);
+        info.SetStarBoxs(0);
+    }
+    scene->OpenPopup<PropBoxPopup>("Popups/PropBoxPopup", [](auto& box) { box.Open(BoxType::starlight); });
+    UpdateProp();
+    host::UmengDisMgr::Instance().CountOnPeoples("star_box_get");
+}
+
+void GameUi::OnChallengeOpen() {
+    auto& info = player::MyGameInfo::instance();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
+    if (info.CanOpenChallengeBoxs() == 0 || !scene) return;
+    {
+        platform::Database::WriteGroup opened(core::World::Current().Db());
+        info.SetCanOpenChallengeBoxs(0);
+        info.SetOpenChallengeBoxs(info.OpenChallengeBoxs() + 1);
+    }
+    scene->OpenPopup<PropBoxPopup>("Popups/PropBoxPopup", [](auto& box) { box.Open(BoxType::challenge); });
+    host::UmengDisMgr::Instance().CountOnPeoples("tz_box_get", info.levelAndTurn);
+}
+
+void GameUi::CheckPopup() {
+    auto& info = player::MyGameInfo::instance();
+    UpdateProp();
+    ShowHaveRed(info.HaveClickRed());
+    btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
+}
+
+void GameUi::PublishFlyTargets(const eng::Node& space) const {
+    auto& targets = FlyRed::SharedTargets();
+    targets.endPos = space.InverseTransformPoint(end->WorldPosition());
+    targets.pigPos = space.InverseTransformPoint(pig->WorldPosition());
+    targets.redPos = space.InverseTransformPoint(red->WorldPosition());
 }
 
 void GameUi::MoveToBoom() {

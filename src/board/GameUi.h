@@ -72,6 +72,17 @@ class GameUi : public eng::Node {
     void MoveToColor();
     void MoveToReset();
     void ShowRedMove();
+    // The boxes, from the win envelope's box buttons (and the star box on the HUD): each opens
+    // "Popups/PropBoxPopup" only while its box is unlocked.
+    void OnStarLightOpen();
+    void OnChallengeOpen();
+    // At each level start, once the tiles drop in: brings the HUD's waiting rewards up to date
+    // after the dialogs of the level before (the star box's ready look, the stored envelopes,
+    // the activity button).
+    void CheckPopup();
+    // Writes the positions of the fly targets `end`, `pig` and `red` into the flights' shared
+    // targets, in the space of the node the flights run on.
+    void PublishFlyTargets(const eng::Node& space) const;
     void SetLevel(int level);
     void ShowTotal(int score);
     // The stored red envelopes' count on the badge, which widens for long counts.
@@ -110,6 +121,10 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::ImageFill> imgPro, imgStarlightPro;
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
+    // The star box's ready look: a glow turning behind it, the box beating, a finger above.
+    std::shared_ptr<eng::Sprite> aniStarligthBox, aniStarligthBox2, finger;
+    // Where flying rewards land: the total (score pop-ups), the cash balance, the coin balance.
+    std::shared_ptr<eng::Node> end, pig, red;
     std::shared_ptr<PraiseImg> praise;
     // The marquee of other players' withdrawals, in the strip between the board and the
     // feature buttons.
@@ -141,6 +156,8 @@ class GameUi : public eng::Node {
     // seconds after it; then the button is ready. It ends there; a claim starts the next.
     eng::Task LimitCountdown();
     eng::TweenPtr effetSpin_;
+    void StarBoxReady(bool ready);
+    std::vector<eng::TweenPtr> starBoxLooks_;
     // Opens a feature's dialog on the current scene; a dialog not in this build is logged
     // there and nothing opens.
     static void OpenFeature(const char* path);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "board/ActivityPopup.h"
 #include "board/AutoPlayer.h"
 #include "board/GameScene.h"
 #include "board/GameUi.h"
@@ -15,6 +16,7 @@
 #include "core/World.h"
 #include "engine/Engine.h"
 #include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "ui/PuzzleMatchManager.h"
 
@@ -161,6 +163,17 @@ void State(core::SimContext& ctx, json& state) {
     state["levelFileFallbacks"] = LevelFileFallbacks::Instance().count;
     state["residue"] = classic->lastResidue;
     state["closeLevels"] = classic->closeLevels;
+    auto& info = player::MyGameInfo::instance();
+    state["boxes"] = {
+        {"starlight",
+         {{"stars", info.StarBoxs()},
+          {"need", info.openStars},
+          {"ready", info.CanOpenStarBoxs() != 0},
+          {"opened", info.OpenStarBoxs()}}},
+        {"challenge", {{"ready", info.CanOpenChallengeBoxs() != 0}, {"opened", info.OpenChallengeBoxs()}}},
+        {"props", {{"Boom", info.PropBooms()}, {"Color", info.PropColors()}, {"Reset", info.PropResetss()}}}};
+    const auto activity = ActivityPopup::Now();
+    state["activity"] = {{"stage", activity.stage}, {"step", ActivityPopup::StepName(activity.step)}};
     if (auto& hud = classic->gameUi) {
         state["hud"] = {{"total", hud->txtAllSocres->text},
                         {"goal", hud->txtGoalScore->text},
@@ -184,6 +197,10 @@ void State(core::SimContext& ctx, json& state) {
         state["hud"]["buttons"] = buttons;
         state["hud"]["newHint"] = hud->newHint->ActiveInHierarchy();
         state["hud"]["userLevel"] = hud->txtUserLevel->text;
+        state["hud"]["starBox"] = {{"text", hud->txtxXingxing->text},
+                                   {"fill", hud->imgStarlightPro->fillAmount},
+                                   {"ready", hud->aniStarligthBox->ActiveSelf()},
+                                   {"finger", hud->finger->ActiveInHierarchy()}};
         state["rewardShown"] = hud->txtReward->text;
     }
 }
@@ -216,6 +233,12 @@ REDTILE_SIM_HELP(
     R"(the level screen's buttons, for "click" by name: btnWD (withdraw, Popups/WithdrawPopup), btnLevelWD (small withdrawal, Popups/LittleWDPopup), btnFH (big withdrawal, Popups/BigWDPopup); the new players' row cButtons: btnSigin (Popups/SiginPopup), btnDayTask (Popups/DayTaskPopup), btnLottery (Popups/LottryPopup), btnLuckyBox (Popups/LuckyBoxUI), btnNewWD (Popups/NewManPopup); btnHaveRed (a stored red envelope), btnStarBox (the star box), btnLimt (the timed reward), btnXS (the activity, Popups/ActivityPopup), btnPigMoney (Popups/PigMoneyPopup), btnRecord (Popups/RecordPopup); btnProp and btnBoom, btnColor, btnReset (the props); btnSetting. A dialog this build does not have is logged as unknown in "log" and nothing opens.)");
 REDTILE_SIM_HELP(
     "state.hud",
-    R"(on the classic level: its labels (total, goal, goalState, hitTimes, reward, residue, stars, levelGold, dayGold, level, haveRed, praise, win) and "buttons": every feature button in screen order as {"name", "visible", "text": its caption}, with "newHint": whether the new players' hint shows, and "userLevel": the LV:{0} label.)");
+    R"(on the classic level: its labels (total, goal, goalState, hitTimes, reward, residue, stars, levelGold, dayGold, level, haveRed, praise, win) and "buttons": every feature button in screen order as {"name", "visible", "text": its caption}, with "newHint": whether the new players' hint shows, "userLevel": the LV:{0} label, and "starBox": the star box's progress {"text" ("{0}/{1}" or 点击打开), "fill", "ready": its ready animation on, "finger": its finger showing}.)");
+REDTILE_SIM_HELP(
+    "state.boxes",
+    R"(on the classic level: "boxes": {"starlight": {"stars" collected, "need" for the next, "ready", "opened" so far}, "challenge": {"ready", "opened"}, "props": the props owned {"Boom","Color","Reset"}}; the win envelope (Popups/OpenRedPopup4) shows "starBox"/"challengeBox" while its box buttons btnStarlight/btnChallenge are up, and Popups/PropBoxPopup shows its draw (colorNum, resetNum, boomNum, the labels txtColor/txtRest/txtBoom, collectShown for btnNo, videoShown for btnVideo, getShown for btnGet, doubled).)");
+REDTILE_SIM_HELP(
+    "state.activity",
+    R"(on the classic level: "activity": {"stage": 1 or 2, "step": apply (not applied for), applied (applied for today), collect (applied for on an earlier server day), done (both stages collected)}; Popups/ActivityPopup shows the same with "button": the one of btnApply, btnApplyed, btnGet, btnHaveGet it shows, "hongbao", "hint" (empty while hidden).)");
 
 }  // namespace board

@@ -87,15 +87,8 @@ void RedEnvelopeTiles::CreateRedTile2(int index) {
 // ---- coin flights ------------------------------------------------------------------------------
 
 void RedEnvelopeTiles::PublishFlyTargets() {
-    if (!scene_.gameUi) return;
-    auto& targets = FlyRed::SharedTargets();
-    auto at = [this](const std::shared_ptr<eng::Label>& node, eng::Vec2 fallback) {
-        return node ? scene_.TextCanvas().InverseTransformPoint(node->WorldPosition()) : fallback;
-    };
-    // Coins go to the coin balance, cash to the yuan balance, score pop-ups to the total.
-    targets.redPos = at(scene_.gameUi->txtLevelGold, targets.redPos);
-    targets.pigPos = at(scene_.gameUi->txtDayGold, targets.pigPos);
-    targets.endPos = at(scene_.gameUi->txtAllSocres, targets.endPos);
+    // Again before each flight: the HUD follows the screen's edges.
+    if (scene_.gameUi) scene_.gameUi->PublishFlyTargets(scene_.TextCanvas());
 }
 
 eng::Task RedEnvelopeTiles::FlyIcons(ObjectPool& pool, int kind, eng::Vec2 to) {

@@ -1,5 +1,6 @@
 // How board objects are drawn: each tile colour also has its own symbol, so the colours can
 // be told apart without seeing colour. Shared by the tiles, their bursts and the other modes.
+// Block1 is red and Block2 yellow: the swap mode's guide names them so ("黄色方块", "红色方块").
 #pragma once
 
 #include "board/BoardEnums.h"
@@ -20,11 +21,11 @@ inline TileLook LookOf(BlockType type) {
         case BlockType::Block1:
             return {eng::Color::Hex(0xe5484d), eng::Color::Hex(0xffe3e3), eng::Shape::Circle, 0.52f};
         case BlockType::Block2:
-            return {eng::Color::Hex(0x3fb950), eng::Color::Hex(0xe4ffe8), eng::Shape::Diamond, 0.6f};
+            return {eng::Color::Hex(0xf5b82e), eng::Color::Hex(0x7a4a00), eng::Shape::Triangle, 0.56f};
         case BlockType::Block3:
             return {eng::Color::Hex(0x3b82f6), eng::Color::Hex(0xe2edff), eng::Shape::Rect, 0.44f};
         case BlockType::Block4:
-            return {eng::Color::Hex(0xf5b82e), eng::Color::Hex(0x7a4a00), eng::Shape::Triangle, 0.56f};
+            return {eng::Color::Hex(0x3fb950), eng::Color::Hex(0xe4ffe8), eng::Shape::Diamond, 0.6f};
         case BlockType::Block5:
             return {eng::Color::Hex(0x9b5de5), eng::Color::Hex(0xf1e6ff), eng::Shape::Hexagon, 0.56f};
         case BlockType::Block6:

@@ -73,9 +73,13 @@ World::World(WorldOptions options) : options_(std::move(options)), previous_(gCu
     records_ = std::make_unique<platform::RecordStore>(*db_);
     // Commits are atomic at once; a pause may be the last moment the process lives (the
     // system may kill a paused game), so that is when they are made power-cut safe.
-    engine_->onApplicationPause.Add([db = db_.get()](bool paused) {
-        if (paused) db->Checkpoint();
+    engine_->onApplicationPause.Add([this](bool paused) {
+        if (!paused) return;
+        prefs_->Flush();
+        db_->Checkpoint();
     });
+    // Tallies kept in memory (the tiles removed) reach the file within about a second.
+    engine_->onFrameEnd.Add([this] { prefs_->FlushIfDue(); });
 }
 
 eng::Task World::RetrySaving() {

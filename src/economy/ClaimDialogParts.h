@@ -60,6 +60,11 @@ class ClassicScreen {
     virtual void MoveToStar(int stars) = 0;
     virtual void RedAnim2() = 0;
     virtual void ShowPigAnim2() = 0;
+    // Coin icons (id 1) or piggy-bank icons (any other id) fly to a point of the canvas's tree.
+    virtual void ShowPos(int id, eng::Vec2 worldPos) = 0;
+    // The win envelope's box buttons: open the star or challenge box while it is unlocked.
+    virtual void OnStarLightOpen() = 0;
+    virtual void OnChallengeOpen() = 0;
 
     // The classic level screen when it is the scene in front, else null.
     static ClassicScreen* InFront();

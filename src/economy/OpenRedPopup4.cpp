@@ -55,6 +55,18 @@ OpenRedPopup4::OpenRedPopup4() {
 
     btnOpen_ = AddOpenButton(*this, {0, -50}, kGold, kDarkRed, videoIcon_);
 
+    // Beside the envelope of a won level: the boxes that wait to be opened.
+    auto box = [this](const char* name, const char* caption, const char* picture, float x) {
+        auto b = Create<eng::Button>(name, eng::Vec2{150, 150}, eng::Color::White());
+        b->picture = picture;
+        b->position = {x, 250};
+        AddLabel(*b, "Text", caption, {0, -100}, 32, kGold, 170)->bold = true;
+        b->SetActive(false);
+        return b;
+    };
+    btnStarlight_ = box("btnStarlight", "星光宝箱", ui::pictures::kStarBox, -330);
+    btnChallenge_ = box("btnChallenge", "挑战宝箱", ui::pictures::kChallengeBox, 330);
+
     // The progress sits on a light card so the red tier figure of its title reads.
     AddPanel(*this, "proCard", {0, -330}, {760, 270}, kCard);
     txtTitle_ = AddLabel(*this, "txtTitle", "", {0, -250}, 40, kInk, 700);
@@ -74,6 +86,15 @@ void OpenRedPopup4::Start() {
     btnOpen_->onClick.Add([this] { OnOpenPrss(); });
     btnClose_->onClick.Add([this] { OnClose(); });
     btnWD_->onClick.Add([this] { OnWD(); });
+    btnStarlight_->onClick.Add([this] {
+        if (auto* screen = ClassicScreen::InFront(); screen && !done_) screen->OnStarLightOpen();
+        ShowBoxButtons();
+    });
+    btnChallenge_->onClick.Add([this] {
+        if (auto* screen = ClassicScreen::InFront(); screen && !done_) screen->OnChallengeOpen();
+        ShowBoxButtons();
+    });
+    ShowBoxButtons();
     player::MyGameInfo::instance().isOpenRed = true;
     auto progress = ProgressFor(RedWithdrawData::Instance().redData.redIcon);
     txtTitle_->text = progress.title;
@@ -83,6 +104,14 @@ void OpenRedPopup4::Start() {
     readyMark_->SetActive(progress.ready);
     host::AdControl::Instance().ShowMessageAd("hb1_msg");
     ui::Popup::Start();
+}
+
+void OpenRedPopup4::ShowBoxButtons() {
+    // The boxes open through the level screen, which shows their props landing.
+    const bool here = redType == RedType::level && !done_ && ClassicScreen::InFront();
+    auto& info = player::MyGameInfo::instance();
+    btnStarlight_->SetActive(here && info.CanOpenStarBoxs() != 0);
+    btnChallenge_->SetActive(here && info.CanOpenChallengeBoxs() != 0);
 }
 
 int OpenRedPopup4::StarsFor(int levelScore) {
@@ -268,7 +297,9 @@ nlohmann::json OpenRedPopup4::Describe() const {
             {"title", txtTitle_->text},
             {"percent", txtPercent_->text},
             {"remain", txtRemain_->text},
-            {"ready", readyMark_->ActiveSelf()}};
+            {"ready", readyMark_->ActiveSelf()},
+            {"starBox", btnStarlight_->ActiveSelf()},
+            {"challengeBox", btnChallenge_->ActiveSelf()}};
 }
 
 }  // namespace economy

@@ -56,9 +56,12 @@ class OpenRedPopup4 : public ui::Popup {
     eng::Task OpenAfterVideo();
     void Open();
     void Leave();
+    // The box buttons of a level envelope: each shows while its box waits to be opened.
+    void ShowBoxButtons();
 
     Action openCallback_, closeCallback_;
     std::shared_ptr<eng::Button> btnOpen_, btnClose_, btnWD_;
+    std::shared_ptr<eng::Button> btnStarlight_, btnChallenge_;
     std::shared_ptr<eng::Sprite> picture_, videoIcon_, readyMark_;
     std::shared_ptr<eng::Node> starGroup_;
     std::shared_ptr<eng::Sprite> stars_[3];

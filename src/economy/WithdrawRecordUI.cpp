@@ -47,7 +47,7 @@ WithdrawRecordUI::WithdrawRecordUI() {
     txtMore_ = AddLabel(*this, "txtMore", "", {0, kFirstRowY - kRowStep * kMaxRows + 20}, 28, kInk, 700);
     btnRefresh_ = AddButton(*this, "btnRefresh", "刷新", {-200, -660}, {300, 110}, kWalletOrange);
     // Says where the money goes; pressing it does nothing more.
-    btnOther_ = AddButton(*this, "btnOther", "到账以微信为准", {200, -660}, {300, 110}, kWalletGreen);
+    btnOther_ = AddButton(*this, "btnOther", "微信到账", {200, -660}, {300, 110}, kWalletGreen);
 }
 
 void WithdrawRecordUI::Start() {
@@ -55,7 +55,8 @@ void WithdrawRecordUI::Start() {
     btnRefresh_->onClick.Add([this] { Refresh(); });
     btnOther_->onClick.Add([] {});
     // Until the host tells the device id, the WeChat user id stands in for it.
-    txtUserId_->text = util::Format("用户ID：{0}", host::WeChatContral::Instance().userId);
+    const std::string& wechatId = host::WeChatContral::Instance().userId;
+    txtUserId_->text = util::Format("用户ID：{0}", wechatId.empty() ? std::string("--") : wechatId);
     std::weak_ptr<eng::Node> alive = shared_from_this();
     host::AdControl::Instance().GetAndroidID([this, alive](const std::string& id) {
         if (!alive.expired() && !IsDestroyed()) txtUserId_->text = util::Format("用户ID：{0}", id);
@@ -102,7 +103,12 @@ void WithdrawRecordUI::Fill() {
         row.position = {0, kFirstRowY - float(i) * kRowStep};
         row.FindAs<eng::Label>("txtReward")->text = util::Format("{0}", r.rmb);
         row.FindAs<eng::Label>("txtTime")->text = r.time;
-        row.FindAs<eng::Label>("txtState")->text = StateText(r.state);
+        auto* state = row.FindAs<eng::Label>("txtState");
+        state->text = StateText(r.state);
+        // Failed in red, on its way in orange, credited in green.
+        state->color = r.state == 7                    ? ui::palette::kWarmRed
+                       : r.state == 4 || r.state == 10 ? kWalletOrange
+                                                       : kWalletGreen;
         row.SetActive(true);
     }
     // Rows left from a longer list would show records that are gone.

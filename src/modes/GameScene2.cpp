@@ -16,6 +16,15 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "host/UmengDisMgr.h"
+#include "modes/Misslie2D.h"
+#include "modes/RemoteSwitch.h"
+#include "net/HttpRequester.h"
+#include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
+#include "ui/Palette.h"
+#include "ui/Transition.h"
 
 namespace modes {
 namespace {
@@ -34,69 +43,39 @@ Half HalfOf(const Board& b, StateID side) {
                                          : Half{0, b.PlayerHalfStart()};
 }
 
+host::UmengDisMgr& Count() {
+    return host::UmengDisMgr::Instance();
+}
+
 }  // namespace
 
 REDTILE_SCENE("GameScene2", GameScene2);
 
-// ---- display ---------------------------------------------------------------------------------
-
-void SceneUI::SetHP(int p, int a) {
-    playerFill = std::clamp(p / float(kFullHP), 0.0f, 1.0f);
-    aiFill = std::clamp(a / float(kFullHP), 0.0f, 1.0f);
-    playerTxt = fmt::format("{}/{}", p, kFullHP);
-    aiTxt = fmt::format("{}/{}", a, kFullHP);
-}
-
-void SceneUI::UpdatePlayer(float t) {
-    txtTime = fmt::format("{:.0f}", t);
-    playerAngle = t * 12;
-}
-
-void SceneUI::UpdateAI(float t) {
-    txtTime = fmt::format("{:.0f}", t);
-    aiAngle = t * 12;
-}
-
-void SceneUI::StartStep(StateID id) {
-    playerShown = id == StateID::PlayerMoving;
-    aiShown = !playerShown;
-    playerShown ? PlayerStep(TurnState::kMovesPerTurn) : AiStep(TurnState::kMovesPerTurn);
-}
-
-void SceneUI::PlayerStep(int step) {
-    txtPlayerStep = fmt::format("剩余步数：{}", step);
-}
-void SceneUI::AiStep(int step) {
-    txtAiStep = fmt::format("剩余步数：{}", step);
-}
-
 // ---- scene -----------------------------------------------------------------------------------
 
 GameScene2::GameScene2() : ui::BaseScene("GameScene2") {
-    boardRoot_ = worldRoot->Create<eng::Node>("Board");
-    tilesRoot_ = boardRoot_->Create<eng::Node>("Tiles");
-    effectsRoot_ = boardRoot_->Create<eng::Node>("Effects");
-    effectsRoot_->order = 100;
-    textCanvas_ = canvas->Create<eng::Node>("TextCanvas");
-    textCanvas_->stretch = true;
-    textCanvas_->order = -10;
-    iconCanvas_ = canvas->Create<eng::Node>("IconCanvas");
-    iconCanvas_->stretch = true;
-    iconCanvas_->order = -5;
+    // Each half tinted in its side's colour, under the tiles.
+    computerHalf_ = layers_.board->Create<eng::Sprite>("computerHalf", eng::Shape::RoundRect, eng::Vec2{1, 1},
+                                                       eng::Color::Hex(0xe8412f, 0.22f));
+    playerHalf_ = layers_.board->Create<eng::Sprite>("playerHalf", eng::Shape::RoundRect, eng::Vec2{1, 1},
+                                                     eng::Color::Hex(0x3f8cff, 0.22f));
+    computerHalf_->order = playerHalf_->order = -1;
+    computerHalf_->cornerRadius = playerHalf_->cornerRadius = 0.04f;
+    gameUi = canvas->Add(std::make_shared<SceneUI>());
 }
 
 GameScene2::~GameScene2() = default;
 
 void GameScene2::EnsurePools() {
     if (gamePools) return;
-    gamePools = std::make_unique<board::GamePools>(
-        board::GamePoolParents{tilesRoot_.get(), effectsRoot_.get(), iconCanvas_.get()}, Eng().random,
-        [this](TileEntity& t, const std::string& trig) {
-            if (triggers_.size() < 4096) triggers_.push_back({IndexOf(&t), trig});
-        });
+    gamePools = std::make_unique<board::GamePools>(layers_.PoolParents(), Eng().random,
+                                                   [this](TileEntity& t, const std::string& trig) {
+                                                       if (triggers_.size() < 4096)
+                                                           triggers_.push_back({IndexOf(&t), trig});
+                                                   });
     gamePools->Start();
     auto text = [] { return std::static_pointer_cast<eng::Node>(std::make_shared<board::ScoreText>()); };
-    scoreTextPool = std::make_unique<board::ObjectPool>("scoreTextPool", text, 20, textCanvas_.get());
+    scoreTextPool = std::make_unique<board::ObjectPool>("scoreTextPool", text, 20, layers_.textCanvas.get());
     scoreTextPool->Start();
 }
 
@@ -129,6 +108,33 @@ void GameScene2::NextLevel() {
     PlayLevel(level);
 }
 
+void GameScene2::ReStartGame() {
+    auto& info = player::MyGameInfo::instance();
+    info.SetReStartGameTimes(info.ReStartGameTimes() + 1);
+    info.SetIsFailding(1);
+    info.SetGameScore(0);
+    score = 0;
+    core::World::Current().Prefs().SetInt("next_level", 1);
+    NextLevel();
+}
+
+void GameScene2::CheckRemoteSwitch() {
+    const std::string base = net::ServerUrl();
+    if (base.empty()) return;
+    ++switchRequests;
+    // The answer may come after the player has left the mode: then it changes nothing.
+    std::weak_ptr<eng::Node> self = weak_from_this();
+    net::HttpRequester::Instance().GetWWW(
+        RemoteSwitch::Url(base, RemoteSwitch::Key()), [self](const std::string& text, bool ok) {
+            auto scene = self.lock();
+            if (!ok || !scene || Eng().CurrentScene() != scene.get() || !RemoteSwitch::SaysClassic(text))
+                return;
+            eng::log::Info("GameScene2: the server's switch sends the player to the classic level");
+            ui::Transition::LoadLevel("GameScene");
+            player::MyGameInfo::instance().SetIsOpenGame(1);
+        });
+}
+
 void GameScene2::InitFsm() {
     if (fsmSystem.CurrentState()) return;
     auto ai = std::make_unique<AIState>(*this);
@@ -155,7 +161,7 @@ void GameScene2::ResetLevelData() {
     gameFinished = false;
     gameDowninge = false;
     playerHP = aiHp = SceneUI::kFullHP;
-    gameUi.SetDefult();
+    gameUi->SetDefult();
     suggestedMatch = false;
     suggestedMatchBlocks.clear();
     EnsurePools();
@@ -200,6 +206,25 @@ void GameScene2::ResetLevelData() {
     if (zoom <= 0) zoom = 1;
     camera.position = {0, 0};
     camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.65f;
+    LayOutHalves();
+    Count().CountOnPeoples("level_inp", std::to_string(player::MyGameInfo::instance().Alllevel()));
+    Count().CountOnNumber("level_inu", std::to_string(player::MyGameInfo::instance().Alllevel()));
+}
+
+void GameScene2::LayOutHalves() {
+    const int cells = width * height;
+    if (cells <= 0 || static_cast<int>(tilePositions.size()) < cells) return;
+    const int split = tileEntities.board().PlayerHalfStart();
+    const eng::Vec2 topLeft = tilePositions[0], bottomRight = tilePositions[cells - 1];
+    const float pad = 0.5f * blockWidth + 0.22f;  // a frame round each half
+    // The seam between the halves: halfway between the last computer row and the first player row.
+    const float seam = 0.5f * (tilePositions[split - 1].y + tilePositions[std::min(split, cells - 1)].y);
+    const float left = topLeft.x - pad, right = bottomRight.x + pad;
+    const float top = topLeft.y + pad, bottom = bottomRight.y - pad, gap = 0.5f * verticalSpacing;
+    computerHalf_->position = {0.5f * (left + right), 0.5f * (top + seam + gap)};
+    computerHalf_->size = {right - left, top - seam - gap};
+    playerHalf_->position = {0.5f * (left + right), 0.5f * (seam - gap + bottom)};
+    playerHalf_->size = {right - left, seam - gap - bottom};
 }
 
 void GameScene2::UpTiles() {
@@ -218,6 +243,15 @@ eng::Task GameScene2::FallDownAsync() {
 
 void GameScene2::Update(double dt) {
     ui::BaseScene::Update(dt);
+    if (!tilePositions.empty()) {
+        // The strips keep off the board's top and bottom rows on any screen.
+        const float reach = 0.5f * blockHeight;
+        auto toCanvas = [this](eng::Vec2 world) {
+            return canvas->ScreenToCanvas(camera.WorldToScreen(world));
+        };
+        gameUi->Layout(toCanvas(tilePositions.front() + eng::Vec2{0, reach}).y,
+                       toCanvas(tilePositions.back() - eng::Vec2{0, reach}).y);
+    }
     // The move timers run on their own, also while a move is being resolved.
     if (gameStarted && !gameFinished)
         if (auto* state = fsmSystem.CurrentState()) state->Tick(static_cast<float>(dt));
@@ -242,6 +276,13 @@ void GameScene2::HandleInput() {
         return;
     }
     StartSequence(DestroyBlockAsync(tile), "DestroyBlockAsync");
+}
+
+std::optional<eng::Vec2> GameScene2::CellOnScreen(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    const size_t cell = static_cast<size_t>(x + y * width);
+    if (cell >= tilePositions.size()) return std::nullopt;
+    return camera.WorldToScreen(tilePositions[cell]);
 }
 
 void GameScene2::AiClick() {
@@ -299,6 +340,7 @@ eng::Task GameScene2::DestroyBlockAsync(TileEntity* tapped) {
     }
     int removed = 0;
     for (TileEntity* t : tiles) {
+        FlyDamage(*t, mover == StateID::PlayerMoving ? APos() : PPos());
         RemoveTile(*t);
         (mover == StateID::PlayerMoving ? aiHp : playerHP) -= 1;
         co_await eng::Wait(++removed <= 5 ? 0.1 : 0.01);
@@ -320,6 +362,62 @@ eng::Task GameScene2::DestroyBlockAsync(TileEntity* tapped) {
     }
 }
 
+void GameScene2::FlyDamage(const TileEntity& tile, eng::Vec2 to) {
+    auto text = scoreTextPool->Get<board::ScoreText>();
+    text->position = canvas->ScreenToCanvas(camera.WorldToScreen(tile.WorldPosition()));
+    text->text = "-1";
+    text->color = eng::Color::Hex(0xff5a4a);
+    text->opacity = 1;
+    auto* pool = scoreTextPool.get();
+    Eng()
+        .tweens.MoveLocal(text, to, 1.0)
+        ->SetEase(eng::Ease::InQuad)
+        .OnComplete([w = std::weak_ptr(text), pool] {
+            if (auto t = w.lock()) pool->ReturnObject(*t);
+        });
+}
+
+void GameScene2::LaunchKnockOutSalvo() {
+    // From the winner's hit points to the loser's: the side still standing fires.
+    const bool playerWon = aiHp <= 0;
+    auto target = playerWon ? gameUi->aiTxt : gameUi->playerTxt;
+    const eng::Vec2 from = playerWon ? PPos() : APos();
+    // A missile of an earlier salvo that never arrived stopped with the banner: it goes now.
+    const auto earlier = gameUi->endObj->Children();  // a copy: Destroy detaches
+    for (const auto& child : earlier)
+        if (dynamic_cast<Misslie2D*>(child.get())) child->Destroy();
+    for (int i = 0; i < 3; ++i) {
+        auto missile = gameUi->endObj->Create<Misslie2D>();
+        missile->order = 5;
+        // Canvas units: the salvo crosses the screen within the 1.5 s of the banner.
+        missile->AddSpeed = 2400;
+        missile->MaxSpeed = 3000;
+        missile->hitRadius = 40;
+        missile->target = target;
+        missile->position = from + eng::Vec2{(i - 1) * 260.f, 0};
+        // Fanned out, so the three curve in from different sides.
+        missile->rotation = (playerWon ? 0.f : 180.f) + (i - 1) * 50.f;
+        auto body =
+            missile->Create<eng::Sprite>("body", eng::Shape::Triangle, eng::Vec2{44, 90}, ui::palette::kGold);
+        auto flame = missile->Create<eng::Sprite>("flame", eng::Shape::Circle, eng::Vec2{34, 34},
+                                                  eng::Color::Hex(0xff7a2a));
+        flame->position = {0, -52};
+        std::weak_ptr<Misslie2D> weak = missile;
+        missile->onExplode.Add([weak] {
+            auto m = weak.lock();
+            if (!m) return;
+            // The hit: the missile becomes a flash that grows and fades.
+            for (auto& child : m->Children()) child->SetActive(false);
+            auto flash = m->Create<eng::Sprite>("flash", eng::Shape::Star, eng::Vec2{120, 120},
+                                                eng::Color::Hex(0xfff2a0));
+            Eng().tweens.Scale(flash, {2.2f, 2.2f}, 0.35);
+            Eng().tweens.Fade(flash, 0.f, 0.35)->OnComplete([weak] {
+                if (auto mm = weak.lock()) mm->Destroy();
+            });
+        });
+    }
+}
+
 void GameScene2::RemoveTile(TileEntity& tile) {
     tile.ShowHighlight(false);
     if (auto* burst = gamePools->GetParticles(tile)) {
@@ -334,13 +432,14 @@ void GameScene2::RemoveTile(TileEntity& tile) {
 }
 
 void GameScene2::UpdateScore() {
-    gameUi.SetHP(playerHP, aiHp);
+    gameUi->SetHP(playerHP, aiHp);
     if (playerHP <= 0 || aiHp <= 0) gameFinished = true;
 }
 
 eng::Task GameScene2::KnockOutAsync() {
     co_await eng::Wait(0.5);
-    gameUi.KO();
+    gameUi->KO();
+    LaunchKnockOutSalvo();
     co_await eng::Wait(1.5);
     NextLevel();
 }

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/BoardLayers.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
 #include "board/ObjectPool.h"
+#include "board/TapTarget.h"
 #include "board/TileGrid.h"
 #include "engine/Sequence.h"
 #include "modes/Fsm.h"
+#include "modes/SceneUI.h"
 #include "modes/TurnStates.h"
 #include "ui/BaseScene.h"
 
@@ -26,28 +29,7 @@ class TileEntity;
 
 namespace modes {
 
-// What the versus display shows, as values and texts; the scene keeps it current.
-struct SceneUI {
-    static constexpr int kFullHP = 100;
-    std::string playerTxt, aiTxt;  // "{0}/{1}" hit points
-    float playerFill = 1, aiFill = 1;
-    std::string txtTime;
-    std::string txtPlayerStep, txtAiStep;
-    bool playerShown = false, aiShown = false;  // the turn panels
-    float playerAngle = 0, aiAngle = 0;         // the timer rings
-    int koShown = 0;                            // knock-outs shown
-
-    void SetDefult() { SetHP(kFullHP, kFullHP); }
-    void SetHP(int p, int a);
-    void UpdatePlayer(float t);
-    void UpdateAI(float t);
-    void StartStep(StateID id);
-    void PlayerStep(int step);
-    void AiStep(int step);
-    void KO() { ++koShown; }
-};
-
-class GameScene2 : public ui::BaseScene, public TurnHost {
+class GameScene2 : public ui::BaseScene, public TurnHost, public board::TapTarget {
   public:
     static constexpr const char* kNotYourTurn = "还未到您出手。";
     static constexpr const char* kOwnHalfOnly = "只可点击己方区域。";
@@ -68,7 +50,7 @@ class GameScene2 : public ui::BaseScene, public TurnHost {
     int playerHP = SceneUI::kFullHP;
     int aiHp = SceneUI::kFullHP;
     FSMSystem fsmSystem;
-    SceneUI gameUi;
+    std::shared_ptr<SceneUI> gameUi;
 
     bool suggestedMatch = false;
     std::vector<board::TileEntity*> suggestedMatchBlocks;
@@ -93,6 +75,15 @@ class GameScene2 : public ui::BaseScene, public TurnHost {
     void InitFsm();
     void StartGame();
     void NextLevel();
+    // A fresh start of the player's classic run as well (restart count + 1, marked failed, the
+    // score and the classic level back to 1), then a new match.
+    void ReStartGame();
+
+    // Where damage numbers fly: the player's and the computer's hit points, on the canvas.
+    eng::Vec2 PPos() const { return gameUi->PlayerHPPosition(); }
+    eng::Vec2 APos() const { return gameUi->AiHPPosition(); }
+    // The score of this scene's run (ReStartGame clears it; the versus mode scores nothing).
+    int score = 0;
 
     // The cell's tile's group as one move of the side whose turn it is.
     eng::Task DestroyBlockAsync(board::TileEntity* tile);
@@ -108,16 +99,22 @@ class GameScene2 : public ui::BaseScene, public TurnHost {
     bool InPlayerHalf(int cell) const { return cell >= tileEntities.board().PlayerHalfStart(); }
 
     // ---- TurnHost ----
-    void StartStep(StateID mover) override { gameUi.StartStep(mover); }
-    void UpdatePlayer(float t) override { gameUi.UpdatePlayer(t); }
-    void UpdateAI(float t) override { gameUi.UpdateAI(t); }
-    void PlayerStep(int n) override { gameUi.PlayerStep(n); }
-    void AiStep(int n) override { gameUi.AiStep(n); }
+    void StartStep(StateID mover) override { gameUi->StartStep(mover); }
+    void UpdatePlayer(float t) override { gameUi->UpdatePlayer(t); }
+    void UpdateAI(float t) override { gameUi->UpdateAI(t); }
+    void PlayerStep(int n) override { gameUi->PlayerStep(n); }
+    void AiStep(int n) override { gameUi->AiStep(n); }
     void HighlightRandomMatch() override;
     void ClickHightLight() override;
     void AiClick() override;
-    // The server's switch to the classic mode is not asked yet: every turn stays versus.
-    void CheckRemoteSwitch() override {}
+    // Asks the game server's switch parameter (RemoteSwitch.h); "1" loads the classic level.
+    // Without a configured server nothing is asked.
+    void CheckRemoteSwitch() override;
+    // Switch requests sent since the scene started.
+    int switchRequests = 0;
+
+    // ---- TapTarget ----
+    std::optional<eng::Vec2> CellOnScreen(int x, int y) const override;
 
     // Fired animator triggers ({cell, trigger}) since the last call, for tests and the runner.
     struct FiredTrigger {
@@ -135,8 +132,13 @@ class GameScene2 : public ui::BaseScene, public TurnHost {
     eng::Task FallDownAsync();
     eng::Task ShowRefilledAfter(double seconds, std::vector<board::TileEntity*> tiles);
     eng::Task KnockOutAsync();
+    void FlyDamage(const board::TileEntity& tile, eng::Vec2 to);
+    // The winner's salvo at the loser's hit points (Misslie2D), over the KO banner.
+    void LaunchKnockOutSalvo();
+    void LayOutHalves();
 
-    std::shared_ptr<eng::Node> boardRoot_, tilesRoot_, effectsRoot_, textCanvas_, iconCanvas_;
+    board::BoardLayers layers_{*this};
+    std::shared_ptr<eng::Sprite> computerHalf_, playerHalf_;
     std::vector<FiredTrigger> triggers_;
 };
 

@@ -61,10 +61,19 @@ REDTILE_INT_PROPERTY(TodayDanglingBox, "TodayDanglingBox", 0)
 REDTILE_INT_PROPERTY(TodayLottery, "TodayLottery", 0)
 REDTILE_INT_PROPERTY(DayLotteryTime, "DayLotteryTime", 0)
 REDTILE_INT_PROPERTY(TodayAdvancedBox, "TodayAdvancedBox", 0)
-REDTILE_INT_PROPERTY(RemoveTile1, "RemoveTile1", 0)
-REDTILE_INT_PROPERTY(RemoveTile2, "RemoveTile2", 0)
-REDTILE_INT_PROPERTY(RemoveTile3, "RemoveTile3", 0)
-REDTILE_INT_PROPERTY(RemoveTile4, "RemoveTile4", 0)
+// Counted per tile removed, many times a second: written within a second rather than at once
+// (a kill may lose the last second of them; they only measure the daily tasks' progress).
+#define REDTILE_TALLY_PROPERTY(Name, Key, Default) \
+    int MyGameInfo::Name() const {                 \
+        return Prefs().GetInt(Key, Default);       \
+    }                                              \
+    void MyGameInfo::Set##Name(int v) {            \
+        Prefs().SetIntLater(Key, v);               \
+    }
+REDTILE_TALLY_PROPERTY(RemoveTile1, "RemoveTile1", 0)
+REDTILE_TALLY_PROPERTY(RemoveTile2, "RemoveTile2", 0)
+REDTILE_TALLY_PROPERTY(RemoveTile3, "RemoveTile3", 0)
+REDTILE_TALLY_PROPERTY(RemoveTile4, "RemoveTile4", 0)
 REDTILE_INT_PROPERTY(LuckyOneTimes, "LuckyOneTimes", 3)
 REDTILE_INT_PROPERTY(LuckyTenTimes, "LuckyTenTimes", 5)
 REDTILE_INT_PROPERTY(AllLuckyTenTimes, "AllLuckyTenTimes", 1)

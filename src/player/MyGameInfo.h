@@ -58,6 +58,7 @@ class MyGameInfo {
     eng::Event<> onVideoWatched;     // a new AllVideo total: one more rewarded video watched
     eng::Event<> onNewUserProgress;  // a figure of the new-user ladder moved (videos, tasks)
     eng::Event<> onStartOfRun;       // Init, before its day check: the balance does its own
+    eng::Event<> onDayTasksChanged;  // UpdateDayTasks: an open task list shows the counters again
 
     // ---- persisted values ----
     // 0 until the first red envelope was credited, then 1 for ever: every store writes 1. [0]
@@ -259,6 +260,9 @@ class MyGameInfo {
     static bool IsOneDay(const util::DateTime& day1, const util::DateTime& day2);
     bool IsDaySigin() const;
     bool IsPhoneSigin() const;
+    // The daily-task progress may have moved (asked at every end check of a level): tells
+    // whoever shows it.
+    void UpdateDayTasks() { onDayTasksChanged(); }
 
     // ---- the key table, for the runner and the tests ----
     struct Property {

@@ -12,7 +12,9 @@ namespace ui {
 namespace {
 using core::Eng;
 
-constexpr eng::Vec2 kHintSize{880, 300};
+constexpr eng::Vec2 kHintSize{900, 300};
+constexpr float kHintHeightAlone = 180;  // the bubble without its continue button
+constexpr float kScreenMargin = 24;      // between the bubble and the screen's edges
 
 // A drawn pointing hand: the index finger points up and to the left, its tip at the origin.
 std::shared_ptr<eng::Node> MakeFinger() {
@@ -55,7 +57,7 @@ UIGuidePanel::UIGuidePanel() {
     hintObj->outline = eng::Color::Hex(0xe8a23a);
     hintObj->outlineWidth = 6;
     hintObj->order = 2;
-    txtStr = AddLabel(*hintObj, "txtStr", "", {0, 62}, 46, {800, 130});
+    txtStr = AddLabel(*hintObj, "txtStr", "", {0, 62}, 42, {840, 130});
     clickGoOn = AddButton(*hintObj, "clickGoOn", "继续", {0, -78}, {280, 100});
 
     finger = Add(MakeFinger());
@@ -68,6 +70,7 @@ UIGuidePanel::UIGuidePanel() {
     finger->SetActive(false);
     hintObj->SetActive(false);
     clickGoOn->SetActive(false);
+    LayoutHint();
     clickGoOn->onClick.Add([this] {
         if (auto press = onGoOn_) press();
     });
@@ -106,11 +109,16 @@ void UIGuidePanel::SetText(const std::string& str) {
 }
 
 void UIGuidePanel::ShowHint(eng::Vec2 at) {
-    const eng::Vec2 screen = EffectiveSize();
-    const float hx = std::max(0.f, (screen.x - kHintSize.x) / 2),
-                hy = std::max(0.f, (screen.y - kHintSize.y) / 2);
-    hintObj->position = {std::clamp(at.x, -hx, hx), std::clamp(at.y, -hy, hy)};
+    hintAt_ = at;
+    PlaceHint();
     hintObj->SetActive(true);
+}
+
+void UIGuidePanel::PlaceHint() {
+    const eng::Vec2 screen = EffectiveSize();
+    const float hx = std::max(0.f, (screen.x - hintObj->size.x) / 2 - kScreenMargin);
+    const float hy = std::max(0.f, (screen.y - hintObj->size.y) / 2 - kScreenMargin);
+    hintObj->position = {std::clamp(hintAt_.x, -hx, hx), std::clamp(hintAt_.y, -hy, hy)};
 }
 
 void UIGuidePanel::HideHint() {
@@ -121,11 +129,21 @@ void UIGuidePanel::ShowGoOn(std::function<void()> onPress, const std::string& ca
     onGoOn_ = std::move(onPress);
     if (auto* text = clickGoOn->FindAs<eng::Label>("Text")) text->text = caption;
     clickGoOn->SetActive(true);
+    LayoutHint();
 }
 
 void UIGuidePanel::HideGoOn() {
     onGoOn_ = nullptr;
     clickGoOn->SetActive(false);
+    LayoutHint();
+}
+
+// The bubble is as tall as what it holds: the caption alone, or the caption over the button.
+void UIGuidePanel::LayoutHint() {
+    const bool button = clickGoOn->ActiveSelf();
+    hintObj->size = {kHintSize.x, button ? kHintSize.y : kHintHeightAlone};
+    txtStr->position = {0, button ? 62.f : 0.f};
+    PlaceHint();
 }
 
 ReportsGuide::Report UIGuidePanel::GuideReport() const {

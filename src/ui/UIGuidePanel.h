@@ -62,6 +62,9 @@ class UIGuidePanel : public Popup, public ReportsGuide {
     Report GuideReport() const override;
 
   private:
+    void LayoutHint();
+    void PlaceHint();
+    eng::Vec2 hintAt_;  // where the bubble was asked to go
     eng::TweenPtr fingerTween_;
     std::function<void()> onGoOn_;
 };

@@ -61,7 +61,10 @@ TEST(HudButtons, EachOpensItsDialogOrLogsThatTheDialogIsUnknown) {
             EXPECT_EQ(Keys(s), (std::vector<std::string>{"record_icon", "record_show"}));
         }
         // The back key would only add the exit dialog on top: the dialog's own close button.
-        if (opened) r.Run({{"cmd", "press"}, {"popup", c.path}, {"button", "btnClose"}});
+        if (opened) {
+            r.Run({{"cmd", "press"}, {"popup", c.path}, {"button", "btnClose"}});
+            r.Advance(0.6);  // the activity shrinks into its button first
+        }
     }
 }
 

@@ -9,14 +9,15 @@
 #include "board/GameScene.h"
 #include "board/GameUi.h"
 #include "board/PropBar.h"
-#include "ui/PuzzleMatchManager.h"
+#include "economy/RedWithdrawData.h"
 #include "support/LevelRunner.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace {
 
 using nlohmann::json;
-using testing_support::LevelRunner;
 using testing_support::ClearTwoHalves;
+using testing_support::LevelRunner;
 using testing_support::Rows;
 
 board::GameScene& Classic() {
@@ -135,6 +136,20 @@ TEST(Hud, TheFailureDialogWithoutReviveClosesUpAroundItsButton) {
     EXPECT_TRUE(Inside(button, f));
     EXPECT_LT(button.bottom - f.bottom, 100) << "no empty band under the only button";
     EXPECT_FALSE(popup->btnRestart->color == eng::Color::White()) << "no white button on the cream frame";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hud, TheCoinBalanceShowsWholeCentsOfYuan) {
+    LevelRunner r;
+    r.Run({{"cmd", "start"}});
+    auto& red = economy::RedWithdrawData::Instance();
+    red.UpdateRedIcon(12399 - red.redData.redIcon);
+    EXPECT_EQ(r.State()["hud"]["levelGold"], "1.23元") << "cents cut, not rounded";
+    red.UpdateRedIcon(99 - red.redData.redIcon);
+    EXPECT_EQ(r.State()["hud"]["levelGold"], "0.00元");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "core/World.h"
 #include "economy/RedType.h"
 #include "engine/Resources.h"
-#include "ui/PuzzleMatchManager.h"
 #include "support/LevelRunner.h"
 #include "ui/Pictures.h"
+#include "ui/PuzzleMatchManager.h"
 
 namespace {
 

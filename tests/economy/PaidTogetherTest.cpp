@@ -18,6 +18,9 @@
 #include "economy/RedTwoPopup.h"
 #include "economy/RedWithdrawData.h"
 #include "economy/WithdrawFeedback.h"
+#include "features/DayTaskPopup.h"
+#include "features/LottryPopup.h"
+#include "features/LuckyBoxUI.h"
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
@@ -98,6 +101,78 @@ const Payout kPayouts[] = {
      }},
 };
 
+// The daily features compare against the server day that the start of a run takes.
+void KnowToday() {
+    player::MyGameInfo::instance().today = util::DateTime::FromCivil(2026, 5, 4, 12);
+}
+
+template <class T>
+T& OpenFeature(ui::BaseScene& scene, const char* path) {
+    auto popup = scene.OpenPopup<T>(path);
+    EXPECT_NE(popup, nullptr) << path;
+    return *popup;
+}
+
+const Payout kDailyPayouts[] = {
+    {"a daily task", [] { KnowToday(), player::MyGameInfo::instance().SetTodaylevel(5); },
+     [](ui::BaseScene& scene) {
+         OpenFeature<features::DayTaskPopup>(scene, "Popups/DayTaskPopup").OnGet(1);
+         OpenTopEnvelope(scene);
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("IsGetTodayTask1") == 1,
+                                  prefs.GetInt("TodayHaveGetTasks") == 1};
+     }},
+    {"the daily sign-in", KnowToday,
+     [](ui::BaseScene& scene) {
+         OpenFeature<features::DayTaskPopup>(scene, "Popups/DayTaskPopup").OnSigin();
+         OpenTopEnvelope(scene);
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("SiginTimes") == 1,
+                                  prefs.GetInt("IsGetTodayTask0") == 1,
+                                  !prefs.GetString("SiginDataTime").empty()};
+     }},
+    {"a lottery spin", [] {},
+     [](ui::BaseScene& scene) { OpenFeature<features::LottryPopup>(scene, "Popups/LottryPopup").JieS(); },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) == 1888, prefs.GetInt("DayLotteryTime") == 1,
+                                  prefs.GetInt("TodayLottery") == 1};
+     }},
+    {"a phone-fragment sign-in", KnowToday,
+     [](ui::BaseScene& scene) { OpenFeature<features::LottryPopup>(scene, "Popups/LottryPopup").OnSigin(); },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{prefs.GetInt("HaveDebris") == 5, prefs.GetInt("PhoneSiginTime") == 1,
+                                  !prefs.GetString("PhoneDataTime").empty()};
+     }},
+    {"a lucky-box ten-draw", [] {},
+     [](ui::BaseScene& scene) {
+         auto& box = OpenFeature<features::LuckyBoxUI>(scene, "Popups/LuckyBoxUI");
+         box.OnTen();  // its video completes at once off the device
+         box.OnGet();
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{Coins(db) > 0, prefs.GetFloat("LuckyRmb") > 0,
+                                  prefs.GetInt("LuckyTenTimes", 5) == 4,
+                                  prefs.GetInt("AllLuckyTenTimes", 1) == 2};
+     }},
+    {"a lucky-box one-draw", [] {},
+     [](ui::BaseScene& scene) {
+         auto& box = OpenFeature<features::LuckyBoxUI>(scene, "Popups/LuckyBoxUI");
+         box.OnOne();
+         box.OnGetOne();
+     },
+     [](platform::Database& db) {
+         platform::PrefsStore prefs(db);
+         return std::vector<bool>{prefs.GetFloat("LuckyRmb") > 0, prefs.GetInt("LuckyOneTimes", 3) == 2};
+     }},
+};
+
 int gCommits = 0;
 int gKillAt = 0;  // 0: count only
 int OnCommit(void*) {
@@ -125,7 +200,11 @@ int Play(const Payout& p, const TempDir& data) {
 }  // namespace
 
 TEST(PaidTogether, AKillAtAnyCommitOfAPayoutKeepsTheCreditAndItsRecordTogether) {
-    for (const auto& p : kPayouts) {
+    std::vector<const Payout*> payouts;
+    for (const auto& p : kPayouts) payouts.push_back(&p);
+    for (const auto& p : kDailyPayouts) payouts.push_back(&p);
+    for (const auto* payout : payouts) {
+        const auto& p = *payout;
         SCOPED_TRACE(p.what);
         int commits = 0;
         {

@@ -3,6 +3,7 @@
 // whatever the answers do (twice, late, never).
 #include <gtest/gtest.h>
 
+#include "support/EconomyWorld.h"
 #include "support/LevelRunner.h"
 
 using nlohmann::json;
@@ -166,4 +167,60 @@ TEST(Withdrawal, AnAnswerAfterTheDialogClosedIsStillBookedAndTheDialogOpensAgain
     EXPECT_EQ(wallet["records"][0]["key"], "wd0050_1");
     EXPECT_EQ(wallet["records"][0]["state"], 1);
     EXPECT_FALSE(LevelRunner::Popup(w.State(), kSucceed).is_null());
+}
+
+TEST(Withdrawal, TheBookedWithdrawalAndTheDaysQuotaAreThereAfterARestart) {
+    testing_support::TempDir data;
+    {
+        LevelRunner r(testing_support::EconomyOptions(nullptr, &data));
+        r.Run({{"cmd", "start"}});
+        r.Run({{"cmd", "host"}, {"login", true}, {"withdraw", "213"}});
+        r.Run({{"cmd", "wallet"}, {"set", {{"redIcon", 12000}}}});
+        r.Run({{"cmd", "open"}, {"path", kDialog}});
+        r.Run({{"cmd", "withdraw"}, {"tier", 1.0}});
+    }
+    LevelRunner again(testing_support::EconomyOptions(nullptr, &data));
+    again.Run({{"cmd", "start"}});
+    auto wallet = again.Run({{"cmd", "wallet"}});
+    EXPECT_EQ(wallet["redIcon"], 2000);
+    EXPECT_EQ(wallet["todayWDs"][2], json({{"value", 1.0}, {"times", 0}}));
+    ASSERT_EQ(wallet["records"].size(), 1u);
+    EXPECT_EQ(wallet["records"][0]["state"], 4);
+    again.Run({{"cmd", "open"}, {"path", kDialog}});
+    auto dialog = LevelRunner::Popup(again.State(), kDialog);
+    EXPECT_FALSE(dialog["tiers"][2]["selectable"]) << "the 1 yuan tier stays used up today";
+}
+
+TEST(Withdrawal, ARefreshOfTheRecordsWaitsWhileAWithdrawalAwaitsItsAnswer) {
+    Wallet w(10000);
+    w.Run({{"cmd", "host"}, {"withdraw", "none"}});
+    w.Withdraw(0.3);
+    w.Run({{"cmd", "click"}, {"path", std::string(kDialog) + "/btnRecord"}});
+    w.Run({{"cmd", "click"}, {"path", "Popups/WithdrawRecordUI/btnRefresh"}});
+    auto state = w.State();
+    EXPECT_EQ(state["messages"], json::array({"提现处理中，请稍后刷新"}));
+    for (auto& c : state["hostCalls"])
+        EXPECT_EQ(c.get<std::string>().rfind("wxTixianHistory", 0), std::string::npos)
+            << "a history request would take the withdrawal's answer";
+    w.Answer("OnCompleteCallback", "");
+    auto wallet = w.WalletNow();
+    EXPECT_EQ(wallet["redIcon"], 7000);
+    EXPECT_EQ(wallet["records"].size(), 1u);
+}
+
+TEST(Withdrawal, WhileLoggedOutTheFirstPressLogsInAndBooksNothing) {
+    LevelRunner r;
+    r.Run({{"cmd", "start"}});
+    r.Run({{"cmd", "wallet"}, {"set", {{"redIcon", 3000}}}});
+    r.Run({{"cmd", "open"}, {"path", kDialog}});
+    r.State();
+    auto first = r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+    r.Advance(0.1);
+    auto state = r.State();
+    EXPECT_EQ(state["messages"], json::array({"登陆成功"}));
+    EXPECT_EQ(first["redIcon"], 3000);
+    EXPECT_TRUE(first["records"].empty());
+    EXPECT_TRUE(LevelRunner::Popup(state, kDialog)["withdrawEnabled"]);
+    auto second = r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+    EXPECT_EQ(second["redIcon"], 0) << "logged in now, the withdrawal goes out";
 }

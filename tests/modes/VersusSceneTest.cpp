@@ -9,6 +9,8 @@
 #include "core/Sim.h"
 #include "engine/Engine.h"
 #include "modes/GameScene2.h"
+#include "platform/PrefsStore.h"
+#include "player/MyGameInfo.h"
 #include "support/BoardRows.h"
 #include "support/TestWorld.h"
 
@@ -84,11 +86,11 @@ TEST(VersusScene, OpensByNameOnTheRecordWithThePlayersTurnAndFullHitPoints) {
     EXPECT_EQ(v.MovesLeft(), 4);
     EXPECT_EQ(s.playerHP, 100);
     EXPECT_EQ(s.aiHp, 100);
-    EXPECT_EQ(s.gameUi.playerTxt, "100/100");
-    EXPECT_EQ(s.gameUi.aiTxt, "100/100");
-    EXPECT_EQ(s.gameUi.txtPlayerStep, "剩余步数：4");
-    EXPECT_TRUE(s.gameUi.playerShown);
-    EXPECT_FALSE(s.gameUi.aiShown);
+    EXPECT_EQ(s.gameUi->playerTxt->text, "100/100");
+    EXPECT_EQ(s.gameUi->aiTxt->text, "100/100");
+    EXPECT_EQ(s.gameUi->txtPlayerStep->text, "剩余步数：4");
+    EXPECT_TRUE(s.gameUi->player->ActiveSelf());
+    EXPECT_FALSE(s.gameUi->ai->ActiveSelf());
     EXPECT_TRUE(s.gameMoveinge) << "the entry drop is running";
 }
 
@@ -140,9 +142,9 @@ TEST(VersusScene, APlayersGroupReachingIntoTheComputersHalfIsRemovedWholeAndFall
     v.Advance(1.5);
     EXPECT_EQ(v.S().aiHp, 96) << "one hit point per tile removed";
     EXPECT_EQ(v.S().playerHP, 100);
-    EXPECT_EQ(v.S().gameUi.aiTxt, "96/100");
+    EXPECT_EQ(v.S().gameUi->aiTxt->text, "96/100");
     EXPECT_EQ(v.MovesLeft(), 3);
-    EXPECT_EQ(v.S().gameUi.txtPlayerStep, "剩余步数：3");
+    EXPECT_EQ(v.S().gameUi->txtPlayerStep->text, "剩余步数：3");
     // Rows 0-2 ("232") fell onto row 7; rows 0-3 were refilled, the column beside never moved.
     EXPECT_EQ(v.Column(0).substr(4), "232323");
     EXPECT_EQ(v.S().tileEntities.board().CountOccupied(), 100);
@@ -174,7 +176,7 @@ TEST(VersusScene, TheHintShowsTheLargestPlayerGroupOnceAndTheComputerPlaysItsLar
     EXPECT_EQ(v.S().playerHP, 100) << "the computer moves 5 s into its timer";
     v.Advance(2.0);
     EXPECT_EQ(v.S().playerHP, 97);
-    EXPECT_EQ(v.S().gameUi.txtAiStep, "剩余步数：3");
+    EXPECT_EQ(v.S().gameUi->txtAiStep->text, "剩余步数：3");
     // Upward: rows 5-9 of columns 0-2 rose one row; no column shifted, the others are as they were.
     const std::string after = v.S().tileEntities.board().Rows();
     for (int x = 0; x < 10; ++x)
@@ -198,14 +200,15 @@ TEST(VersusScene, AKnockOutStartsANewMatchTwoSecondsLater) {
     v.Advance(1.0);
     EXPECT_TRUE(v.S().gameFinished);
     EXPECT_EQ(v.S().aiHp, -1);
-    EXPECT_EQ(v.S().gameUi.koShown, 1);
+    EXPECT_EQ(v.S().gameUi->aiTxt->text, "0/100") << "the display stops at 0";
+    EXPECT_EQ(v.S().gameUi->koShown, 1);
     v.Tap(4, 5);
     EXPECT_TRUE(v.S().TakeShownTexts().empty()) << "no taps during the knock-out";
     v.Advance(1.5);
     EXPECT_FALSE(v.S().gameFinished);
     EXPECT_EQ(v.S().aiHp, 100);
     EXPECT_EQ(v.S().playerHP, 100);
-    EXPECT_EQ(v.S().gameUi.aiTxt, "100/100");
+    EXPECT_EQ(v.S().gameUi->aiTxt->text, "100/100");
     EXPECT_EQ(v.S().fsmSystem.CurrentStateID(), StateID::PlayerMoving);
     EXPECT_EQ(v.MovesLeft(), 4);
 }
@@ -223,4 +226,47 @@ TEST(VersusScene, AMoveOutlastingItsTurnStillFallsDownAndCostsTheNextTurnNothing
     EXPECT_EQ(v.MovesLeft(), 4) << "the computer's turn keeps its four moves";
     // Down, as the player's move it was: rows 0-5 ("232323") now stand on the bottom row.
     EXPECT_EQ(v.Column(0).substr(4), "232323");
+}
+
+TEST(VersusScene, RestartingStartsTheClassicRunAgainAndANewMatch) {
+    Versus v;
+    auto& info = player::MyGameInfo::instance();
+    info.SetGameScore(4321);
+    core::World::Current().Prefs().SetInt("next_level", 7);
+    const int restarts = info.ReStartGameTimes();
+    v.S().aiHp = 12;
+    v.S().ReStartGame();
+    EXPECT_EQ(info.ReStartGameTimes(), restarts + 1);
+    EXPECT_EQ(info.IsFailding(), 1);
+    EXPECT_EQ(info.GameScore(), 0);
+    EXPECT_EQ(core::World::Current().Prefs().GetInt("next_level", 0), 1);
+    EXPECT_EQ(v.S().aiHp, 100) << "a new match";
+    EXPECT_EQ(v.S().fsmSystem.CurrentStateID(), StateID::PlayerMoving);
+}
+
+TEST(VersusScene, TheRunnerShowsTheMatchTapsItsBoardAndAdvancesThroughTheComputersTurn) {
+    Versus v;
+    auto rows = Checker();
+    for (int x = 0; x < 3; ++x) rows[9][x] = '1';
+    rows[1][0] = rows[1][1] = '4';  // the computer's only group
+    v.Play(rows);
+    auto state = core::RunSimLine(v.ctx, R"({"cmd":"state"})");
+    ASSERT_TRUE(state.contains("versus")) << state.dump();
+    EXPECT_EQ(state["rows"][9], rows[9]);
+    EXPECT_EQ(state["versus"]["turn"], "player");
+    EXPECT_EQ(state["versus"]["movesLeft"], 4);
+    EXPECT_EQ(state["versus"]["playerHP"], 100);
+    EXPECT_GT(state["versus"]["timer"].get<double>(), 28);
+    EXPECT_TRUE(core::RunSimLine(v.ctx, R"({"cmd":"tap","x":0,"y":9})").value("ok", false));
+    core::RunSimLine(v.ctx, R"({"cmd":"advance","seconds":4})");
+    state = core::RunSimLine(v.ctx, R"({"cmd":"state"})");
+    EXPECT_EQ(state["versus"]["aiHp"], 97);
+    EXPECT_EQ(state["versus"]["movesLeft"], 3);
+    EXPECT_EQ(state["versus"]["hint"], nlohmann::json::array()) << "no group left in the player's half";
+    EXPECT_FALSE(core::RunSimLine(v.ctx, R"({"cmd":"tap","x":10,"y":0})").value("ok", true));
+    // The player's timer runs out; the computer plays its group 5 s into its turn.
+    core::RunSimLine(v.ctx, R"({"cmd":"advance","seconds":33})");
+    state = core::RunSimLine(v.ctx, R"({"cmd":"state"})");
+    EXPECT_EQ(state["versus"]["turn"], "computer");
+    EXPECT_EQ(state["versus"]["playerHP"], 98);
 }

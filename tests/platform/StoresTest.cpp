@@ -241,6 +241,55 @@ TEST_F(Stores, WriteGroupsLandTogether) {
     EXPECT_TRUE(OtherReaderSees(path_, "records", "id", "redDataKey"));
 }
 
+// The tiles-removed tallies change many times a second and are written later: they read back
+// at once, reach the file with the next ordinary write (first, in its transaction), when due, on
+// pause and at exit; a deleted key is not brought back by a tally still waiting.
+TEST_F(Stores, TalliesReachTheFileWithTheNextWriteOrWhenDue) {
+    auto fileHas = [&](const char* key) { return OtherReaderSees(path_, "prefs", "key", key); };
+    {
+        Database db(path_);
+        PrefsStore prefs(db);
+        prefs.SetIntLater("RemoveTile1", 1);
+        prefs.SetIntLater("RemoveTile1", 2);
+        EXPECT_EQ(prefs.GetInt("RemoveTile1"), 2) << "read back at once";
+        EXPECT_FALSE(fileHas("RemoveTile1")) << "kept in memory for now";
+        prefs.FlushIfDue(60);
+        EXPECT_FALSE(fileHas("RemoveTile1")) << "not due yet";
+        prefs.SetInt("redIcon", 5);
+        EXPECT_TRUE(fileHas("RemoveTile1")) << "an ordinary write takes the tallies with it";
+        EXPECT_EQ(prefs.PendingTallies(), 0u);
+
+        prefs.SetIntLater("RemoveTile2", 7);
+        prefs.FlushIfDue(0);
+        EXPECT_TRUE(fileHas("RemoveTile2")) << "written once due";
+
+        prefs.SetIntLater("RemoveTile3", 4);
+        prefs.DeleteKey("RemoveTile3");
+        prefs.SetIntLater("RemoveTile4", 9);
+    }  // closing writes what still waits
+    Database db(path_);
+    PrefsStore prefs(db);
+    EXPECT_EQ(prefs.GetInt("RemoveTile1"), 2);
+    EXPECT_EQ(prefs.GetInt("RemoveTile2"), 7);
+    EXPECT_FALSE(prefs.HasKey("RemoveTile3")) << "a deleted key stays deleted";
+    EXPECT_EQ(prefs.GetInt("RemoveTile4"), 9);
+}
+
+TEST_F(Stores, PausingTheGameWritesTheTallies) {
+    core::WorldOptions options;
+    options.dataDir = dir_.string();
+    options.seed = 1;
+    core::World world(options);
+    world.Engine().SetScene(std::make_shared<eng::Scene>("Game"));
+    world.Engine().ApplyPendingChanges();
+    world.Prefs().SetIntLater("RemoveTile1", 3);
+    world.Engine().Step(1.0 / 60);
+    EXPECT_FALSE(OtherReaderSees(path_, "prefs", "key", "RemoveTile1")) << "not due after one frame";
+    world.Engine().input.SetPaused(true);
+    world.Engine().Step(1.0 / 60);
+    EXPECT_TRUE(OtherReaderSees(path_, "prefs", "key", "RemoveTile1"));
+}
+
 TEST_F(Stores, StatementsOfOneKindMayOverlap) {
     Database db(":memory:");
     PrefsStore prefs(db);

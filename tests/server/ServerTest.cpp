@@ -105,3 +105,32 @@ TEST(Server, AnswersTheGamesRequestsAndRefusesBadOnes) {
     ASSERT_TRUE(t);
     EXPECT_GT(std::stoll(t->body), 1'700'000'000'000LL);
 }
+
+TEST(Server, AParameterCanBeChangedWhileItRunsAndBadChangesAreRefused) {
+    ServerProcess s({"--data", std::string(REDTILE_SOURCE_ASSETS) + "/server/config.json"});
+    ASSERT_TRUE(s.Running());
+    Client c(s.Url());
+    auto value = [&] {
+        auto r = c.Get("/param/get?key=pvp_open_game");
+        return r ? nlohmann::json::parse(r->body)["paramValue"] : nlohmann::json("no answer");
+    };
+    EXPECT_EQ(value(), "0");
+    auto set = c.Post("/param/set", R"({"key":"pvp_open_game","paramValue":"1"})", "application/json");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200);
+    EXPECT_EQ(value(), "1");
+
+    const char* bad[] = {"",
+                         "[]",
+                         R"({"paramValue":"0"})",
+                         R"({"key":"","paramValue":"0"})",
+                         R"({"key":7,"paramValue":"0"})",
+                         R"({"key":"pvp_open_game"})",
+                         R"({"key":"pvp_open_game","paramValue":{"nested":true}})"};
+    for (const char* body : bad) {
+        auto r = c.Post("/param/set", body, "application/json");
+        ASSERT_TRUE(r) << body;
+        EXPECT_EQ(r->status, 400) << body;
+    }
+    EXPECT_EQ(value(), "1") << "a refused change leaves the value";
+}

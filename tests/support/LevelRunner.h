@@ -15,7 +15,9 @@ namespace testing_support {
 class LevelRunner {
   public:
     // With the scripted host: every host call is recorded and answered as the test says.
-    explicit LevelRunner(uint64_t seed = 1) : world(TestOptions(seed)), ctx{world} {
+    explicit LevelRunner(uint64_t seed = 1) : LevelRunner(TestOptions(seed)) {}
+    // Over other options: another assets folder, a data folder that outlives the World.
+    explicit LevelRunner(core::WorldOptions options) : world(std::move(options)), ctx{world} {
         core::SetupSim(ctx);
         Run({{"cmd", "host"}});
     }

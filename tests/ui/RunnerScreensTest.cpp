@@ -127,7 +127,7 @@ TEST(RunnerScene, SwitchesByNameAndRefusesAnUnknownName) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "红包方块"), texts.end())
         << "the loading screen names the game";
 
-    auto refused = Fail(r, {{"cmd", "scene"}, {"name", "MJScene2"}});
+    auto refused = Fail(r, {{"cmd", "scene"}, {"name", "NoSuchScene"}});
     EXPECT_TRUE(Contains(refused, "GameScene")) << "the error lists the scenes there are: " << refused.dump();
     EXPECT_EQ(ui::BaseScene::Current()->name, "LoadingScene") << "nothing switched";
 }
