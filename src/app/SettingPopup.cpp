@@ -1,5 +1,7 @@
 #include "app/SettingPopup.h"
 
+#include <array>
+
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
 #include "engine/Engine.h"
@@ -14,6 +16,7 @@
 #include "ui/BaseScene.h"
 #include "ui/Palette.h"
 #include "ui/PopupKit.h"
+#include "ui/Transition.h"
 
 namespace app {
 
@@ -37,42 +40,61 @@ class SwitchSlider : public eng::Slider {
     }
 };
 
+// The three ways to play and the scene of each.
+struct Mode {
+    const char* button;
+    const char* caption;
+    const char* scene;
+    eng::Color color;
+};
+constexpr std::array<Mode, 3> kModes{{
+    {"btnClassic", "经典模式", "GameScene", eng::Color::Hex(0xf0743c)},
+    {"btnSwap", "交换模式", "MJScene2", eng::Color::Hex(0x8a5ad6)},
+    {"btnVersus", "对战模式", "GameScene2", eng::Color::Hex(0x2e9fb0)},
+}};
+
 using core::Eng;
 }  // namespace
 
 SettingPopup::SettingPopup() {
-    AddDialogFrame(*this, {900, 1240}, "设置");
+    AddDialogFrame(*this, {900, 1400}, "设置");
     const auto brown = ui::palette::kInk;
 
     auto head =
         Create<eng::Sprite>("imgHead", eng::Shape::Circle, eng::Vec2{150, 150}, eng::Color::Hex(0xffd26a));
-    head->position = {-290, 370};
+    head->position = {-290, 450};
     head->outline = eng::Color::Hex(0xe8a23a);
     head->outlineWidth = 5;
     // A WeChat name and the user id with its A/B flag come from outside and may be of any
     // length: they shrink to stay inside the panel.
     for (auto* l :
-         {AddLabel(*this, "txtName", "未登录", {60, 410}, 44, {480, 64}, brown).get(),
-          AddLabel(*this, "txtNum", "", {60, 340}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a)).get()}) {
+         {AddLabel(*this, "txtName", "未登录", {60, 490}, 44, {480, 64}, brown).get(),
+          AddLabel(*this, "txtNum", "", {60, 420}, 34, {480, 56}, eng::Color::Hex(0x8a6a4a)).get()}) {
         l->align = eng::TextAlign::Left;
         l->shrinkToFit = true;
     }
 
-    AddLabel(*this, "txtLevel", "LV:0", {-290, 210}, 40, {160, 60}, brown);
+    AddLabel(*this, "txtLevel", "LV:0", {-290, 290}, 40, {160, 60}, brown);
     auto bar = Create<eng::ImageFill>("imgLevel", eng::Vec2{460, 36});
-    bar->position = {60, 210};
+    bar->position = {60, 290};
     bar->fillAmount = 0;
 
-    AddLabel(*this, "txtSound", "音效", {-250, 50}, 46, {240, 70}, brown);
+    AddLabel(*this, "txtSound", "音效", {-250, 130}, 46, {240, 70}, brown);
     auto s = Create<SwitchSlider>("sliderSound");
-    s->position = {160, 50};
-    AddLabel(*this, "txtMusic", "音乐", {-250, -90}, 46, {240, 70}, brown);
+    s->position = {160, 130};
+    AddLabel(*this, "txtMusic", "音乐", {-250, -10}, 46, {240, 70}, brown);
     auto m = Create<SwitchSlider>("sliderMusic");
-    m->position = {160, -90};
+    m->position = {160, -10};
 
-    AddButton(*this, "btnHelp", "帮助", {-190, -290}, {300, 110}, eng::Color::Hex(0x3aa65a));
-    AddButton(*this, "btnAbout", "关于", {190, -290}, {300, 110}, eng::Color::Hex(0x3a7ac6));
-    AddButton(*this, "btnClose", "关闭", {0, -470}, {360, 120});
+    // The ways to play: the one in front is named and its button is greyed.
+    AddLabel(*this, "txtMode", "", {0, -130}, 42, {760, 64}, brown);
+    for (size_t i = 0; i < kModes.size(); ++i)
+        AddButton(*this, kModes[i].button, kModes[i].caption, {-270.f + 270.f * float(i), -230}, {240, 100},
+                  kModes[i].color);
+
+    AddButton(*this, "btnHelp", "帮助", {-190, -390}, {300, 110}, eng::Color::Hex(0x3aa65a));
+    AddButton(*this, "btnAbout", "关于", {190, -390}, {300, 110}, eng::Color::Hex(0x3a7ac6));
+    AddButton(*this, "btnClose", "关闭", {0, -565}, {360, 120});
 
     // Wake: the A/B flag at once, the user id in front of it when the host answers.
     auto flag = player::MyGameInfo::instance().ABFlag();
@@ -125,6 +147,17 @@ void SettingPopup::Start() {
                 [](ui::Popup& p) { static_cast<ui::AlertPopup&>(p).SetAlert("关于", kAboutText); }, false);
     });
     FindAs<eng::Button>("btnClose")->onClick.Add([this] { Close(); });
+
+    auto* scene = ui::BaseScene::Current();
+    const std::string current = scene ? scene->name : std::string();
+    for (const Mode& mode : kModes) {
+        auto* button = FindAs<eng::Button>(mode.button);
+        if (current == mode.scene) {
+            button->interactable = false;
+            FindAs<eng::Label>("txtMode")->text = std::string("当前：") + mode.caption;
+        }
+        button->onClick.Add([this, &mode] { ChangeMode(mode.scene); });
+    }
     ui::Popup::Start();
 }
 
@@ -154,6 +187,12 @@ void SettingPopup::ShowAvatar() {
                              host::WeChatContral::Instance().UserUrl_sprite = *picture;
                              if (!alive.expired()) show(*picture);
                          });
+}
+
+void SettingPopup::ChangeMode(const std::string& scene) {
+    // The popup goes with the scene it was opened on.
+    Close();
+    ui::Transition::LoadLevel(scene);
 }
 
 void SettingPopup::ChangeVS() {

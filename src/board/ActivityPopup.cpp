@@ -62,15 +62,16 @@ ActivityPopup::ActivityPopup() {
     name = "ActivityPopup";
     ui::AddDialogFrame(*this, {860, 1040}, "限时活动");
     // A soft glow turning behind the envelope.
-    imgEffet_ = Create<eng::Sprite>("imgEffet", eng::Shape::Star, eng::Vec2{460, 460},
+    imgEffet_ = Create<eng::Sprite>("imgEffet", eng::Shape::Star, eng::Vec2{380, 380},
                                     eng::Color::Hex(0xffd45a, 0.45f));
-    imgEffet_->position = {0, 170};
-    auto red = Create<eng::Sprite>("imgRed", eng::Shape::Image, eng::Vec2{300, 300}, eng::Color::White());
+    imgEffet_->position = {0, 215};
+    auto red = Create<eng::Sprite>("imgRed", eng::Shape::Image, eng::Vec2{250, 250}, eng::Color::White());
     red->picture = ui::pictures::kRedEnvelopes[0];
-    red->position = {0, 170};
-    txtHongbao_ = ui::AddLabel(*this, "txtHongbao", "1元", {0, 120}, 84, {280, 110}, ui::palette::kGold);
+    red->position = {0, 215};
+    // Under the envelope, clear of its printed coin.
+    txtHongbao_ = ui::AddLabel(*this, "txtHongbao", "1元", {0, 20}, 80, {280, 100}, ui::palette::kWarmRed);
     txtHongbao_->bold = true;
-    txtHint_ = ui::AddLabel(*this, "txtHint", "", {0, -110}, 40, {760, 80});
+    txtHint_ = ui::AddLabel(*this, "txtHint", "", {0, -120}, 40, {760, 80});
     btnApply_ = ui::AddButton(*this, "btnApply", "立即报名", kButtonAt, kButton, eng::Color::Hex(0xf04a3c));
     btnApplyed_ = ui::AddButton(*this, "btnApplyed", "已报名", kButtonAt, kButton, kGrey);
     btnApplyed_->interactable = false;
@@ -78,7 +79,7 @@ ActivityPopup::ActivityPopup() {
     btnHaveGet_ = ui::AddButton(*this, "btnHaveGet", "已领取", kButtonAt, kButton, kGrey);
     btnHaveGet_->interactable = false;
     ui::AddLabel(*this, "txtRule", "报名后次日登录即可领取，共两期", {0, -430}, 32, {760, 50});
-    btnClose_ = economy::AddCloseButton(*this, "btnClose", {370, 460});
+    btnClose_ = economy::AddCloseButton(*this, "btnClose", {370, 435});
 }
 
 void ActivityPopup::Start() {

@@ -104,6 +104,25 @@ void FailedPopup::HintFH(int cha) {
     txtCha->text = util::Format("还差{0}分。", cha);
 }
 
+void FailedPopup::TimeUp() {
+    for (auto* l : {&txtMaxScore, &txtCurrScore, &txtGoalScore, &txtCha, &txtAdd}) (*l)->SetActive(false);
+    txtHint_->text = kTimeUpHint;
+    txtHint_->SetActive(true);
+    // Title, the line (two rows when it wraps), both buttons and the replay's caption.
+    const float line = 170, button = 160, caption = 70;
+    const float content = 150 + line + 2 * button + caption + 40;
+    size = {860, content};
+    bg_->size = size;
+    float y = content / 2 - 85;
+    titleBar_->position = {0, y};
+    txtTitle_->position = {0, y};
+    y -= 180;
+    txtHint_->position = {0, y};
+    y -= line + 10;
+    btnRevive->position = {0, y};
+    btnRestart->position = {0, y - button};
+}
+
 void FailedPopup::SetDelay() {
     btnRestart->SetActive(false);
     StartSequence(ShowRestartLater(), "restart delay");

@@ -25,6 +25,9 @@ class FailedPopup : public ui::Popup {
     void HintFH(int cha);
     // Revive only, for 1.5 s: the replay button shows after that.
     void SetDelay();
+    // The swap mode's time-out: no scores, one line on what the two buttons do.
+    void TimeUp();
+    static constexpr const char* kTimeUpHint = "时间到了！\n看视频复活再得60秒，\n或从第1关重新开始。";
 
     void OnReplay();
     void OnRevive();

@@ -354,12 +354,23 @@ eng::Task GameScene::FallDownAsync() {
     gameMoveinge = true;
     const double rowDelay =
         DropTilesIn(tileEntities, tilePositions, width, height, blockFallSpeed, Eng().random);
+    StartSequence(ShowTilesAsTheyEnter(rowDelay + blockFallSpeed + 0.1), "tiles enter");
     co_await eng::Wait(rowDelay);
     gameMoveinge = false;
     if (isShowReset) {
         isShowReset = false;
         ShowRecordEntry();
     }
+}
+
+// The tiles come down from above the screen: each shows once it reaches the board, so none
+// passes over the HUD's labels on the way.
+eng::Task GameScene::ShowTilesAsTheyEnter(double seconds) {
+    const double until = Eng().time.total + seconds;
+    while (ShowTilesInBoard(tileEntities, tilePositions, width) && Eng().time.total < until)
+        co_await eng::NextFrame();
+    for (auto* t : tileEntities)
+        if (t) t->visible = true, t->opacity = 1;
 }
 
 void GameScene::ShowRecordEntry() {

@@ -245,6 +245,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     void HandleInput();
     void RecordTrigger(TileEntity& tile, const std::string& trigger);
     eng::Task FallDownAsync();
+    eng::Task ShowTilesAsTheyEnter(double seconds);
     eng::Task OpenBoardAfter(double seconds);
 
     BoardLayers layers_{*this};

@@ -197,7 +197,7 @@ GameUi::GameUi() : eng::Node("GameUi") {
     txtHaveRed->shrinkToFit = true;
     // The star box's ready look: a glow turning behind it, a ring beating around it and a
     // finger pointing at it, all off until a box can be opened.
-    aniStarligthBox = AddPanel(*bottom_, "aniStarligthBox", {-315, 150}, {170, 170},
+    aniStarligthBox = AddPanel(*bottom_, "aniStarligthBox", {-315, 150}, {150, 150},
                                eng::Color::Hex(0xffe066, 0.45f), eng::Shape::Star);
     btnStarBox = bottom_->Create<eng::Button>("btnStarBox", eng::Vec2{130, 130}, eng::Color::White());
     btnStarBox->picture = ui::pictures::kStarBox;
@@ -209,6 +209,7 @@ GameUi::GameUi() : eng::Node("GameUi") {
     finger = AddPanel(*btnStarBox, "finger", {0, 52}, {46, 40}, eng::Color::White(), eng::Shape::Triangle);
     finger->outline = kRed;
     finger->outlineWidth = 3;
+    finger->rotation = 180;  // pointing down at the box
     for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(false);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};

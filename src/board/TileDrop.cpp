@@ -33,4 +33,22 @@ double DropTilesIn(const TileGrid& tiles, const std::vector<eng::Vec2>& position
     return rowDelay;
 }
 
+bool ShowTilesInBoard(const TileGrid& tiles, const std::vector<eng::Vec2>& positions, int width) {
+    if (positions.size() <= size_t(width)) return false;
+    // A tile shows once its lower edge passes the top row's upper edge: one row pitch above
+    // the top row's centre.
+    const float pitch = positions[0].y - positions[size_t(width)].y;
+    const float showFrom = positions[0].y + pitch;
+    bool above = false;
+    for (auto* t : tiles) {
+        if (!t) continue;
+        const bool in = t->position.y <= showFrom;
+        // The tile's own picture hides with `visible`, its face with the opacity it passes down.
+        t->visible = in;
+        t->opacity = in ? 1.f : 0.f;
+        above |= !in;
+    }
+    return above;
+}
+
 }  // namespace board

@@ -19,5 +19,8 @@ void LiftTiles(const TileGrid& tiles, const std::vector<eng::Vec2>& positions);
 // it and each tile up to 0.04 s later at random. Answers when the last row starts to fall.
 double DropTilesIn(const TileGrid& tiles, const std::vector<eng::Vec2>& positions, int width, int height,
                    double fallSeconds, eng::Random& random);
+// While the tiles fall in, shows only those that have reached the board's top edge, so none
+// crosses the screen's labels above the board; answers whether one is still above it.
+bool ShowTilesInBoard(const TileGrid& tiles, const std::vector<eng::Vec2>& positions, int width);
 
 }  // namespace board

@@ -113,7 +113,10 @@ void MajiaUI::TimeUp() {
     tween.reset();
     auto* scene = ui::PuzzleMatchManager::instance().scene();
     if (!scene) return;
-    scene->OpenPopup<board::FailedPopup>(kFailedPopup, [](board::FailedPopup& failed) { failed.SetDelay(); });
+    scene->OpenPopup<board::FailedPopup>(kFailedPopup, [](board::FailedPopup& failed) {
+        failed.TimeUp();
+        failed.SetDelay();
+    });
 }
 
 void MajiaUI::ShowWin() {

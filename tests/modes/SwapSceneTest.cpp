@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "board/FailedPopup.h"
 #include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
 #include "modes/MJScene2.h"
 #include "platform/PrefsStore.h"
 #include "support/TestWorld.h"
+#include "ui/BaseScene.h"
 
 using modes::MJScene2;
 using nlohmann::json;
@@ -273,6 +275,8 @@ TEST(SwapMode, ATimeOutOpensTheFailDialogWhoseReviveAndReplayActOnThisScene) {
     ASSERT_TRUE(PopupOpen(all, "Popups/FailedPopup"));
     EXPECT_EQ(all["swap"]["countdownText"], "0秒");
     EXPECT_FALSE(all["popups"][0]["restartShown"]) << "the replay waits 1.5 s";
+    EXPECT_EQ(all["popups"][0]["hint"], board::FailedPopup::kTimeUpHint);
+    EXPECT_EQ(all["popups"][0]["current"], "") << "the swap mode has no scores to show";
     const json figure = all["swap"]["figure"], palette = all["swap"]["palette"];
 
     // No taps reach the boards while the dialog is open.
@@ -306,4 +310,28 @@ TEST(SwapMode, ATimeOutOpensTheFailDialogWhoseReviveAndReplayActOnThisScene) {
     EXPECT_TRUE(all["swap"]["countdownRunning"]);
     EXPECT_EQ(w.Prefs().GetInt("majia_level", 0), 1);
     EXPECT_EQ(w.Prefs().GetInt("ReStartGameTimes", 0), replays + 1);
+}
+
+TEST(ModeChoice, TheSettingsPopupLeavesForTheOtherWaysToPlayAndComesBack) {
+    Swap w(1, 3);
+    auto scene = [&] { return ui::BaseScene::Current() ? ui::BaseScene::Current()->name : std::string(); };
+    auto choose = [&](const char* button) {
+        w.Run(R"({"cmd":"click","path":"btnSetting"})");
+        w.Advance(0.2);
+        return core::RunSimLine(
+            w.ctx, json{{"cmd", "click"}, {"path", std::string("Popups/SettingPopup/") + button}}.dump());
+    };
+
+    auto refused = choose("btnSwap");
+    EXPECT_FALSE(refused.value("ok", true)) << "the mode in front is not offered: " << refused.dump();
+    w.Run(R"({"cmd":"click","path":"Popups/SettingPopup/btnClose"})");
+
+    for (auto [button, name] :
+         {std::pair{"btnVersus", "GameScene2"}, {"btnClassic", "GameScene"}, {"btnSwap", "MJScene2"}}) {
+        EXPECT_TRUE(choose(button).value("ok", false)) << button;
+        w.Advance(3);
+        EXPECT_EQ(scene(), name) << button;
+        EXPECT_TRUE(w.State()["popups"].empty()) << "the settings popup went with the old scene";
+    }
+    EXPECT_EQ(w.SwapState()["level"], 3) << "the swap mode goes on at its stored level";
 }
