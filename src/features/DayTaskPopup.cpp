@@ -228,20 +228,29 @@ void DayTaskPopup::OnGet(int id) {
     StartSequence(ClaimTask(id), "task " + std::to_string(id));
 }
 
-// One sequence of the dialog: closing it or leaving the scene ends the claim unpaid.
-eng::Task DayTaskPopup::ClaimTask(int id) {
-    auto self = shared_from_this();
+// Opens the envelope over the dialog and waits for it to go; `opened`: the player opened it
+// (after its video) and the dialog's scene is still there.
+eng::Task DayTaskPopup::AwaitEnvelope(economy::RedType type, std::string_view placement, bool* opened) {
+    *opened = false;
     if (!parentScene) co_return;
     busy_ = true;
     const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
+    const std::string key(placement);
     auto envelope = parentScene->OpenPopup<economy::OpenRedPopup4>(
-        "Popups/OpenRedPopup4",
-        [reward](auto& red) { red.OnOpen(economy::RedType::task, "task_hb_video", reward); });
+        "Popups/OpenRedPopup4", [&](auto& red) { red.OnOpen(type, key, reward); });
     if (envelope) co_await envelope->Closed();
     busy_ = false;
+    *opened = envelope && envelope->Opened() && parentScene;
+}
+
+// One sequence of the dialog: closing it or leaving the scene ends the claim unpaid.
+eng::Task DayTaskPopup::ClaimTask(int id) {
+    auto self = shared_from_this();
+    bool opened = false;
+    co_await AwaitEnvelope(economy::RedType::task, "task_hb_video", &opened);
     auto& info = player::MyGameInfo::instance();
     // Opened, and not claimed meanwhile: the task's flag and its coins land together.
-    if (!envelope || !envelope->Opened() || info.IsGetTodayTask(id) || !parentScene) co_return;
+    if (!opened || info.IsGetTodayTask(id)) co_return;
     {
         platform::Database::WriteGroup paid(core::World::Current().Db());
         info.SetTodayTask(id);
@@ -258,15 +267,9 @@ void DayTaskPopup::OnSigin() {
 
 eng::Task DayTaskPopup::SignIn() {
     auto self = shared_from_this();
-    if (!parentScene) co_return;
-    busy_ = true;
-    const int reward = economy::RedWithdrawData::Instance().GetVideoReward();
-    auto envelope = parentScene->OpenPopup<economy::OpenRedPopup4>(
-        "Popups/OpenRedPopup4",
-        [reward](auto& red) { red.OnOpen(economy::RedType::sigin, "task_qd_video", reward); });
-    if (envelope) co_await envelope->Closed();
-    busy_ = false;
-    if (!envelope || !envelope->Opened() || !parentScene) co_return;
+    bool opened = false;
+    co_await AwaitEnvelope(economy::RedType::sigin, "task_qd_video", &opened);
+    if (!opened) co_return;
     if (!SignInToday(*parentScene)) co_return;
     UpdateUI();
     Umeng().CountOnNumber("awaken_hb_get");

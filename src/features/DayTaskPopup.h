@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "economy/GameConfigRows.h"
+#include "economy/RedType.h"
 #include "engine/Observable.h"
 #include "ui/Popup.h"
 
@@ -45,6 +47,7 @@ class DayTaskPopup : public ui::Popup {
     void OnDestroyed() override;
 
   private:
+    eng::Task AwaitEnvelope(economy::RedType type, std::string_view placement, bool* opened);
     eng::Task ClaimTask(int id);
     eng::Task SignIn();
     eng::Task WatchVideo();

@@ -24,15 +24,10 @@ std::shared_ptr<eng::Button> AddFeatureFrame(eng::Node& popup, eng::Vec2 size, c
 
 void SetButtonEnabled(eng::Button& button, bool enabled) {
     button.interactable = enabled;
-    // The texts and pictures on the face are drawn white; grey says "not now".
+    // The texts and pictures on the face are drawn white; grey says "not now". Their own
+    // details (the play mark on a video icon) keep their colours.
     const eng::Color ink = enabled ? eng::Color::White() : eng::Color::Hex(0x9a9a9a);
-    auto tint = [&ink](eng::Node& n, auto& self) -> void {
-        for (auto& c : n.Children()) {
-            c->color = eng::Color{ink.r, ink.g, ink.b, c->color.a};
-            self(*c, self);
-        }
-    };
-    tint(button, tint);
+    for (auto& c : button.Children()) c->color = eng::Color{ink.r, ink.g, ink.b, c->color.a};
 }
 
 }  // namespace features

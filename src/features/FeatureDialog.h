@@ -13,7 +13,7 @@ namespace features {
 // Frames `popup` (its size becomes `size`) and answers the close button, named "btnClose".
 std::shared_ptr<eng::Button> AddFeatureFrame(eng::Node& popup, eng::Vec2 size, const std::string& title,
                                              eng::Color accent);
-// Turns the texts and pictures on a button grey while it takes no presses, white again after.
+// Turns the texts and pictures on a button's face grey while it takes no presses, white again after.
 void SetButtonEnabled(eng::Button& button, bool enabled);
 
 }  // namespace features

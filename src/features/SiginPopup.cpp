@@ -47,7 +47,7 @@ SiginPopup::SiginPopup() {
         AddLabel(*todayMark, "Text", "今天", {0, 0}, 30, eng::Color::White(), 110)->bold = true;
         check->SetActive(false);
         auto mask = AddPanel(*slot, "imgMask", {0, 0}, size, eng::Color::Black(0.45f));
-        AddLabel(*mask, "Text", "已签到", {0, -10}, 40, eng::Color::White(), size.x)->bold = true;
+        AddLabel(*mask, "Text", "已签到", {0, -80}, 36, eng::Color::White(), size.x)->bold = true;
         mask->SetActive(false);
         slots_.push_back(slot);
     }

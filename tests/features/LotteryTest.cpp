@@ -18,11 +18,6 @@ using testing_support::DailyRunner;
 
 constexpr const char* kWheel = "Popups/LottryPopup";
 
-bool Shown(const json& state, const std::string& message) {
-    auto& m = state["messages"];
-    return std::find(m.begin(), m.end(), message) != m.end();
-}
-
 bool AskedForVideo(const json& state, const std::string& placement) {
     auto& calls = state["hostCalls"];
     return std::any_of(calls.begin(), calls.end(), [&](const json& c) {
@@ -74,7 +69,7 @@ TEST(Lottery, TheLastSpinOfTheDayTurnsFiveSecondsPaysOnceAndTheNextIsRefused) {
     r.Run({{"cmd", "spin"}});
     r.Advance(1);
     s = r.State();
-    EXPECT_TRUE(Shown(s, "次数不足，请明日再来。"));
+    EXPECT_TRUE(DailyRunner::Shown(s, "次数不足，请明日再来。"));
     EXPECT_FALSE(AskedForVideo(s, "lottery_video")) << "the limit is checked before the video";
     EXPECT_EQ(DailyRunner::Popup(s, kWheel)["spinning"], false);
 }
@@ -104,17 +99,17 @@ TEST(PhoneFragments, TheSeventhSignInGrantsTwentyForSixtyFiveAndTheWeekThenEnds)
     auto s = r.State();
     EXPECT_EQ(s["daily"]["fragments"], 65);
     EXPECT_EQ(s["daily"]["fragmentSignins"], 7);
-    EXPECT_TRUE(Shown(s, "获得iphone12碎片x20"));
+    EXPECT_TRUE(DailyRunner::Shown(s, "获得iphone12碎片x20"));
 
     r.Click("Popups/LottryPopup/phone/btnSigin");
-    EXPECT_TRUE(Shown(r.State(), "今日已签到，请明日再来。"));
+    EXPECT_TRUE(DailyRunner::Shown(r.State(), "今日已签到，请明日再来。"));
 
     // The next day there is no eighth fragment day: nothing to watch a video for.
     r.Prefs({{"PhoneDataTime", "2026/12/23 21:00:00"}});
     r.Click("Popups/LottryPopup/phone/btnSigin");
     r.Advance(1);
     s = r.State();
-    EXPECT_TRUE(Shown(s, "碎片已全部领取。"));
+    EXPECT_TRUE(DailyRunner::Shown(s, "碎片已全部领取。"));
     EXPECT_FALSE(AskedForVideo(s, "zp_qd_video"));
     EXPECT_EQ(s["daily"]["fragments"], 65);
     EXPECT_EQ(s["daily"]["fragmentSignins"], 7);
@@ -122,7 +117,7 @@ TEST(PhoneFragments, TheSeventhSignInGrantsTwentyForSixtyFiveAndTheWeekThenEnds)
     r.Click("Popups/LottryPopup/phone/btnTake");
     r.Click("Popups/LottryPopup/phone/btnPhone");
     s = r.State();
-    EXPECT_TRUE(Shown(s, "尚未集齐手机碎片。") && Shown(s, "手机碎片不足。"));
+    EXPECT_TRUE(DailyRunner::Shown(s, "尚未集齐手机碎片。") && DailyRunner::Shown(s, "手机碎片不足。"));
 }
 
 }  // namespace

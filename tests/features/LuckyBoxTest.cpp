@@ -19,11 +19,6 @@ using testing_support::WorkbookDir;
 
 constexpr const char* kBox = "Popups/LuckyBoxUI";
 
-bool Shown(const json& state, const std::string& message) {
-    auto& m = state["messages"];
-    return std::find(m.begin(), m.end(), message) != m.end();
-}
-
 TEST(LuckyBox, TheTenDrawsAmountsSplitIntoFiveParts) {
     struct Case {
         int gold;
@@ -57,7 +52,7 @@ TEST(LuckyBox, ThreeOneDrawsFillThePotBy015AndTheFourthIsRefused) {
 
     r.Run({{"cmd", "draw"}, {"kind", "one"}});
     s = r.State();
-    EXPECT_TRUE(Shown(s, "今日次数已用完，请明天再来"));
+    EXPECT_TRUE(DailyRunner::Shown(s, "今日次数已用完，请明天再来"));
     EXPECT_NEAR(s["daily"]["pot"].get<double>(), 0.15, 1e-5);
     EXPECT_EQ(DailyRunner::Popup(s, kBox)["common"], false);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "core/Sim.h"
@@ -50,6 +51,11 @@ class DailyRunner {
         return nullptr;
     }
     nlohmann::json Dialog(const std::string& path) { return Popup(State(), path); }
+    // Whether the scene showed the message since the state before.
+    static bool Shown(const nlohmann::json& state, const std::string& message) {
+        auto& m = state["messages"];
+        return std::find(m.begin(), m.end(), message) != m.end();
+    }
     int Coins() { return Run({{"cmd", "wallet"}})["redIcon"]; }
 
     TestWorld world;
