@@ -16,6 +16,14 @@ Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+// While the update walk runs, nodes taken out of the tree are kept alive until it ends, so the
+// walk can hold plain pointers to the children it has still to visit.
+thread_local int updateWalks = 0;
+thread_local std::vector<NodePtr> takenOutDuringWalk;
+void KeepUntilWalkEnds(NodePtr n) {
+    if (updateWalks > 0 && n) takenOutDuringWalk.push_back(std::move(n));
+}
 }  // namespace
 
 Node::Node(std::string n) : name(std::move(n)) {}
@@ -42,6 +50,7 @@ void Node::RemoveFromParent() {
     parent_->AddUpdaters(-updaters_);
     parent_ = nullptr;
     SetParentActive(wasActive);
+    KeepUntilWalkEnds(std::move(keep));
 }
 
 void Node::SetAsLastSibling() {
@@ -72,6 +81,7 @@ void Node::Destroy() {
         parent_->AddUpdaters(-updaters_);
         parent_ = nullptr;
     }
+    KeepUntilWalkEnds(std::move(keep));
 }
 
 Node* Node::Find(std::string_view path) const {
@@ -121,18 +131,19 @@ void Node::SetActive(bool active) {
 void Node::SetParentActive(bool wasActive) {
     bool now = ActiveInHierarchy();
     if (now == wasActive) return;
+    FireActivity(now, true);
+}
+
+void Node::FireActivity(bool now, bool isRoot) {
     // Below the node itself, an inactive child stays inactive whatever its parents do.
-    std::function<void(Node&, bool)> walk = [&](Node& n, bool isRoot) {
-        if (!isRoot && !n.active_) return;
-        if (now)
-            n.OnEnable();
-        else {
-            n.OnDisable();
-        }
-        auto kids = n.children_;
-        for (auto& c : kids) walk(*c, false);
-    };
-    walk(*this, true);
+    if (!isRoot && !active_) return;
+    if (now)
+        OnEnable();
+    else
+        OnDisable();
+    if (children_.empty()) return;
+    auto kids = children_;  // a hook may add or remove children
+    for (auto& c : kids) c->FireActivity(now, false);
 }
 
 Vec2 Node::TransformPoint(Vec2 local) const {
@@ -304,16 +315,24 @@ void Node::UpdateTree(double dt) {
     const size_t n = children_.size();
     if (n == 0) return;
     // The children as they were before any of them ran (an update may add or remove
-    // siblings), held on one stack shared by the whole walk instead of a copy per node.
-    static thread_local std::vector<NodePtr> stack;
+    // siblings), held on one stack shared by the whole walk instead of a copy per node; those
+    // taken out meanwhile stay alive until the walk ends (KeepUntilWalkEnds).
+    static thread_local std::vector<Node*> stack;
     const size_t base = stack.size();
-    stack.insert(stack.end(), children_.begin(), children_.end());
+    for (auto& c : children_) stack.push_back(c.get());
+    ++updateWalks;
     struct Pop {
         size_t base;
-        ~Pop() { stack.resize(base); }
+        ~Pop() {
+            stack.resize(base);
+            if (--updateWalks == 0 && !takenOutDuringWalk.empty()) {
+                auto gone = std::move(takenOutDuringWalk);
+                takenOutDuringWalk.clear();
+            }
+        }
     } pop{base};
     for (size_t i = base; i < base + n; ++i) {
-        Node* c = stack[i].get();
+        Node* c = stack[i];
         if (c->parent_ == this) c->UpdateTree(dt);
     }
 }

@@ -122,6 +122,7 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
     t->begin_ = std::move(begin);
     t->createdGame_ = time_.Now(Clock::Game);
     t->createdReal_ = time_.Now(Clock::Real);
+    if (node) ++node->tweenCount_;
     tweens_.push_back(t);
     return t;
 }
@@ -232,7 +233,9 @@ TweenPtr TweenManager::Value(float from, float to, double duration, std::functio
 
 void TweenManager::KillAll(const Node* node, bool complete) {
     // By index over the tweens that exist now, without copying the list: this runs for every
-    // recycled tile and burst piece. Tweens an on-complete callback adds are left alone.
+    // recycled tile and burst piece, most of which have no tween left. Tweens an on-complete
+    // callback adds are left alone.
+    if (!node || node->tweenCount_ == 0) return;
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
         if (tweens_[i]->dead_ || !tweens_[i]->hasTarget_ || tweens_[i]->targetRaw_ != node) continue;
@@ -244,20 +247,39 @@ void TweenManager::KillAll(const Node* node, bool complete) {
 void TweenManager::KillEverything() {
     auto snapshot = std::move(tweens_);
     tweens_.clear();
-    for (auto& t : snapshot) t->Kill();
+    for (auto& t : snapshot) {
+        t->Kill();
+        Forget(*t);
+    }
+    // Called from a tween's callback, the tweens live until the frame's stepping has ended.
+    if (updating_) killedWhileUpdating_.insert(killedWhileUpdating_.end(), snapshot.begin(), snapshot.end());
+}
+
+void TweenManager::Forget(const Tween& t) {
+    if (!t.hasTarget_) return;
+    if (auto n = t.target_.lock(); n && n->tweenCount_ > 0) --n->tweenCount_;
 }
 
 void TweenManager::Update() {
     // Tweens created by an on-complete callback start counting from the next frame: the walk
     // stops at the tweens that existed when it began. Nothing but KillEverything removes from
     // the list before the sweep below, so indices stay valid without copying the list.
+    // A callback may grow the list and move its pointers, but a tween itself stays where it is
+    // (KillEverything keeps it alive meanwhile), so it is stepped through a plain pointer.
     const size_t n = tweens_.size();
+    updating_ = true;
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
-        if (tweens_[i]->dead_) continue;
-        TweenPtr t = tweens_[i];  // its callback may grow the list and move the pointers
-        t->Step(time_.Now(t->clock_));
+        Tween* t = tweens_[i].get();
+        if (!t->dead_) t->Step(time_.Now(t->clock_));
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }),
+    updating_ = false;
+    killedWhileUpdating_.clear();
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [this](auto& t) {
+                                     if (!t->dead_) return false;
+                                     Forget(*t);
+                                     return true;
+                                 }),
                   tweens_.end());
 }
 
