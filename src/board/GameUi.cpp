@@ -215,6 +215,10 @@ GameUi::GameUi() : eng::Node("GameUi") {
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
 
+    // The glow that follows the flying stars to the box and flares there.
+    starEffect_ = AddPanel(*this, "starEffect", {0, 400}, {120, 120}, eng::Color::Hex(0xffe066, 0.6f),
+                           eng::Shape::Star);
+    starEffect_->SetActive(false);
     // Stars that fly from a level envelope to the star box.
     for (int i = 0; i < 3; ++i) {
         flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
@@ -595,7 +599,8 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    economy::UpdateNewWD();
+    info.UpdateDayTasks();
     ShowHaveRed(info.HaveClickRed());
     const bool isNew = info.isNew() != 0;
     eng::Node* last = nullptr;
@@ -728,6 +733,21 @@ void GameUi::MoveToStar(int num) {
             }
         });
     }
+    tweens.KillAll(starEffect_.get());
+    starEffect_->position = {0, 400};
+    starEffect_->scale = {1, 1};
+    starEffect_->color.a = 0.6f;
+    starEffect_->SetActive(true);
+    tweens.Move(starEffect_, target, 0.75)->OnComplete([weak = std::weak_ptr(starEffect_)] {
+        auto effect = weak.lock();
+        if (!effect) return;
+        // At the box: one flare, then gone.
+        auto& t = Eng().tweens;
+        t.Scale(effect, {1.8f, 1.8f}, 0.4);
+        t.Fade(effect, 0, 0.4)->OnComplete([weak] {
+            if (auto e = weak.lock()) e->SetActive(false);
+        });
+    });
     UpdateProp();
 }
 

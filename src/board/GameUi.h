@@ -166,6 +166,7 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
+    std::shared_ptr<eng::Sprite> starEffect_;
     eng::ListenerId redIconListener_ = 0, rmbListener_ = 0, levelListener_ = 0, avatarListener_ = 0;
     eng::TweenPtr scoreCount_;
     bool inited_ = false;
