@@ -595,7 +595,8 @@ void GameUi::ShowPraise(int num) {
 
 void GameUi::UpdateRed() {
     auto& info = player::MyGameInfo::instance();
-    economy::UpdateNewWD();  // the daily tasks' refresh joins here once they exist
+    economy::UpdateNewWD();
+    info.UpdateDayTasks();
     ShowHaveRed(info.HaveClickRed());
     const bool isNew = info.isNew() != 0;
     eng::Node* last = nullptr;
