@@ -29,6 +29,7 @@
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
+#include "features/LevelPickups.h"
 #include "ui/BaseScene.h"
 #include "util/DateTime.h"
 
@@ -162,6 +163,13 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
         std::string trigger;
     };
     std::vector<FiredTrigger> TakeTriggers();
+
+    // A point of the board's world in canvas units (where the HUD and the overlays are laid out).
+    eng::Vec2 WorldToCanvas(eng::Vec2 world) const;
+    // The board's cells as a canvas rectangle (empty before the first level is laid out).
+    eng::Rect BoardCanvasRect() const;
+    // The bubble envelope and the flying box, once the first level is laid out.
+    features::LevelPickups pickups;
 
     // Nodes of the scene the board lives in.
     eng::Node& BoardRoot() const { return *layers_.board; }

@@ -34,6 +34,11 @@ using core::Eng;
 platform::PrefsStore& Prefs() {
     return core::World::Current().Prefs();
 }
+// The pickups' band starts this far above the board and draws under the HUD (order 0) and the
+// coin flights (the icon canvas, −5), over the score pop-ups (the text canvas, −10).
+constexpr float kPickupGap = 20;
+constexpr int kPickupsOrder = -7;
+
 player::MyGameInfo& Info() {
     return player::MyGameInfo::instance();
 }
@@ -65,6 +70,14 @@ void GameScene::StartLevelFlow() {
         onPraise.Add([this](int32_t num) { gameUi->ShowPraise(num); });
     }
     NextLevel();
+    if (!pickups.root) {
+        // The band above the board, up to the screen's top edge, under the HUD.
+        const eng::Rect board = BoardCanvasRect();
+        const eng::Vec2 screen = canvas->EffectiveSize();
+        const float bottom = board.h > 0 ? board.y + board.h + kPickupGap : 0.f;
+        pickups = features::AddLevelPickups(*canvas, {-screen.x / 2, bottom, screen.x, screen.y / 2 - bottom},
+                                            kPickupsOrder);
+    }
 }
 
 void GameScene::ShowRedMove() {
