@@ -19,6 +19,7 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "features/RedMove.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
@@ -38,6 +39,8 @@ platform::PrefsStore& Prefs() {
 // coin flights (the icon canvas, −5), over the score pop-ups (the text canvas, −10).
 constexpr float kPickupGap = 20;
 constexpr int kPickupsOrder = -7;
+// Where a level envelope sits in its dialog, in canvas units.
+constexpr eng::Vec2 kRedMoveStart{0, 290};
 
 player::MyGameInfo& Info() {
     return player::MyGameInfo::instance();
@@ -81,7 +84,17 @@ void GameScene::StartLevelFlow() {
 }
 
 void GameScene::ShowRedMove() {
-    if (gameUi) gameUi->ShowRedMove();
+    if (!gameUi) return;
+    gameUi->ShowRedMove();
+    // The envelope put aside shrinks away into the stored envelopes' button.
+    if (!redMove_) {
+        redMove_ = canvas->Add(std::make_shared<features::RedMove>());
+        redMove_->position = kRedMoveStart;
+        redMove_->order = kPopupOrder - 2;  // over the HUD, under any dialog
+        redMove_->Init();
+    }
+    redMove_->target = gameUi->btnHaveRed;
+    redMove_->Play();
 }
 
 void GameScene::MoveToStar(int stars) {
