@@ -21,8 +21,8 @@ constexpr double kTicksPerSecond = 30;
 
 FlyBox::FlyBox(eng::Vec2 start) : eng::Node("FlyBox"), starPos(start) {
     position = start;
-    size = {130, 130};
-    btnClick = Create<eng::Button>("btnClick", eng::Vec2{130, 130}, eng::Color::White());
+    size = {110, 110};
+    btnClick = Create<eng::Button>("btnClick", size, eng::Color::White());
     btnClick->shape = eng::Shape::Image;
     btnClick->picture = ui::pictures::kFlyingBox;
     btnClick->onClick.Add([this] { OnClick(); });

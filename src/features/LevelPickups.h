@@ -20,8 +20,8 @@ struct LevelPickups {
     std::shared_ptr<FlyBox> box;
 };
 
-// `band`: the free strip above the board, in canvas units; `order`: the drawing order on the
-// canvas (under the HUD). Both pickups start moving at once.
+// `band`: the strip from the board's top edge to the screen's, in canvas units; `order`: the drawing order on
+// the canvas (under the HUD). Both pickups start moving at once.
 LevelPickups AddLevelPickups(eng::Node& canvas, eng::Rect band, int order);
 
 // What follows every pickup's claim, paid or not: the pickup's interstitial when the schedule
