@@ -10,6 +10,13 @@ after command k-1 or its value after command k (or, for a command that pays seve
 value between the two), never less (a lost credit) nor more (a doubled one). Both stores must
 pass PRAGMA integrity_check.
 
+Sessions also withdraw coins through the tier dialog, with the server answering by its result
+codes. A withdrawal books its coins, the day's quota and a record together; after every kill
+the restarted game's records must agree with its balance and quota: the coins held plus the
+coins of the records, the withdrawals left today plus the records, and the yuan withdrawn less
+the records' yuan each stay within their values before and after the interrupted command
+("disagree" otherwise; a withdrawal does not move them, a payout moves only the first).
+
   tools/crash-trials.py                 # 200 trials on the release build
   tools/crash-trials.py --trials 40 --binary build/asan/redtile -j 4
 """
@@ -35,19 +42,35 @@ PREFS = ["RMB", "NewManRmb", "LuckyRmb", "PropBooms", "PropColors", "PropResetss
 WALLET = ["redIcon", "rmb", "rmbTimes", "withdrawRmb"]
 # Progress that counts up and may be ahead of the balances it goes with, but never behind.
 # Named points inside the game where a trial may stop it (see util/CrashPoint.h).
-POINTS = ["store.commit", "store.committed", "video.completed", "video.credited"]
+POINTS = ["store.commit", "store.committed", "video.completed", "video.credited", "withdraw.answered",
+          "withdraw.booking"]
+# How many passes a session makes through a point at most (a session withdraws a few times).
+PASSES = {"withdraw.answered": 3, "withdraw.booking": 3}
+# Figures a withdrawal must keep whole: they only move when coins, quota and record disagree.
+AGREEMENT = ["coinsWithRecords", "quotaWithRecords", "withdrawnLessRecords"]
 
 
 def session(seed):
     """The commands of one session: levels won and lost with their envelopes, videos, props."""
     rng = random.Random(seed)
     cmds = [{"cmd": "host", "rewarded": "complete", "ecpm": "150", "interstitial": "close"},
-            {"cmd": "start"}]
+            {"cmd": "start"},
+            {"cmd": "host", "login": True},
+            {"cmd": "wallet", "set": {"redIcon": rng.randint(20000, 80000)}}]
     for _ in range(rng.randint(10, 16)):
         r = rng.random()
-        if r < 0.55:
+        if r < 0.45:
             cmds.append({"cmd": "autoplay", "levels": 1})
-        elif r < 0.7:
+        elif r < 0.63:
+            # A withdrawal through the tier dialog, answered by one of the server's codes (the
+            # presses that find the tier used up or a dialog gone are refused alike in every run).
+            cmds.append({"cmd": "host", "withdraw": rng.choice(["1", "1", "213", "402", "214", "500"])})
+            cmds.append({"cmd": "open", "path": "Popups/LittleWDPopup"})
+            cmds.append({"cmd": "withdraw", "tier": rng.choice([0.3, 0.3, 0.5, 1.0, 5.0])})
+            cmds.append({"cmd": "advance", "seconds": 3.5})
+            cmds.append({"cmd": "click", "path": "Popups/WithdrawSucceedUI/btnOk"})
+            cmds.append({"cmd": "click", "path": "Popups/LittleWDPopup/btnClose"})
+        elif r < 0.72:
             cmds.append({"cmd": "video", "ecpm": str(rng.choice([10, 150, 600]))})
         elif r < 0.85:
             # A prop not held is earned by a video, then used on a cell. (The colour prop is left
@@ -65,9 +88,21 @@ def query():
     return [{"cmd": "wallet"}, {"cmd": "prefs", "get": PREFS}]
 
 
+def coins(yuan):
+    """yuan × 10000 truncated, as the balance books a withdrawal (in 32-bit float)."""
+    import struct
+    f = struct.unpack("f", struct.pack("f", yuan))[0]
+    return int(struct.unpack("f", struct.pack("f", f * 10000.0))[0])
+
+
 def snapshot(wallet, prefs):
     snap = {k: wallet.get(k) for k in WALLET}
-    snap["records"] = len(wallet.get("records", []) or [])
+    records = wallet.get("records", []) or []
+    snap["records"] = len(records)
+    if isinstance(wallet.get("redIcon"), int):
+        snap["coinsWithRecords"] = wallet["redIcon"] + sum(coins(r["rmb"]) for r in records)
+        snap["quotaWithRecords"] = sum(t["times"] for t in wallet.get("todayWDs", [])) + len(records)
+        snap["withdrawnLessRecords"] = round(wallet.get("withdrawRmb", 0) - sum(r["rmb"] for r in records), 4)
     for k, v in (prefs.get("values") or {}).items():
         snap[k] = v
     return snap
@@ -191,7 +226,7 @@ def trial(binary, seed, ref, mode, rng, workdir, index):
         delay = rng.uniform(0.0, ref["seconds"])
     else:
         point = rng.choice(POINTS)
-        env["REDTILE_CRASH_AT"] = f"{point}@{rng.randint(1, 12)}"
+        env["REDTILE_CRASH_AT"] = f"{point}@{rng.randint(1, PASSES.get(point, 12))}"
         delay = None
     r = Runner(binary, data, seed, env)
     r.send(ref["lines"])
@@ -220,12 +255,20 @@ def trial(binary, seed, ref, mode, rng, workdir, index):
     check.send(query() + [{"cmd": "quit"}])
     got = check.finish()
     result = {"seed": seed, "mode": mode, "point": point, "killed": killed, "answered": answered,
-              "corrupt": corrupt, "lost": [], "doubled": [], "partial": [], "stores": len(stores)}
+              "corrupt": corrupt, "lost": [], "doubled": [], "partial": [], "disagree": [],
+              "stores": len(stores)}
     if len(got) < 2 or not got[0].get("ok") or not got[1].get("ok"):
         result["corrupt"].append(f"restart failed: {got[:2]}")
         return result
     now = snapshot(got[0], got[1])
-    for k in sorted(set(before) | set(after)):
+    for k in AGREEMENT:
+        # A payout may be cut between two of its credits (the coins move, no record does); a
+        # withdrawal leaves these figures as they were, so one cut in half lands outside.
+        b, a, n = numeric(before.get(k)), numeric(after.get(k)), numeric(now.get(k))
+        if n is None or b is None or a is None or min(b, a) - 1e-3 <= n <= max(b, a) + 1e-3:
+            continue
+        result["disagree"].append(f"{k}: {n} (before {b}, after {a})")
+    for k in sorted((set(before) | set(after)) - set(AGREEMENT)):
         b, a, n = numeric(before.get(k)), numeric(after.get(k)), numeric(now.get(k))
         if b is None or a is None or n is None:
             if now.get(k) not in (before.get(k), after.get(k)):
@@ -275,29 +318,34 @@ def main():
     rows = {}
     for r in results:
         key = r["point"] or "random moment"
-        row = rows.setdefault(key, {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "partial": 0})
+        row = rows.setdefault(key, {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0,
+                                    "disagree": 0, "partial": 0})
         row["trials"] += 1
         row["killed"] += int(r["killed"])
         row["corrupt"] += int(bool(r["corrupt"]))
         row["lost"] += int(bool(r["lost"]))
         row["doubled"] += int(bool(r["doubled"]))
         row["partial"] += int(bool(r["partial"]))
-        if a.verbose or r["corrupt"] or r["lost"] or r["doubled"]:
+        row["disagree"] += int(bool(r["disagree"]))
+        if a.verbose or r["corrupt"] or r["lost"] or r["doubled"] or r["disagree"]:
             print(json.dumps(r, ensure_ascii=False))
     print(f"crash trials: {len(results)} over seeds {a.seeds} ({a.binary})")
     print(f"{'kill point':<18} {'trials':>6} {'killed':>6} {'corrupt stores':>14} {'lost credits':>12} "
-          f"{'doubled credits':>15} {'between':>7}")
-    total = {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "partial": 0}
-    for key, row in sorted(rows.items()):
+          f"{'doubled credits':>15} {'withdrawals disagree':>20} {'between':>7}")
+    total = {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "disagree": 0, "partial": 0}
+
+    def line(key, row):
         print(f"{key:<18} {row['trials']:>6} {row['killed']:>6} {row['corrupt']:>14} {row['lost']:>12} "
-              f"{row['doubled']:>15} {row['partial']:>7}")
+              f"{row['doubled']:>15} {row['disagree']:>20} {row['partial']:>7}")
+
+    for key, row in sorted(rows.items()):
+        line(key, row)
         for k in total:
             total[k] += row[k]
-    print(f"{'all':<18} {total['trials']:>6} {total['killed']:>6} {total['corrupt']:>14} {total['lost']:>12} "
-          f"{total['doubled']:>15} {total['partial']:>7}")
+    line("all", total)
     print("(killed: the process was stopped before the end of the session; between: a command that pays "
           "several times was cut between two of its payments)")
-    return 1 if total["corrupt"] or total["lost"] or total["doubled"] else 0
+    return 1 if total["corrupt"] or total["lost"] or total["doubled"] or total["disagree"] else 0
 
 
 if __name__ == "__main__":

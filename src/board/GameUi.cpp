@@ -27,6 +27,7 @@
 #include "ui/Palette.h"
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
+#include "ui/UIGuidePanel.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -42,6 +43,8 @@ using ui::palette::kStarOff;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 // The level bar is full at this level score.
 constexpr float kBarFull = 3000.f;
+// Where the star box's finger touches it, from the box's centre.
+constexpr eng::Vec2 kFingerTip{22, 8};
 // The level score at which each star of the bar switches on.
 constexpr int kStarAt[3] = {700, 2000, 2201};
 
@@ -206,15 +209,21 @@ GameUi::GameUi() : eng::Node("GameUi") {
                                 eng::Shape::Circle);
     aniStarligthBox2->outline = kGold;
     aniStarligthBox2->outlineWidth = 5;
-    finger = AddPanel(*btnStarBox, "finger", {0, 52}, {46, 40}, eng::Color::White(), eng::Shape::Triangle);
-    finger->outline = kRed;
-    finger->outlineWidth = 3;
-    finger->rotation = 180;  // pointing down at the box
-    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(false);
+    // The tutorial's hand, small, its fingertip on the box.
+    finger = btnStarBox->Add(ui::MakeFinger());
+    finger->position = kFingerTip;
+    finger->scale = {0.4f, 0.4f};
+    for (eng::Node* look :
+         std::initializer_list<eng::Node*>{aniStarligthBox.get(), aniStarligthBox2.get(), finger.get()})
+        look->SetActive(false);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
 
+    // The glow that follows the flying stars to the box and flares there.
+    starEffect_ = AddPanel(*this, "starEffect", {0, 400}, {120, 120}, eng::Color::Hex(0xffe066, 0.6f),
+                           eng::Shape::Star);
+    starEffect_->SetActive(false);
     // Stars that fly from a level envelope to the star box.
     for (int i = 0; i < 3; ++i) {
         flyStars_[i] = AddPanel(*this, "flyStar" + std::to_string(i + 1), {float(i - 1) * 140.f, 400},
@@ -640,18 +649,20 @@ void GameUi::StarBoxReady(bool ready) {
     if (ready == finger->ActiveSelf()) return;
     for (auto& t : starBoxLooks_) t->Kill();
     starBoxLooks_.clear();
-    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(ready);
+    for (eng::Node* look :
+         std::initializer_list<eng::Node*>{aniStarligthBox.get(), aniStarligthBox2.get(), finger.get()})
+        look->SetActive(ready);
     if (!ready) return;
     auto& tweens = Eng().tweens;
     aniStarligthBox->rotation = 0;
     aniStarligthBox2->scale = {1, 1};
-    finger->position = {0, 52};
+    finger->position = kFingerTip;
     // Slow looks: they need not redraw every frame.
     starBoxLooks_.push_back(tweens.Rotate(aniStarligthBox, 359, 4));
     starBoxLooks_.back()->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
     starBoxLooks_.push_back(tweens.Scale(aniStarligthBox2, {1.15f, 1.15f}, 0.6));
     starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
-    starBoxLooks_.push_back(tweens.MoveY(finger, 40, 0.5));
+    starBoxLooks_.push_back(tweens.MoveLocal(finger, kFingerTip + eng::Vec2{8, -8}, 0.5));
     starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
 }
 
@@ -729,6 +740,21 @@ void GameUi::MoveToStar(int num) {
             }
         });
     }
+    tweens.KillAll(starEffect_.get());
+    starEffect_->position = {0, 400};
+    starEffect_->scale = {1, 1};
+    starEffect_->color.a = 0.6f;
+    starEffect_->SetActive(true);
+    tweens.Move(starEffect_, target, 0.75)->OnComplete([weak = std::weak_ptr(starEffect_)] {
+        auto effect = weak.lock();
+        if (!effect) return;
+        // At the box: one flare, then gone.
+        auto& t = Eng().tweens;
+        t.Scale(effect, {1.8f, 1.8f}, 0.4);
+        t.Fade(effect, 0, 0.4)->OnComplete([weak] {
+            if (auto e = weak.lock()) e->SetActive(false);
+        });
+    });
     UpdateProp();
 }
 

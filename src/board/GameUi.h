@@ -122,7 +122,8 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
     // The star box's ready look: a glow turning behind it, the box beating, a finger above.
-    std::shared_ptr<eng::Sprite> aniStarligthBox, aniStarligthBox2, finger;
+    std::shared_ptr<eng::Sprite> aniStarligthBox, aniStarligthBox2;
+    std::shared_ptr<eng::Node> finger;
     // Where flying rewards land: the total (score pop-ups), the cash balance, the coin balance.
     std::shared_ptr<eng::Node> end, pig, red;
     std::shared_ptr<PraiseImg> praise;
@@ -166,6 +167,7 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Node> top_, bottom_;
     std::shared_ptr<eng::Sprite> haveRedBadge_;
     std::shared_ptr<eng::Sprite> flyStars_[3];
+    std::shared_ptr<eng::Sprite> starEffect_;
     eng::ListenerId redIconListener_ = 0, rmbListener_ = 0, levelListener_ = 0, avatarListener_ = 0;
     eng::TweenPtr scoreCount_;
     bool inited_ = false;

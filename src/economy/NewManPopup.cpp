@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/World.h"
 #include "economy/ClaimDialogParts.h"
@@ -174,16 +175,19 @@ void NewManPopup::Start() {
     t.SetIsOn(true);
     host::AdControl::Instance().ShowBanner();
 
+    // Before the first start was stamped the seven days have not begun: no countdown yet.
     const auto first = player::MyGameInfo::instance().FristDataTime();
     const auto now = net::GameClock2::GameClock().NowTime();
-    const int64_t span =
-        first.IsNever() ? -1 : (first.ToUnixMsLocal() + 7LL * 86400 * 1000 - now.ToUnixMsLocal()) / 1000;
-    if (span >= 0) {
+    const int64_t span = (first.ToUnixMsLocal() + 7LL * 86400 * 1000 - now.ToUnixMsLocal()) / 1000;
+    if (first.IsNever()) {
+        txtTime_->text.clear();
+    } else if (span >= 0) {
         const std::string prefix = util::Format("{0}天{1}小时", span / 86400, (span % 86400) / 3600);
         StartSequence(Countdown(int(span % 3600), prefix), "ladder countdown");
     } else {
         // After the seven days the tasks stay as they are; only the countdown has ended.
-        txtTime_->text = "新人福利已结束";
+        ended_ = true;
+        txtTime_->text = kEnded;
     }
     ui::Popup::Start();
 }
@@ -198,7 +202,7 @@ eng::Task NewManPopup::Countdown(int seconds, std::string prefix) {
 
 void NewManPopup::UpdateUI() {
     auto& info = player::MyGameInfo::instance();
-    txtTime_->text.clear();
+    txtTime_->text = ended_ ? kEnded : "";
     const float rmb = info.NewManRmb();
     txtRmb_->text = util::Format("￥ {0}", rmb);
     auto bar = bar_;
@@ -266,25 +270,24 @@ void NewManPopup::Changel(int d) {
         fill->fillAmount = t.target > 0 ? std::clamp(t.progress / t.target, 0.f, 1.f) : 1.f;
         get->FindAs<eng::Label>("txtAddPro")->text = util::Format("+{0}元", t.reward);
 
-        auto* caption = get->FindAs<eng::Label>("Text");
+        // The button with its picture, caption and outline, and what a press does.
+        auto show = [get](eng::Color picture, const char* caption, eng::Color outline,
+                          std::function<void()> press) {
+            get->SetActive(true);
+            get->color = picture;
+            get->FindAs<eng::Label>("Text")->text = caption;
+            get->outline = outline;
+            get->outlineWidth = 4;
+            get->onClick.Add(std::move(press));
+        };
         if (info.IsNewWDGet(d, t.kind)) {
             pro->text = util::Format("{0}/{1}", t.target, t.target);
             fill->fillAmount = 1;
             done->SetActive(true);
         } else if (t.progress < t.target) {
-            get->SetActive(true);
-            get->color = kGoPicture;
-            caption->text = "去完成";
-            get->outline = kGoOutline;
-            get->outlineWidth = 4;
-            get->onClick.Add([this, r] { Go(r); });
+            show(kGoPicture, "去完成", kGoOutline, [this, r] { Go(r); });
         } else {
-            get->SetActive(true);
-            get->color = kGetPicture;
-            caption->text = "可领取";
-            get->outline = kGetOutline;
-            get->outlineWidth = 4;
-            get->onClick.Add([this, r] { Get(r); });
+            show(kGetPicture, "可领取", kGetOutline, [this, r] { Get(r); });
             if (!fingerPlaced) {
                 fingerPlaced = true;
                 finger_->position = row.position + eng::Vec2{200, -25};

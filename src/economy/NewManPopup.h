@@ -39,6 +39,8 @@ class NewManPopup : public ui::Popup {
     static Task TaskOf(const NewMenConfig& row, int d, int r);
 
     static constexpr float kGoal = 128.f;
+    // The countdown line once the seven days are over.
+    static constexpr const char* kEnded = "新人福利已结束";
 
     nlohmann::json Describe() const override;
 
@@ -56,6 +58,7 @@ class NewManPopup : public ui::Popup {
     std::shared_ptr<eng::Button> btnClose_, btnWD_;
     int shownDay_ = 0;
     bool switching_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace economy

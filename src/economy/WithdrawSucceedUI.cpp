@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "ui/Palette.h"
+#include "ui/PopupArgs.h"
 
 namespace economy {
 namespace {
@@ -79,5 +80,19 @@ nlohmann::json WithdrawSucceedUI::Describe() const {
 }
 
 REDTILE_PREFAB("Popups/WithdrawSucceedUI", WithdrawSucceedUI);
+// What the withdrawal submission shows: the amount, and whether the server took it for review.
+REDTILE_POPUP_ARGS(
+    "Popups/WithdrawSucceedUI", WithdrawSucceedUI,
+    R"("text": the amount as shown, e.g. "0.3" (""); "review": true for a withdrawal under review (false))",
+    [](const ui::PopupArgs& a) {
+        auto text = a.String("text", "");
+        bool review = a.Bool("review", false);
+        return [=](WithdrawSucceedUI& p) {
+            if (review)
+                p.OnShow2(text);
+            else
+                p.OnShow(text);
+        };
+    });
 
 }  // namespace economy

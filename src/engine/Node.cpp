@@ -16,6 +16,37 @@ Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+// While a walk that runs the game's code runs (the update walk, the activity hooks), nodes
+// taken out of the tree are kept alive until it ends, so the walk can hold plain pointers to
+// the children it has still to visit, on one stack shared by all walks.
+thread_local int walks = 0;
+thread_local std::vector<NodePtr> takenOutDuringWalk;
+thread_local std::vector<Node*> walkStack;
+void KeepUntilWalkEnds(NodePtr n) {
+    if (walks > 0 && n) takenOutDuringWalk.push_back(std::move(n));
+}
+// The children of a node as they are now, pushed on the walk stack for the scope's life.
+struct WalkChildren {
+    explicit WalkChildren(const std::vector<NodePtr>& children) : base(walkStack.size()) {
+        for (auto& c : children) walkStack.push_back(c.get());
+        end = walkStack.size();
+        ++walks;
+    }
+    ~WalkChildren() {
+        walkStack.resize(base);
+        if (--walks == 0 && !takenOutDuringWalk.empty()) {
+            auto gone = std::move(takenOutDuringWalk);
+            takenOutDuringWalk.clear();
+        }
+    }
+    WalkChildren(const WalkChildren&) = delete;
+    WalkChildren& operator=(const WalkChildren&) = delete;
+    // By index: walking a child pushes its own children and may move the stack.
+    Node* operator[](size_t i) const { return walkStack[base + i]; }
+    size_t size() const { return end - base; }
+    size_t base, end = 0;
+};
 }  // namespace
 
 Node::Node(std::string n) : name(std::move(n)) {}
@@ -42,6 +73,7 @@ void Node::RemoveFromParent() {
     parent_->AddUpdaters(-updaters_);
     parent_ = nullptr;
     SetParentActive(wasActive);
+    KeepUntilWalkEnds(std::move(keep));
 }
 
 void Node::SetAsLastSibling() {
@@ -72,6 +104,7 @@ void Node::Destroy() {
         parent_->AddUpdaters(-updaters_);
         parent_ = nullptr;
     }
+    KeepUntilWalkEnds(std::move(keep));
 }
 
 Node* Node::Find(std::string_view path) const {
@@ -121,18 +154,19 @@ void Node::SetActive(bool active) {
 void Node::SetParentActive(bool wasActive) {
     bool now = ActiveInHierarchy();
     if (now == wasActive) return;
+    FireActivity(now, true);
+}
+
+void Node::FireActivity(bool now, bool isRoot) {
     // Below the node itself, an inactive child stays inactive whatever its parents do.
-    std::function<void(Node&, bool)> walk = [&](Node& n, bool isRoot) {
-        if (!isRoot && !n.active_) return;
-        if (now)
-            n.OnEnable();
-        else {
-            n.OnDisable();
-        }
-        auto kids = n.children_;
-        for (auto& c : kids) walk(*c, false);
-    };
-    walk(*this, true);
+    if (!isRoot && !active_) return;
+    if (now)
+        OnEnable();
+    else
+        OnDisable();
+    if (children_.empty()) return;
+    WalkChildren kids(children_);  // as they are now: a hook may add or remove children
+    for (size_t i = 0; i < kids.size(); ++i) kids[i]->FireActivity(now, false);
 }
 
 Vec2 Node::TransformPoint(Vec2 local) const {
@@ -222,7 +256,19 @@ void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
         if (c->active_ && !c->destroyed_) onto.push_back(c.get());
     auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
     auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
-    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+    if (std::is_sorted(first, last, byOrder)) return;
+    if (last - first > 64) {
+        std::stable_sort(first, last, byOrder);
+        return;
+    }
+    // Short lists (a popup or two placed over the rest) take a stable insertion sort, which
+    // needs no buffer, unlike std::stable_sort.
+    for (auto i = first + 1; i != last; ++i) {
+        Node* n = *i;
+        auto j = i;
+        for (; j != first && (*(j - 1))->order > n->order; --j) *j = *(j - 1);
+        *j = n;
+    }
 }
 
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
@@ -303,17 +349,11 @@ void Node::UpdateTree(double dt) {
     if (!baseUpdate_) Update(dt);
     const size_t n = children_.size();
     if (n == 0) return;
-    // The children as they were before any of them ran (an update may add or remove
-    // siblings), held on one stack shared by the whole walk instead of a copy per node.
-    static thread_local std::vector<NodePtr> stack;
-    const size_t base = stack.size();
-    stack.insert(stack.end(), children_.begin(), children_.end());
-    struct Pop {
-        size_t base;
-        ~Pop() { stack.resize(base); }
-    } pop{base};
-    for (size_t i = base; i < base + n; ++i) {
-        Node* c = stack[i].get();
+    // The children as they were before any of them ran (an update may add or remove siblings;
+    // those taken out meanwhile stay alive until the walk ends).
+    WalkChildren children(children_);
+    for (size_t i = 0; i < n; ++i) {
+        Node* c = children[i];
         if (c->parent_ == this) c->UpdateTree(dt);
     }
 }

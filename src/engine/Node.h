@@ -154,6 +154,7 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     bool ContainsLocalPoint(Vec2 local) const;
     Node* LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept);
     void SetParentActive(bool wasActive);
+    void FireActivity(bool nowActive, bool isRoot);
     void MarkDestroyed();
     // Adds to the count of possibly updating nodes of this node and every ancestor.
     void AddUpdaters(int delta);
@@ -170,6 +171,10 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     int updaters_ = 1;
     bool updateKnown_ = false;
     bool baseUpdate_ = false;
+    // Tweens made for this node and not yet swept from the tween list: zero lets killing a
+    // recycled node's tweens skip the search.
+    friend class TweenManager;
+    mutable uint32_t tweenCount_ = 0;
 };
 
 // ---- widgets ------------------------------------------------------------------------------

@@ -37,10 +37,13 @@ float Evaluate(Ease ease, float t) {
 
 bool Tween::TargetGone() const {
     if (!hasTarget_) return false;
-    auto n = target_.lock();
-    return !n || n->IsDestroyed();
+    // Tweens run on the main thread only: a node not expired now lives until this thread lets
+    // it go, so its flag is read through the plain pointer (no reference-count traffic).
+    return target_.expired() || targetRaw_->IsDestroyed();
 }
 
+// Only while the target lives: Step and Kill look first, so the setters below hold their node
+// by a plain pointer.
 void Tween::Apply(float linearT) {
     if (!apply_ && begin_) apply_ = begin_();
     if (apply_) apply_(Evaluate(ease_, linearT));
@@ -122,6 +125,7 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
     t->begin_ = std::move(begin);
     t->createdGame_ = time_.Now(Clock::Game);
     t->createdReal_ = time_.Now(Clock::Real);
+    if (node) ++node->tweenCount_;
     tweens_.push_back(t);
     return t;
 }
@@ -129,31 +133,27 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
 TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        auto n = w.lock();
+        Node* n = w.lock().get();
         Vec2 from = n->WorldPosition();
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->SetWorldPosition(Mix(from, to, e));
-        };
+        return [n, from, to](float e) { n->SetWorldPosition(Mix(from, to, e)); };
     });
 }
 
 TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Vec2 from = w.lock()->position;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->position = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Vec2 from = n->position;
+        return [n, from, to](float e) { n->position = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, toY]() -> std::function<void(float)> {
-        float from = w.lock()->position.y;
-        return [w, from, toY](float e) {
-            if (auto n = w.lock()) n->position.y = Mix(from, toY, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->position.y;
+        return [n, from, toY](float e) { n->position.y = Mix(from, toY, e); };
     });
 }
 
@@ -166,9 +166,7 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
         // Constant speed along the polyline.
         std::vector<float> cum{0};
         for (size_t i = 1; i < pts.size(); ++i) cum.push_back(cum.back() + (pts[i] - pts[i - 1]).Length());
-        return [w, pts, cum](float e) {
-            auto n = w.lock();
-            if (!n) return;
+        return [n = w.lock().get(), pts, cum](float e) {
             if (pts.size() == 1 || cum.back() <= 0) {
                 n->SetWorldPosition(pts.back());
                 return;
@@ -186,40 +184,36 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
 TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        float from = w.lock()->rotation;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->rotation = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->rotation;
+        return [n, from, to](float e) { n->rotation = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Vec2 from = w.lock()->scale;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->scale = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Vec2 from = n->scale;
+        return [n, from, to](float e) { n->scale = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Color from = w.lock()->color;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->color = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Color from = n->color;
+        return [n, from, to](float e) { n->color = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, toAlpha]() -> std::function<void(float)> {
-        float from = w.lock()->color.a;
-        return [w, from, toAlpha](float e) {
-            if (auto n = w.lock()) n->color.a = Mix(from, toAlpha, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->color.a;
+        return [n, from, toAlpha](float e) { n->color.a = Mix(from, toAlpha, e); };
     });
 }
 
@@ -232,7 +226,9 @@ TweenPtr TweenManager::Value(float from, float to, double duration, std::functio
 
 void TweenManager::KillAll(const Node* node, bool complete) {
     // By index over the tweens that exist now, without copying the list: this runs for every
-    // recycled tile and burst piece. Tweens an on-complete callback adds are left alone.
+    // recycled tile and burst piece, most of which have no tween left. Tweens an on-complete
+    // callback adds are left alone.
+    if (!node || node->tweenCount_ == 0) return;
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
         if (tweens_[i]->dead_ || !tweens_[i]->hasTarget_ || tweens_[i]->targetRaw_ != node) continue;
@@ -244,20 +240,39 @@ void TweenManager::KillAll(const Node* node, bool complete) {
 void TweenManager::KillEverything() {
     auto snapshot = std::move(tweens_);
     tweens_.clear();
-    for (auto& t : snapshot) t->Kill();
+    for (auto& t : snapshot) {
+        t->Kill();
+        Forget(*t);
+    }
+    // Called from a tween's callback, the tweens live until the frame's stepping has ended.
+    if (updating_) killedWhileUpdating_.insert(killedWhileUpdating_.end(), snapshot.begin(), snapshot.end());
+}
+
+void TweenManager::Forget(const Tween& t) {
+    if (!t.hasTarget_) return;
+    if (auto n = t.target_.lock(); n && n->tweenCount_ > 0) --n->tweenCount_;
 }
 
 void TweenManager::Update() {
     // Tweens created by an on-complete callback start counting from the next frame: the walk
     // stops at the tweens that existed when it began. Nothing but KillEverything removes from
     // the list before the sweep below, so indices stay valid without copying the list.
+    // A callback may grow the list and move its pointers, but a tween itself stays where it is
+    // (KillEverything keeps it alive meanwhile), so it is stepped through a plain pointer.
     const size_t n = tweens_.size();
+    updating_ = true;
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
-        if (tweens_[i]->dead_) continue;
-        TweenPtr t = tweens_[i];  // its callback may grow the list and move the pointers
-        t->Step(time_.Now(t->clock_));
+        Tween* t = tweens_[i].get();
+        if (!t->dead_) t->Step(time_.Now(t->clock_));
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead_; }),
+    updating_ = false;
+    killedWhileUpdating_.clear();
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [this](auto& t) {
+                                     if (!t->dead_) return false;
+                                     Forget(*t);
+                                     return true;
+                                 }),
                   tweens_.end());
 }
 

@@ -128,8 +128,12 @@ class TweenManager {
   private:
     TweenPtr Make(const std::shared_ptr<Node>& node, double duration,
                   std::function<std::function<void(float)>()> begin);
+    // A tween leaves its node's count when it is swept from the list.
+    static void Forget(const Tween& t);
     const GameTime& time_;
     std::vector<TweenPtr> tweens_;
+    bool updating_ = false;
+    std::vector<TweenPtr> killedWhileUpdating_;
 };
 
 }  // namespace eng

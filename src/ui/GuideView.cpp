@@ -40,7 +40,7 @@ void GuideView::OnEnable() {
     flashTween_ = Eng().tweens.Value(
         0, 1, 1.0,
         [weak](float k) {
-            if (auto v = weak.lock()) v->SetFrameColor(k < 0.5f ? kFrameColor : eng::Color(1, 1, 1, 0));
+            if (auto v = weak.lock()) v->SetFrameColor(k < 0.5f ? kFrameColor : eng::Color{1, 1, 1, 0});
         },
         self);
     flashTween_->SetLoops(-1, eng::LoopType::Restart).SetEase(eng::Ease::Linear).SetTickRate(2);

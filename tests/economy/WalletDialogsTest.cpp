@@ -194,3 +194,22 @@ TEST(NewUserLadder, ABalanceOfTheGoalOrMoreFillsTheBar) {
     EXPECT_EQ(ladder["balance"], "￥ 128");
     EXPECT_EQ(ladder["bar"], 1.0);
 }
+
+TEST(NewUserLadder, TheCountdownRunsToTheEndOfTheSevenDaysThenSaysTheyAreOver) {
+    struct Case {
+        int firstDay;
+        const char* countdown;
+    };
+    const Case cases[] = {
+        {18, "抽奖时间剩余<color=#ffe351>4天22小时00分00秒</color>"},
+        {10, "新人福利已结束"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstDay);
+        Screen s;
+        s.Run({{"cmd", "start"}});
+        player::MyGameInfo::instance().SetFristDataTime(util::DateTime::FromCivil(2026, 5, c.firstDay, 10));
+        testing_support::SetServerNow(2026, 5, 20, 12);
+        EXPECT_EQ(s.Open("Popups/NewManPopup")["countdown"], c.countdown);
+    }
+}

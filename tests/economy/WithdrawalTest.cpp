@@ -224,3 +224,29 @@ TEST(Withdrawal, WhileLoggedOutTheFirstPressLogsInAndBooksNothing) {
     auto second = r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
     EXPECT_EQ(second["redIcon"], 0) << "logged in now, the withdrawal goes out";
 }
+
+TEST(Withdrawal, WithEveryTierUsedUpNothingIsChosenAndThePressSaysSo) {
+    testing_support::WorkbookDir workbook;
+    workbook.Sheet("ShareRedSchdule",
+                   json::array({{{"QuotaId", 1}, {"Value", 0.3}, {"GetMoneyKey", {"wd0030_1"}}, {"Times", 1}},
+                                {{"QuotaId", 2}, {"Value", 20.0}, {"GetMoneyKey", {""}}, {"Times", 0}}}));
+    LevelRunner r(testing_support::EconomyOptions(&workbook));
+    r.Run({{"cmd", "start"}});
+    r.Run({{"cmd", "host"}, {"login", true}});
+    r.Run({{"cmd", "wallet"}, {"set", {{"redIcon", 9000}}}});
+    r.Run({{"cmd", "open"}, {"path", kDialog}});
+    auto answer = r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+    EXPECT_EQ(answer["redIcon"], 6000);
+    auto dialog = answer["dialog"];
+    EXPECT_EQ(dialog["selected"], 0.0);
+    for (auto& t : dialog["tiers"]) {
+        EXPECT_FALSE(t["on"]);
+        EXPECT_FALSE(t["selectable"]);
+    }
+    r.Run({{"cmd", "click"}, {"path", std::string(kSucceed) + "/btnOk"}});
+    r.State();
+    r.Run({{"cmd", "click"}, {"path", std::string(kDialog) + "/btnWD"}});
+    auto state = r.State();
+    EXPECT_EQ(state["messages"], json::array({"今日提现名额已达上限！"}));
+    EXPECT_EQ(r.Run({{"cmd", "wallet"}})["redIcon"], 6000);
+}

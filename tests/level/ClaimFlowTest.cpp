@@ -1,6 +1,6 @@
 // The claim flows as sequences: a flow interrupted while it waits (its dialog closed, its scene
-// left) neither crashes nor pays when the video's answer comes late; a withdraw button whose
-// opens the coin withdrawal dialog; autoplay answers after the last payout.
+// left) neither crashes nor pays when the video's answer comes late; the withdraw buttons open
+// the coin withdrawal dialog; autoplay answers after the last payout.
 #include <gtest/gtest.h>
 
 #include <functional>
