@@ -16,7 +16,8 @@ constexpr eng::Vec2 kHintSize{900, 300};
 constexpr float kHintHeightAlone = 180;  // the bubble without its continue button
 constexpr float kScreenMargin = 24;      // between the bubble and the screen's edges
 
-// A drawn pointing hand: the index finger points up and to the left, its tip at the origin.
+}  // namespace
+
 std::shared_ptr<eng::Node> MakeFinger() {
     auto hand = std::make_shared<eng::Node>("finger");
     const auto skin = eng::Color::Hex(0xffe2c4), rim = eng::Color::Hex(0x8a4b22);
@@ -32,7 +33,6 @@ std::shared_ptr<eng::Node> MakeFinger() {
     part("index", {40, 110}, {22, -46}, 0.5f);
     return hand;
 }
-}  // namespace
 
 REDTILE_PREFAB("Popups/UIGuidePanel", UIGuidePanel);
 
