@@ -15,8 +15,6 @@
 namespace features {
 namespace {
 using core::Eng;
-// A slow flight: half the display's rate is smooth enough and lets the level screen rest between.
-constexpr double kTicksPerSecond = 30;
 }  // namespace
 
 FlyBox::FlyBox(eng::Vec2 start) : eng::Node("FlyBox"), starPos(start) {
@@ -47,7 +45,7 @@ void FlyBox::StartFly() {
         world.push_back(Parent() ? Parent()->TransformPoint(p) : p);
     auto self = shared_from_this();
     tween = Eng().tweens.Path(self, std::move(world), kPassSeconds);
-    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(kTicksPerSecond);
+    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(kPickupTicksPerSecond);
 }
 
 void FlyBox::StopFly() {

@@ -14,6 +14,10 @@ namespace features {
 class BubbleRed;
 class FlyBox;
 
+// The pickups move at half the display's rate: smooth enough for a slow drift, and the level
+// screen rests between their steps.
+inline constexpr double kPickupTicksPerSecond = 30;
+
 struct LevelPickups {
     std::shared_ptr<eng::Node> root;
     std::shared_ptr<BubbleRed> bubble;
