@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/ColorTile.h"
 #include "board/GameUi.h"
@@ -196,6 +197,22 @@ void GameScene::ResetLevelData() {
     camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.5f;
 }
 
+eng::Vec2 GameScene::WorldToCanvas(eng::Vec2 world) const {
+    return canvas->ScreenToCanvas(camera.WorldToScreen(world));
+}
+
+eng::Rect GameScene::BoardCanvasRect() const {
+    if (tilePositions.empty()) return {};
+    eng::Vec2 lo = tilePositions.front(), hi = tilePositions.front();
+    for (auto p : tilePositions) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const eng::Vec2 half{blockWidth / 2, blockHeight / 2};
+    const eng::Vec2 a = WorldToCanvas(lo - half), b = WorldToCanvas(hi + half);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
 std::vector<int> GameScene::GetTileTypes() const {
     std::vector<int> types(colorNums.size());
     for (size_t i = 0; i < types.size(); ++i) types[i] = static_cast<int>(i);
@@ -370,7 +387,7 @@ eng::Task GameScene::ShowTilesAsTheyEnter(double seconds) {
     while (ShowTilesInBoard(tileEntities, tilePositions, width) && Eng().time.total < until)
         co_await eng::NextFrame();
     for (auto* t : tileEntities)
-        if (t) t->visible = true, t->opacity = 1;
+        if (t && !t->visible) t->visible = true, t->opacity = 1;
 }
 
 void GameScene::ShowRecordEntry() {

@@ -29,11 +29,15 @@
 #include "economy/ScoreConfig.h"
 #include "engine/Observable.h"
 #include "engine/Sequence.h"
+#include "features/LevelPickups.h"
 #include "ui/BaseScene.h"
 #include "util/DateTime.h"
 
 namespace economy {
 class OpenRedPopup4;
+}
+namespace features {
+class RedMove;
 }
 
 namespace board {
@@ -163,6 +167,13 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     };
     std::vector<FiredTrigger> TakeTriggers();
 
+    // A point of the board's world in canvas units (where the HUD and the overlays are laid out).
+    eng::Vec2 WorldToCanvas(eng::Vec2 world) const;
+    // The board's cells as a canvas rectangle (empty before the first level is laid out).
+    eng::Rect BoardCanvasRect() const;
+    // The bubble envelope and the flying box, once the first level is laid out.
+    features::LevelPickups pickups;
+
     // Nodes of the scene the board lives in.
     eng::Node& BoardRoot() const { return *layers_.board; }
     eng::Node& TextCanvas() const { return *layers_.textCanvas; }
@@ -253,6 +264,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
     LevelGuide guide_{*this};
+    std::shared_ptr<features::RedMove> redMove_;  // the put-aside envelope's flight
 };
 
 }  // namespace board

@@ -49,7 +49,7 @@ void LevelGuide::StartGuide() {
         return;
     }
     scene_.isGuide = true;
-    if (!scene_.tilePositions.empty()) panel->defultRect = BoardRect();
+    if (!scene_.tilePositions.empty()) panel->defultRect = scene_.BoardCanvasRect();
     // The first row's top edge plus the bubble: the caption waits above the board.
     const auto board = panel->defultRect;
     panel->hintStart = {0, board.y + board.h + kHintGap + kHintHalfHeight};
@@ -200,23 +200,11 @@ void LevelGuide::PutLiftedTileBack() {
 }
 
 eng::Vec2 LevelGuide::ToCanvas(eng::Vec2 world) const {
-    return scene_.canvas->ScreenToCanvas(scene_.camera.WorldToScreen(world));
+    return scene_.WorldToCanvas(world);
 }
 
 float LevelGuide::CanvasPerWorldUnit() const {
     return std::abs(ToCanvas({0, 1}).y - ToCanvas({0, 0}).y);
-}
-
-eng::Rect LevelGuide::BoardRect() const {
-    const auto& cells = scene_.tilePositions;
-    eng::Vec2 lo = cells.front(), hi = cells.front();
-    for (auto p : cells) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
-    const eng::Vec2 half{scene_.blockWidth / 2, scene_.blockHeight / 2};
-    const eng::Vec2 a = ToCanvas(lo - half), b = ToCanvas(hi + half);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 }  // namespace board

@@ -64,7 +64,6 @@ class LevelGuide : public eng::SequenceOwner {
     // A world point of the board in canvas units; and world lengths as canvas lengths.
     eng::Vec2 ToCanvas(eng::Vec2 world) const;
     float CanvasPerWorldUnit() const;
-    eng::Rect BoardRect() const;
 
     GameScene& scene_;
     std::weak_ptr<eng::Node> panel_;

@@ -17,13 +17,36 @@ Vec2 Rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-// While the update walk runs, nodes taken out of the tree are kept alive until it ends, so the
-// walk can hold plain pointers to the children it has still to visit.
-thread_local int updateWalks = 0;
+// While a walk that runs the game's code runs (the update walk, the activity hooks), nodes
+// taken out of the tree are kept alive until it ends, so the walk can hold plain pointers to
+// the children it has still to visit, on one stack shared by all walks.
+thread_local int walks = 0;
 thread_local std::vector<NodePtr> takenOutDuringWalk;
+thread_local std::vector<Node*> walkStack;
 void KeepUntilWalkEnds(NodePtr n) {
-    if (updateWalks > 0 && n) takenOutDuringWalk.push_back(std::move(n));
+    if (walks > 0 && n) takenOutDuringWalk.push_back(std::move(n));
 }
+// The children of a node as they are now, pushed on the walk stack for the scope's life.
+struct WalkChildren {
+    explicit WalkChildren(const std::vector<NodePtr>& children) : base(walkStack.size()) {
+        for (auto& c : children) walkStack.push_back(c.get());
+        end = walkStack.size();
+        ++walks;
+    }
+    ~WalkChildren() {
+        walkStack.resize(base);
+        if (--walks == 0 && !takenOutDuringWalk.empty()) {
+            auto gone = std::move(takenOutDuringWalk);
+            takenOutDuringWalk.clear();
+        }
+    }
+    WalkChildren(const WalkChildren&) = delete;
+    WalkChildren& operator=(const WalkChildren&) = delete;
+    // By index: walking a child pushes its own children and may move the stack.
+    Node* operator[](size_t i) const { return walkStack[base + i]; }
+    size_t size() const { return end - base; }
+    size_t base, end = 0;
+};
 }  // namespace
 
 Node::Node(std::string n) : name(std::move(n)) {}
@@ -142,8 +165,8 @@ void Node::FireActivity(bool now, bool isRoot) {
     else
         OnDisable();
     if (children_.empty()) return;
-    auto kids = children_;  // a hook may add or remove children
-    for (auto& c : kids) c->FireActivity(now, false);
+    WalkChildren kids(children_);  // as they are now: a hook may add or remove children
+    for (size_t i = 0; i < kids.size(); ++i) kids[i]->FireActivity(now, false);
 }
 
 Vec2 Node::TransformPoint(Vec2 local) const {
@@ -233,7 +256,19 @@ void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
         if (c->active_ && !c->destroyed_) onto.push_back(c.get());
     auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
     auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
-    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+    if (std::is_sorted(first, last, byOrder)) return;
+    if (last - first > 64) {
+        std::stable_sort(first, last, byOrder);
+        return;
+    }
+    // Short lists (a popup or two placed over the rest) take a stable insertion sort, which
+    // needs no buffer, unlike std::stable_sort.
+    for (auto i = first + 1; i != last; ++i) {
+        Node* n = *i;
+        auto j = i;
+        for (; j != first && (*(j - 1))->order > n->order; --j) *j = *(j - 1);
+        *j = n;
+    }
 }
 
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
@@ -314,25 +349,11 @@ void Node::UpdateTree(double dt) {
     if (!baseUpdate_) Update(dt);
     const size_t n = children_.size();
     if (n == 0) return;
-    // The children as they were before any of them ran (an update may add or remove
-    // siblings), held on one stack shared by the whole walk instead of a copy per node; those
-    // taken out meanwhile stay alive until the walk ends (KeepUntilWalkEnds).
-    static thread_local std::vector<Node*> stack;
-    const size_t base = stack.size();
-    for (auto& c : children_) stack.push_back(c.get());
-    ++updateWalks;
-    struct Pop {
-        size_t base;
-        ~Pop() {
-            stack.resize(base);
-            if (--updateWalks == 0 && !takenOutDuringWalk.empty()) {
-                auto gone = std::move(takenOutDuringWalk);
-                takenOutDuringWalk.clear();
-            }
-        }
-    } pop{base};
-    for (size_t i = base; i < base + n; ++i) {
-        Node* c = stack[i];
+    // The children as they were before any of them ran (an update may add or remove siblings;
+    // those taken out meanwhile stay alive until the walk ends).
+    WalkChildren children(children_);
+    for (size_t i = 0; i < n; ++i) {
+        Node* c = children[i];
         if (c->parent_ == this) c->UpdateTree(dt);
     }
 }

@@ -69,7 +69,18 @@ struct Token {
     TokenKind kind;
 };
 
-// Latin words stay whole; every Chinese character (anything outside ASCII) may start a line.
+// Punctuation that closes what comes before it: a line never starts with it, so it stays with
+// the character in front (a caption's final "，" does not wrap onto a line of its own).
+bool ClosesBefore(std::string_view ch) {
+    static constexpr std::string_view kClosing[] = {"，", "。", "！", "？", "、", "；", "：", "）",
+                                                    "》", "」", "』", "】", "”",  "’",  "…"};
+    for (auto c : kClosing)
+        if (ch == c) return true;
+    return false;
+}
+
+// Latin words stay whole; every Chinese character (anything outside ASCII) may start a line,
+// except closing punctuation.
 std::vector<Token> Tokenise(std::string_view s) {
     std::vector<Token> out;
     size_t i = 0;
@@ -94,7 +105,11 @@ std::vector<Token> Tokenise(std::string_view s) {
             i = j;
         } else {
             size_t n = std::min(Utf8Length(ch), s.size() - i);
-            out.push_back({s.substr(i, n), TokenKind::Word});
+            const std::string_view c = s.substr(i, n);
+            if (ClosesBefore(c) && !out.empty() && out.back().kind == TokenKind::Word)
+                out.back().text = std::string_view(out.back().text.data(), out.back().text.size() + n);
+            else
+                out.push_back({c, TokenKind::Word});
             i += n;
         }
     }

@@ -37,10 +37,13 @@ float Evaluate(Ease ease, float t) {
 
 bool Tween::TargetGone() const {
     if (!hasTarget_) return false;
-    auto n = target_.lock();
-    return !n || n->IsDestroyed();
+    // Tweens run on the main thread only: a node not expired now lives until this thread lets
+    // it go, so its flag is read through the plain pointer (no reference-count traffic).
+    return target_.expired() || targetRaw_->IsDestroyed();
 }
 
+// Only while the target lives: Step and Kill look first, so the setters below hold their node
+// by a plain pointer.
 void Tween::Apply(float linearT) {
     if (!apply_ && begin_) apply_ = begin_();
     if (apply_) apply_(Evaluate(ease_, linearT));
@@ -130,31 +133,27 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
 TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        auto n = w.lock();
+        Node* n = w.lock().get();
         Vec2 from = n->WorldPosition();
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->SetWorldPosition(Mix(from, to, e));
-        };
+        return [n, from, to](float e) { n->SetWorldPosition(Mix(from, to, e)); };
     });
 }
 
 TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Vec2 from = w.lock()->position;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->position = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Vec2 from = n->position;
+        return [n, from, to](float e) { n->position = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, toY]() -> std::function<void(float)> {
-        float from = w.lock()->position.y;
-        return [w, from, toY](float e) {
-            if (auto n = w.lock()) n->position.y = Mix(from, toY, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->position.y;
+        return [n, from, toY](float e) { n->position.y = Mix(from, toY, e); };
     });
 }
 
@@ -167,9 +166,7 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
         // Constant speed along the polyline.
         std::vector<float> cum{0};
         for (size_t i = 1; i < pts.size(); ++i) cum.push_back(cum.back() + (pts[i] - pts[i - 1]).Length());
-        return [w, pts, cum](float e) {
-            auto n = w.lock();
-            if (!n) return;
+        return [n = w.lock().get(), pts, cum](float e) {
             if (pts.size() == 1 || cum.back() <= 0) {
                 n->SetWorldPosition(pts.back());
                 return;
@@ -187,40 +184,36 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
 TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        float from = w.lock()->rotation;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->rotation = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->rotation;
+        return [n, from, to](float e) { n->rotation = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Vec2 from = w.lock()->scale;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->scale = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Vec2 from = n->scale;
+        return [n, from, to](float e) { n->scale = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Color from = w.lock()->color;
-        return [w, from, to](float e) {
-            if (auto n = w.lock()) n->color = Mix(from, to, e);
-        };
+        Node* n = w.lock().get();
+        Color from = n->color;
+        return [n, from, to](float e) { n->color = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration) {
     std::weak_ptr<Node> w = node;
     return Make(node, duration, [w, toAlpha]() -> std::function<void(float)> {
-        float from = w.lock()->color.a;
-        return [w, from, toAlpha](float e) {
-            if (auto n = w.lock()) n->color.a = Mix(from, toAlpha, e);
-        };
+        Node* n = w.lock().get();
+        float from = n->color.a;
+        return [n, from, toAlpha](float e) { n->color.a = Mix(from, toAlpha, e); };
     });
 }
 
@@ -275,7 +268,7 @@ void TweenManager::Update() {
     updating_ = false;
     killedWhileUpdating_.clear();
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [this](auto& t) {
+                                 [](auto& t) {
                                      if (!t->dead_) return false;
                                      Forget(*t);
                                      return true;

@@ -13,12 +13,21 @@ std::map<std::string, HostActivity::Receiver>& Receivers() {
     static std::map<std::string, HostActivity::Receiver> r;
     return r;
 }
+HostActivity::Factory& DefaultHost() {
+    static HostActivity::Factory f;
+    return f;
+}
 }  // namespace
 
 HostActivity& HostActivity::Instance() {
     auto& world = core::World::Current();
     if (auto* h = world.Find<HostActivity>()) return *h;
+    if (auto& make = DefaultHost()) return make(world);
     return world.Install<HostActivity, NoHost>();
+}
+
+void HostActivity::SetDefault(Factory factory) {
+    DefaultHost() = std::move(factory);
 }
 
 void HostActivity::Post(HostMessage message) {

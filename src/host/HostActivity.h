@@ -14,6 +14,10 @@
 #include <variant>
 #include <vector>
 
+namespace core {
+class World;
+}
+
 namespace host {
 
 // A positional argument: a text, a 32-bit integer (counts, coordinates) or a 64-bit integer
@@ -32,8 +36,14 @@ class HostActivity {
   public:
     virtual ~HostActivity() = default;
 
-    // The installed host, or the off-device one when nothing was installed.
+    // The installed host; when nothing was installed, the platform's default host (below), or
+    // else the off-device one.
     static HostActivity& Instance();
+    // What a World that installed no host gets on first use. The entry point of a platform
+    // with a host application sets it once (Android: host::jni::UseJavaHost); empty means
+    // off-device.
+    using Factory = std::function<HostActivity&(core::World&)>;
+    static void SetDefault(Factory factory);
 
     // False off-device: the bridges answer with their simulated results instead.
     virtual bool Connected() const = 0;

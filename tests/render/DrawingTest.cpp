@@ -242,6 +242,27 @@ TEST(Drawing, TextWrapsWithinTheLabelWidth) {
     EXPECT_GT(b.maxY - b.minY, 3 * 32) << "the text should take several lines";
 }
 
+TEST(Drawing, ClosingPunctuationNeverStartsALine) {
+    // Five characters fill the width: the comma takes the fifth down with it.
+    auto scene = MakeScene();
+    auto probe = scene->canvas->Create<eng::Label>("P", "一二三四五", 32, Color::White());
+    probe->align = eng::TextAlign::Left;
+    Box one = Drawn(Render(*scene), 0, 0, 540, 960);
+    ASSERT_GT(one.count, 100);
+    probe->SetActive(false);
+
+    auto label = scene->canvas->Create<eng::Label>("L", "一二三四五，", 32, Color::White());
+    label->size = {float(one.maxX - one.minX + 8), 0};
+    label->align = eng::TextAlign::Left;
+    auto shot = Render(*scene);
+    Box all = Drawn(shot, 0, 0, 540, 960);
+    ASSERT_GT(all.maxY - all.minY, 40) << "two lines";
+    const int middle = (all.minY + all.maxY) / 2;
+    Box first = Drawn(shot, 0, all.minY, 540, middle), second = Drawn(shot, 0, middle, 540, all.maxY + 1);
+    EXPECT_GT(second.count, first.count / 8) << "the second line holds a character, not the comma alone";
+    EXPECT_LT(first.maxX - first.minX, one.maxX - one.minX - 10) << "the first line has four characters";
+}
+
 TEST(Drawing, AShrinkingLabelStaysOneLineInsideItsBox) {
     struct Case {
         const char* text;

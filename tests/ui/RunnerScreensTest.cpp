@@ -158,15 +158,16 @@ TEST(RunnerState, TheScreensExtrasAppearOnlyWhileTheyExist) {
     LevelRunner r;
     r.Run({{"cmd", "scene"}, {"name", "GameScene"}});
     auto s = r.State();
-    for (auto* field : {"guide", "pickups"}) EXPECT_FALSE(s.contains(field)) << field;
-    // The level screen's own marquee (its lines are tested with the marquee).
+    EXPECT_FALSE(s.contains("guide"));
+    // The level screen's own marquee and pickups (tested with their features).
     EXPECT_TRUE(s.contains("marquee"));
+    EXPECT_EQ(s["pickups"].size(), 2u) << s["pickups"].dump();
 
     auto* scene = ui::BaseScene::Current();
     auto guide = scene->canvas->Create<Guide>();
-    auto bubble = scene->canvas->Create<Pickup>("BubbleRed");
+    auto bubble = scene->canvas->Create<Pickup>("TestBubble");
     bubble->position = {0, 0};
-    auto box = scene->worldRoot->Create<Pickup>("FlyBox");
+    auto box = scene->worldRoot->Create<Pickup>("TestBox");
     box->SetActive(false);
     s = r.State();
     EXPECT_EQ(s["guide"]["step"], 1);
@@ -178,9 +179,9 @@ TEST(RunnerState, TheScreensExtrasAppearOnlyWhileTheyExist) {
         << "top edge, y down";
     EXPECT_NEAR(s["guide"]["spotlight"]["w"].get<double>(), 100 * pixels, 0.5);
     EXPECT_NEAR(s["guide"]["spotlight"]["h"].get<double>(), 40 * pixels, 0.5);
-    EXPECT_EQ(s["pickups"]["BubbleRed"]["visible"], true);
-    EXPECT_NEAR(s["pickups"]["BubbleRed"]["x"].get<double>(), centre.x, 0.5);
-    EXPECT_EQ(s["pickups"]["FlyBox"]["visible"], false) << "a hidden pickup still reports";
+    EXPECT_EQ(s["pickups"]["TestBubble"]["visible"], true);
+    EXPECT_NEAR(s["pickups"]["TestBubble"]["x"].get<double>(), centre.x, 0.5);
+    EXPECT_EQ(s["pickups"]["TestBox"]["visible"], false) << "a hidden pickup still reports";
 
     guide->Destroy();
     EXPECT_FALSE(r.State().contains("guide")) << "gone with its panel";
