@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
@@ -82,20 +83,21 @@ void AutoPlayer::Frame() {
 }
 
 bool AutoPlayer::TapLargestGroup(GameScene& scene) {
-    std::vector<uint8_t> seen(scene.tileEntities.size(), 0);
-    std::vector<TileEntity*> group, best;
+    // The groups the scene's GetMatches finds, read by cell from its board: the first largest
+    // group in cell order, tapped at the cell it was found from.
+    const Board& board = scene.tileEntities.board();
+    std::array<bool, Board::kMaxCells> seen{};
+    Board::CellList group, best;
     for (size_t i = 0; i < scene.tileEntities.size(); ++i) {
         auto* t = scene.tileEntities[i];
         if (!t || seen[i] || t->isRemoveing) continue;
         group.clear();
-        scene.GetMatches(t, group);
-        for (auto* m : group)
-            if (int k = scene.IndexOf(m); k >= 0) seen[k] = 1;
+        board.GetMatches(static_cast<int>(i), group);
+        for (uint8_t k : group) seen[k] = true;
         if (group.size() > best.size()) best = group;
     }
     if (best.empty()) return false;
-    int cell = scene.IndexOf(best.front());
-    if (cell < 0) return false;
+    const int cell = best.front();
     eng::Vec2 at = scene.camera.WorldToScreen(scene.tilePositions[cell]);
     auto& input = world_.Engine().input;
     input.PointerDown(at);

@@ -56,16 +56,20 @@ FailedPopup::FailedPopup() {
     Arrange(true);
 }
 
+float FailedPopup::Frame(float height) {
+    size = {860, height};
+    bg_->size = size;
+    const float y = height / 2 - 85;
+    titleBar_->position = {0, y};
+    txtTitle_->position = {0, y};
+    return y;
+}
+
 void FailedPopup::Arrange(bool revive) {
     // Top to bottom, each element's height below the one before; the frame ends under the
     // last button, so no empty band is left whichever way the dialog opens.
     const float rowScores = 90, rowCha = 100, rowExtra = 100, button = 160, caption = 70;
-    float content = 150 + 3 * rowScores + rowCha + rowExtra + (revive ? 2 * button + caption : button) + 60;
-    size = {860, content};
-    bg_->size = size;
-    float y = content / 2 - 85;
-    titleBar_->position = {0, y};
-    txtTitle_->position = {0, y};
+    float y = Frame(150 + 3 * rowScores + rowCha + rowExtra + (revive ? 2 * button + caption : button) + 60);
     y -= 150;
     for (auto* l : {&txtMaxScore, &txtCurrScore, &txtGoalScore}) {
         (*l)->position = {0, y};
@@ -110,12 +114,7 @@ void FailedPopup::TimeUp() {
     txtHint_->SetActive(true);
     // Title, the line (two rows when it wraps), both buttons and the replay's caption.
     const float line = 170, button = 160, caption = 70;
-    const float content = 150 + line + 2 * button + caption + 40;
-    size = {860, content};
-    bg_->size = size;
-    float y = content / 2 - 85;
-    titleBar_->position = {0, y};
-    txtTitle_->position = {0, y};
+    float y = Frame(150 + line + 2 * button + caption + 40);
     y -= 180;
     txtHint_->position = {0, y};
     y -= line + 10;

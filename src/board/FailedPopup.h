@@ -41,6 +41,8 @@ class FailedPopup : public ui::Popup {
 
   private:
     void Arrange(bool revive);
+    // Sizes the frame to `height` and puts the title bar on top; answers the title's y.
+    float Frame(float height);
     eng::Task ShowRestartLater();
     eng::Task ReviveAfterVideo();
     std::shared_ptr<eng::Sprite> bg_, titleBar_;

@@ -387,7 +387,7 @@ eng::Task GameScene::ShowTilesAsTheyEnter(double seconds) {
     while (ShowTilesInBoard(tileEntities, tilePositions, width) && Eng().time.total < until)
         co_await eng::NextFrame();
     for (auto* t : tileEntities)
-        if (t) t->visible = true, t->opacity = 1;
+        if (t && !t->visible) t->visible = true, t->opacity = 1;
 }
 
 void GameScene::ShowRecordEntry() {

@@ -36,6 +36,9 @@
 namespace economy {
 class OpenRedPopup4;
 }
+namespace features {
+class RedMove;
+}
 
 namespace board {
 
@@ -261,6 +264,7 @@ class GameScene : public ui::BaseScene, public economy::ClassicScreen, public Re
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
     LevelGuide guide_{*this};
+    std::shared_ptr<features::RedMove> redMove_;  // the put-aside envelope's flight
 };
 
 }  // namespace board

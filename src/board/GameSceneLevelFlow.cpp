@@ -19,6 +19,7 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "features/RedMove.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
@@ -34,10 +35,11 @@ using core::Eng;
 platform::PrefsStore& Prefs() {
     return core::World::Current().Prefs();
 }
-// The pickups' band starts this far above the board and draws under the HUD (order 0) and the
-// coin flights (the icon canvas, −5), over the score pop-ups (the text canvas, −10).
-constexpr float kPickupGap = 20;
+// The pickups draw under the HUD (order 0) and the coin flights (the icon canvas, −5), over the
+// score pop-ups (the text canvas, −10).
 constexpr int kPickupsOrder = -7;
+// Where a level envelope sits in its dialog, in canvas units.
+constexpr eng::Vec2 kRedMoveStart{0, 290};
 
 player::MyGameInfo& Info() {
     return player::MyGameInfo::instance();
@@ -74,14 +76,24 @@ void GameScene::StartLevelFlow() {
         // The band above the board, up to the screen's top edge, under the HUD.
         const eng::Rect board = BoardCanvasRect();
         const eng::Vec2 screen = canvas->EffectiveSize();
-        const float bottom = board.h > 0 ? board.y + board.h + kPickupGap : 0.f;
+        const float bottom = board.h > 0 ? board.y + board.h : 0.f;
         pickups = features::AddLevelPickups(*canvas, {-screen.x / 2, bottom, screen.x, screen.y / 2 - bottom},
                                             kPickupsOrder);
     }
 }
 
 void GameScene::ShowRedMove() {
-    if (gameUi) gameUi->ShowRedMove();
+    if (!gameUi) return;
+    gameUi->ShowRedMove();
+    // The envelope put aside shrinks away into the stored envelopes' button.
+    if (!redMove_) {
+        redMove_ = canvas->Add(std::make_shared<features::RedMove>());
+        redMove_->position = kRedMoveStart;
+        redMove_->order = kPopupOrder - 2;  // over the HUD, under any dialog
+        redMove_->Init();
+    }
+    redMove_->target = gameUi->btnHaveRed;
+    redMove_->Play();
 }
 
 void GameScene::MoveToStar(int stars) {

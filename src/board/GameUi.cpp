@@ -27,6 +27,7 @@
 #include "ui/Palette.h"
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
+#include "ui/UIGuidePanel.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -42,6 +43,8 @@ using ui::palette::kStarOff;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 // The level bar is full at this level score.
 constexpr float kBarFull = 3000.f;
+// Where the star box's finger touches it, from the box's centre.
+constexpr eng::Vec2 kFingerTip{22, 8};
 // The level score at which each star of the bar switches on.
 constexpr int kStarAt[3] = {700, 2000, 2201};
 
@@ -206,11 +209,13 @@ GameUi::GameUi() : eng::Node("GameUi") {
                                 eng::Shape::Circle);
     aniStarligthBox2->outline = kGold;
     aniStarligthBox2->outlineWidth = 5;
-    finger = AddPanel(*btnStarBox, "finger", {0, 52}, {46, 40}, eng::Color::White(), eng::Shape::Triangle);
-    finger->outline = kRed;
-    finger->outlineWidth = 3;
-    finger->rotation = 180;  // pointing down at the box
-    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(false);
+    // The tutorial's hand, small, its fingertip on the box.
+    finger = btnStarBox->Add(ui::MakeFinger());
+    finger->position = kFingerTip;
+    finger->scale = {0.4f, 0.4f};
+    for (eng::Node* look :
+         std::initializer_list<eng::Node*>{aniStarligthBox.get(), aniStarligthBox2.get(), finger.get()})
+        look->SetActive(false);
     imgStarlightPro = bottom_->Create<eng::ImageFill>("imgStarlightPro", eng::Vec2{120, 16}, kGold);
     imgStarlightPro->position = {-315, 78};
     txtxXingxing = AddLabel(*bottom_, "txtxXingxing", "", {-315, 45}, 28, eng::Color::White(), 150);
@@ -644,18 +649,20 @@ void GameUi::StarBoxReady(bool ready) {
     if (ready == finger->ActiveSelf()) return;
     for (auto& t : starBoxLooks_) t->Kill();
     starBoxLooks_.clear();
-    for (auto* look : {&aniStarligthBox, &aniStarligthBox2, &finger}) (*look)->SetActive(ready);
+    for (eng::Node* look :
+         std::initializer_list<eng::Node*>{aniStarligthBox.get(), aniStarligthBox2.get(), finger.get()})
+        look->SetActive(ready);
     if (!ready) return;
     auto& tweens = Eng().tweens;
     aniStarligthBox->rotation = 0;
     aniStarligthBox2->scale = {1, 1};
-    finger->position = {0, 52};
+    finger->position = kFingerTip;
     // Slow looks: they need not redraw every frame.
     starBoxLooks_.push_back(tweens.Rotate(aniStarligthBox, 359, 4));
     starBoxLooks_.back()->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
     starBoxLooks_.push_back(tweens.Scale(aniStarligthBox2, {1.15f, 1.15f}, 0.6));
     starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
-    starBoxLooks_.push_back(tweens.MoveY(finger, 40, 0.5));
+    starBoxLooks_.push_back(tweens.MoveLocal(finger, kFingerTip + eng::Vec2{8, -8}, 0.5));
     starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
 }
 

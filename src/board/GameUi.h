@@ -122,7 +122,8 @@ class GameUi : public eng::Node {
     std::shared_ptr<eng::Sprite> imgStar[3];
     std::shared_ptr<eng::Button> btnHaveRed, btnStarBox;
     // The star box's ready look: a glow turning behind it, the box beating, a finger above.
-    std::shared_ptr<eng::Sprite> aniStarligthBox, aniStarligthBox2, finger;
+    std::shared_ptr<eng::Sprite> aniStarligthBox, aniStarligthBox2;
+    std::shared_ptr<eng::Node> finger;
     // Where flying rewards land: the total (score pop-ups), the cash balance, the coin balance.
     std::shared_ptr<eng::Node> end, pig, red;
     std::shared_ptr<PraiseImg> praise;

@@ -43,9 +43,10 @@ bool ShowTilesInBoard(const TileGrid& tiles, const std::vector<eng::Vec2>& posit
     for (auto* t : tiles) {
         if (!t) continue;
         const bool in = t->position.y <= showFrom;
-        // The tile's own picture hides with `visible`, its face with the opacity it passes down.
-        t->visible = in;
-        t->opacity = in ? 1.f : 0.f;
+        // The tile's own picture hides with `visible`, its face with the opacity it passes down;
+        // a tile in keeps whatever look it was given meanwhile (a tutorial dims some).
+        if (in && !t->visible) t->visible = true, t->opacity = 1;
+        if (!in) t->visible = false, t->opacity = 0;
         above |= !in;
     }
     return above;

@@ -256,7 +256,19 @@ void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
         if (c->active_ && !c->destroyed_) onto.push_back(c.get());
     auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
     auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
-    if (!std::is_sorted(first, last, byOrder)) std::stable_sort(first, last, byOrder);
+    if (std::is_sorted(first, last, byOrder)) return;
+    if (last - first > 64) {
+        std::stable_sort(first, last, byOrder);
+        return;
+    }
+    // Short lists (a popup or two placed over the rest) take a stable insertion sort, which
+    // needs no buffer, unlike std::stable_sort.
+    for (auto i = first + 1; i != last; ++i) {
+        Node* n = *i;
+        auto j = i;
+        for (; j != first && (*(j - 1))->order > n->order; --j) *j = *(j - 1);
+        *j = n;
+    }
 }
 
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
@@ -267,11 +279,12 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->ForEachInDrawOrder(fn);
 }
 
-Node* Node::LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept) {
+Node* Node::LastHitInDrawOrder(Vec2 world, const HitFilter& accept) {
     return LastHitFrom(parent_ ? parent_->InverseTransformPoint(world) : world, accept);
 }
 
-Node* Node::LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept) {
+template <class Accept>
+Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
     if (!active_ || destroyed_) return nullptr;
     // Most nodes are leaves the filter refuses: their own space is worked out only when needed.
     const bool parent = !children_.empty();

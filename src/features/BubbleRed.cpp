@@ -16,8 +16,6 @@ namespace features {
 namespace {
 using core::Eng;
 constexpr float kSize = 120;
-// A slow drift: half the display's rate is smooth enough and lets the level screen rest between.
-constexpr double kTicksPerSecond = 30;
 }  // namespace
 
 BubbleRed::BubbleRed() : eng::Button("BubbleRed", {kSize, kSize}, eng::Color::White()) {
@@ -46,7 +44,7 @@ void BubbleRed::Next() {
     auto self = std::static_pointer_cast<BubbleRed>(shared_from_this());
     std::weak_ptr<BubbleRed> weak = self;
     tween = Eng().tweens.MoveLocal(self, to, speed > 0 ? distance / speed : 0);
-    tween->SetEase(eng::Ease::Linear).SetTickRate(kTicksPerSecond).OnComplete([weak] {
+    tween->SetEase(eng::Ease::Linear).SetTickRate(kPickupTicksPerSecond).OnComplete([weak] {
         if (auto b = weak.lock(); b && !b->IsDestroyed()) b->Next();
     });
 }
@@ -58,7 +56,7 @@ void BubbleRed::Wave() {
     const eng::Vec2 up =
         Parent() ? Parent()->TransformPoint(position + eng::Vec2{0, 30}) : here + eng::Vec2{0, 30};
     tween = Eng().tweens.Path(self, {up, here}, speed * 1.5 / 100);
-    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Restart).SetTickRate(kTicksPerSecond);
+    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Restart).SetTickRate(kPickupTicksPerSecond);
 }
 
 eng::Vec2 BubbleRed::GetPos(int index) {

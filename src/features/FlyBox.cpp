@@ -15,14 +15,12 @@
 namespace features {
 namespace {
 using core::Eng;
-// A slow flight: half the display's rate is smooth enough and lets the level screen rest between.
-constexpr double kTicksPerSecond = 30;
 }  // namespace
 
 FlyBox::FlyBox(eng::Vec2 start) : eng::Node("FlyBox"), starPos(start) {
     position = start;
-    size = {130, 130};
-    btnClick = Create<eng::Button>("btnClick", eng::Vec2{130, 130}, eng::Color::White());
+    size = {110, 110};
+    btnClick = Create<eng::Button>("btnClick", size, eng::Color::White());
     btnClick->shape = eng::Shape::Image;
     btnClick->picture = ui::pictures::kFlyingBox;
     btnClick->onClick.Add([this] { OnClick(); });
@@ -47,7 +45,7 @@ void FlyBox::StartFly() {
         world.push_back(Parent() ? Parent()->TransformPoint(p) : p);
     auto self = shared_from_this();
     tween = Eng().tweens.Path(self, std::move(world), kPassSeconds);
-    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(kTicksPerSecond);
+    tween->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(kPickupTicksPerSecond);
 }
 
 void FlyBox::StopFly() {

@@ -16,15 +16,15 @@ LevelPickups AddLevelPickups(eng::Node& canvas, eng::Rect band, int order) {
     p.root->stretch = true;
     p.root->order = order;
 
-    // The bubble drifts over the whole band, kept clear of the screen's sides.
+    // The bubble drifts over the band, kept clear of the board's top row and the screen's sides.
     p.bubble = p.root->Add(std::make_shared<BubbleRed>());
-    const float side = 30;
-    p.bubble->areaTarget = {band.x + side, band.y, band.w - 2 * side, band.h};
+    const float side = 30, gap = 20;
+    p.bubble->areaTarget = {band.x + side, band.y + gap, band.w - 2 * side, band.h - gap};
     p.bubble->position = {band.x + band.w / 2, band.y + band.h / 2};
     p.bubble->Begin();
 
-    // The box enters from just past the right edge at the band's middle height, where its
-    // swings stay inside the band on a phone's screen.
+    // The box enters from just past the right edge at the band's middle height: on a phone's
+    // screen its swings (±200) stay between the board and the top edge.
     const eng::Vec2 start{band.x + band.w + 80, band.y + band.h / 2};
     p.box = p.root->Add(std::make_shared<FlyBox>(start));
     p.box->StartFly();

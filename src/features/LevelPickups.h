@@ -14,14 +14,18 @@ namespace features {
 class BubbleRed;
 class FlyBox;
 
+// The pickups move at half the display's rate: smooth enough for a slow drift, and the level
+// screen rests between their steps.
+inline constexpr double kPickupTicksPerSecond = 30;
+
 struct LevelPickups {
     std::shared_ptr<eng::Node> root;
     std::shared_ptr<BubbleRed> bubble;
     std::shared_ptr<FlyBox> box;
 };
 
-// `band`: the free strip above the board, in canvas units; `order`: the drawing order on the
-// canvas (under the HUD). Both pickups start moving at once.
+// `band`: the strip from the board's top edge to the screen's, in canvas units; `order`: the drawing order on
+// the canvas (under the HUD). Both pickups start moving at once.
 LevelPickups AddLevelPickups(eng::Node& canvas, eng::Rect band, int order);
 
 // What follows every pickup's claim, paid or not: the pickup's interstitial when the schedule

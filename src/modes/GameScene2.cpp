@@ -254,9 +254,25 @@ void GameScene2::Update(double dt) {
     }
     // The move timers run on their own, also while a move is being resolved.
     if (gameStarted && !gameFinished)
-        if (auto* state = fsmSystem.CurrentState()) state->Tick(static_cast<float>(dt));
+        if (auto* state = fsmSystem.CurrentState()) {
+            state->Tick(static_cast<float>(dt));
+            WakeForTimer();
+        }
     if (!gameStarted || gameFinished || gameMoveinge || gameDowninge || !currentPopups.empty()) return;
     HandleInput();
+}
+
+void GameScene2::WakeForTimer() {
+    auto* turn = dynamic_cast<const TurnState*>(fsmSystem.CurrentState());
+    if (!turn || !turn->tween.Running()) return;
+    // A game loop that sleeps while nothing moves must still show each whole second, give the
+    // hint and the computer's move at 25 s and end the turn at 0 on time.
+    const float left = turn->tween.Left();
+    float next = std::floor(left - 0.5f) + 0.5f;  // where the rounded label changes
+    if (next >= left) next -= 1;
+    float due = left - std::max(next, 0.f);
+    if (left > PlayerState::kHintBelow) due = std::min(due, left - PlayerState::kHintBelow + 0.001f);
+    Eng().RequestWakeAt(Eng().time.total + std::max(due, 0.f));
 }
 
 void GameScene2::HandleInput() {

@@ -126,6 +126,7 @@ class GameScene2 : public ui::BaseScene, public TurnHost, public board::TapTarge
   private:
     void EnsurePools();
     void HandleInput();
+    void WakeForTimer();
     void Refill();
     void RemoveTile(board::TileEntity& tile);
     void UpTiles();

@@ -7,8 +7,8 @@
 #include "core/World.h"
 
 REDTILE_OPTION("versus-switch-key", "NAME", modes::RemoteSwitch::kDefaultKey,
-               "the game server's parameter asked at every turn of the versus mode; \"1\" sends the player "
-               "to the classic mode");
+               "the game server's parameter the versus mode asks at the start of each of the player's "
+               "turns; \"1\" sends the player to the classic mode");
 
 namespace modes {
 

@@ -16,25 +16,23 @@ constexpr eng::Vec2 kHintSize{900, 300};
 constexpr float kHintHeightAlone = 180;  // the bubble without its continue button
 constexpr float kScreenMargin = 24;      // between the bubble and the screen's edges
 
-// A drawn pointing hand: the index finger points up and to the left, its tip at the origin.
+}  // namespace
+
 std::shared_ptr<eng::Node> MakeFinger() {
     auto hand = std::make_shared<eng::Node>("finger");
     const auto skin = eng::Color::Hex(0xffe2c4), rim = eng::Color::Hex(0x8a4b22);
-    auto palm = hand->Create<eng::Sprite>("palm", eng::Shape::RoundRect, eng::Vec2{96, 110}, skin);
-    palm->position = {62, -118};
-    palm->rotation = 30;
-    palm->cornerRadius = 0.4f;
-    palm->outline = rim;
-    palm->outlineWidth = 5;
-    auto index = hand->Create<eng::Sprite>("index", eng::Shape::RoundRect, eng::Vec2{40, 110}, skin);
-    index->position = {22, -46};
-    index->rotation = 30;
-    index->cornerRadius = 0.5f;
-    index->outline = rim;
-    index->outlineWidth = 5;
+    auto part = [&](const char* name, eng::Vec2 size, eng::Vec2 at, float roundness) {
+        auto s = hand->Create<eng::Sprite>(name, eng::Shape::RoundRect, size, skin);
+        s->position = at;
+        s->rotation = 30;
+        s->cornerRadius = roundness;
+        s->outline = rim;
+        s->outlineWidth = 5;
+    };
+    part("palm", {96, 110}, {62, -118}, 0.4f);
+    part("index", {40, 110}, {22, -46}, 0.5f);
     return hand;
 }
-}  // namespace
 
 REDTILE_PREFAB("Popups/UIGuidePanel", UIGuidePanel);
 

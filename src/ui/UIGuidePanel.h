@@ -24,6 +24,10 @@
 
 namespace ui {
 
+// A drawn pointing hand: the index finger points up and to the left, its tip at the origin.
+// The tutorial's finger, and the HUD's wherever it points at something to tap.
+std::shared_ptr<eng::Node> MakeFinger();
+
 class UIGuidePanel : public Popup, public ReportsGuide {
   public:
     UIGuidePanel();

@@ -231,7 +231,7 @@ REDTILE_SIM_HELP(
     R"(while a tutorial guide is in front of the level: {"step": index of its next step, "caption": the caption as shown, "spotlight": {"x","y","w","h"} in screen pixels (top left, size) or null when the hole is closed}; absent otherwise.)");
 REDTILE_SIM_HELP(
     "state.pickups",
-    R"(once a bonus pickup exists on the level screen: {node name: {"x","y": screen point, "visible"}} for each (hidden ones too); absent while there is none.)");
+    R"(once a bonus pickup exists on the level screen: {node name: {"x","y": screen point, "visible"}} for each (hidden ones too); absent while there is none. The classic level's are "BubbleRed" and "FlyBox"; "click" taps them by "BubbleRed" and "Pickups/FlyBox/btnClick".)");
 REDTILE_SIM_HELP("state.marquee",
                  R"(while the marquee exists: {"text": the line it scrolls, "visible"}; absent otherwise.)");
 REDTILE_SIM_HELP(

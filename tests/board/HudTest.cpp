@@ -153,3 +153,33 @@ TEST(Hud, TheCoinBalanceShowsWholeCentsOfYuan) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tiles fall in from above the screen, behind the HUD's top labels: none may show there.
+TEST(Hud, TilesDroppingInShowOnlyOnceTheyReachTheBoard) {
+    LevelRunner r;
+    r.Prefs({{"isHaveGuide", 2}});  // the first level's guide dims the tiles it does not point at
+    r.Run({{"cmd", "start"}, {"wait", false}});
+    auto& scene = Classic();
+    const float top = scene.tilePositions[0].y + (scene.tilePositions[0].y - scene.tilePositions[10].y);
+    bool sawOneAbove = false;
+    int shownAbove = 0;  // tile-frames drawn over the HUD
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        r.Advance(1.0 / 60);
+        for (auto* t : scene.tileEntities) {
+            if (!t || t->position.y <= top) continue;
+            sawOneAbove = true;
+            shownAbove += t->visible && t->opacity > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shownAbove, 0);
+    EXPECT_TRUE(sawOneAbove) << "the drop-in came from above";
+    for (auto* t : scene.tileEntities) {
+        if (t) {
+            EXPECT_TRUE(t->visible && t->opacity == 1) << "every tile shows once in";
+        }
+    }
+}
+
+}  // namespace

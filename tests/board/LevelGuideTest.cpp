@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "board/ColorTile.h"
+#include "board/GameScene.h"
 #include "board/LevelGuide.h"
 #include "support/LevelRunner.h"
+#include "ui/BaseScene.h"
 
 namespace {
 
@@ -114,6 +117,29 @@ TEST(LevelGuide, TheSecondGuidesSpotlightPassesPressesOnlyInsideItsHole) {
     EXPECT_FALSE(s.contains("guide"));
     EXPECT_TRUE(s["cash"].empty()) << "the cash tile was removed";
     EXPECT_FALSE(s["popups"].empty()) << "its envelope opened: " << s["popups"].dump();
+}
+
+TEST(LevelGuide, ASecondLevelWithoutACashTileEndsTheGuideAfterTheWithdrawButton) {
+    LevelRunner r;
+    r.Prefs({{"isHaveGuide", 1}, {"Alllevel", 1}, {"next_level", 2}});
+    r.Run({{"cmd", "start"}});
+    auto* scene = dynamic_cast<board::GameScene*>(ui::BaseScene::Current());
+    ASSERT_NE(scene, nullptr);
+    for (auto* t : scene->tileEntities)
+        if (auto* c = dynamic_cast<board::ColorTile*>(t)) c->SetDefule();
+    ASSERT_TRUE(r.State()["cash"].empty());
+    r.Run({{"cmd", "click"}, {"path", "clickGoOn"}});
+    auto s = r.State();
+    EXPECT_FALSE(s.contains("guide")) << s["guide"].dump();
+    EXPECT_TRUE(s["popups"].empty());
+    EXPECT_EQ(s["levelScore"], 0) << "no tile was removed for it";
+    r.Run({{"cmd", "click"}, {"path", "btnLevelWD"}});
+    bool reached = false;
+    s = r.State();
+    for (auto& e : s["log"])
+        reached |= e["text"].get<std::string>().find("LittleWDPopup") != std::string::npos;
+    for (auto& p : s["popups"]) reached |= p["path"] == "Popups/LittleWDPopup";
+    EXPECT_TRUE(reached) << "the HUD answers again once the guide is gone";
 }
 
 }  // namespace

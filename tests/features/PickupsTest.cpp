@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "features/BubbleRed.h"
 #include "features/FlyBox.h"
+#include "features/RedMove.h"
 #include "support/LevelRunner.h"
 #include "support/TestWorld.h"
 #include "ui/BaseScene.h"
@@ -117,6 +118,29 @@ TEST(Pickups, ReopeningTheBoxStartsOneNewFlightFromItsStart) {
     EXPECT_LT(box->position.x, 620);
     EXPECT_GT(box->position.x, path[0].x);
     EXPECT_GT(box->position.y, 700);
+}
+
+TEST(Pickups, TheCollectEffectShrinksIntoItsTargetThenComesBackHidden) {
+    PickupWorld f;
+    auto target = f.root->Create<eng::Node>("counter");
+    target->position = {-400, -800};
+    auto effect = f.root->Add(std::make_shared<features::RedMove>());
+    effect->position = {0, 290};
+    effect->Init();
+    EXPECT_FALSE(effect->ActiveSelf()) << "hidden until shown";
+    effect->target = target;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        effect->Play();
+        f.w.Advance(features::RedMove::kSeconds / 2);
+        EXPECT_NEAR(effect->position.x, -200, 8);
+        EXPECT_NEAR(effect->scale.x, 0.5f, 0.03f);
+        f.w.Advance(features::RedMove::kSeconds / 2 + 0.05);
+        EXPECT_FALSE(effect->ActiveSelf());
+        EXPECT_EQ(effect->position.x, 0);
+        EXPECT_EQ(effect->position.y, 290);
+        EXPECT_EQ(effect->scale.x, 1);
+    }
 }
 
 // The claims through the runner, the pickup tapped as the player would (its own click).

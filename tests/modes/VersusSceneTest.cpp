@@ -3,6 +3,7 @@
 // out by a level record of rows (top row first, '1'..'6' colours) so each case knows its groups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -269,4 +270,17 @@ TEST(VersusScene, TheRunnerShowsTheMatchTapsItsBoardAndAdvancesThroughTheCompute
     state = core::RunSimLine(v.ctx, R"({"cmd":"state"})");
     EXPECT_EQ(state["versus"]["turn"], "computer");
     EXPECT_EQ(state["versus"]["playerHP"], 98);
+}
+
+TEST(VersusScene, ASleepingGameLoopIsWokenForTheTimersSecondsAndTheHint) {
+    Versus v;
+    v.Play(Checker());
+    v.Advance(3.0);  // 25.8 s left on the player's timer (the drop took 1.2 s of it)
+    auto* turn = dynamic_cast<modes::TurnState*>(v.S().fsmSystem.CurrentState());
+    ASSERT_NE(turn, nullptr);
+    const double toHint = turn->tween.Left() - modes::PlayerState::kHintBelow;
+    ASSERT_GT(toHint, 0);
+    // The label shows whole seconds: the next change comes before the hint, at x.5.
+    const double toLabel = turn->tween.Left() - (std::floor(turn->tween.Left() - 0.5) + 0.5);
+    EXPECT_LE(v.E().SecondsUntilWake(), std::min(toHint, toLabel) + 0.002);
 }

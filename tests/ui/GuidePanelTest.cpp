@@ -1,24 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "support/HostWorld.h"
+#include "support/SceneWorld.h"
 #include "ui/BaseScene.h"
 #include "ui/GuideView.h"
 #include "ui/UIGuidePanel.h"
 
-using testing_support::HostWorld;
-
 namespace {
-struct GuideFixture {
-    HostWorld w;
-    std::shared_ptr<ui::BaseScene> scene = std::make_shared<ui::BaseScene>("Test");
+struct GuideFixture : testing_support::SceneWorld {
     std::shared_ptr<eng::Button> shown, other;
     int shownPresses = 0, otherPresses = 0;
     ui::UIGuidePanel* panel = nullptr;
 
     GuideFixture() {
-        w.Engine().SetScene(scene);
-        w.Engine().ApplyPendingChanges();
         shown = scene->canvas->Create<eng::Button>("shown", eng::Vec2{200, 120});
         shown->position = {-300, -600};
         shown->onClick.Add([this] { ++shownPresses; });
@@ -27,13 +21,6 @@ struct GuideFixture {
         other->onClick.Add([this] { ++otherPresses; });
         scene->OpenGuide("Popups/UIGuidePanel",
                          [this](ui::Popup& p) { panel = dynamic_cast<ui::UIGuidePanel*>(&p); });
-    }
-    void Press(eng::Vec2 canvasPoint) {
-        auto p = scene->canvas->CanvasToScreen(canvasPoint);
-        w.Engine().input.PointerDown(p);
-        w.Engine().Step(1.0 / 60);
-        w.Engine().input.PointerUp(p);
-        w.Engine().Step(1.0 / 60);
     }
 };
 }  // namespace

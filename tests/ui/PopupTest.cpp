@@ -5,6 +5,7 @@
 #include "host/AdControl.h"
 #include "platform/PrefsStore.h"
 #include "support/HostWorld.h"
+#include "support/SceneWorld.h"
 #include "ui/BaseScene.h"
 #include "ui/HelpPopup.h"
 #include "ui/Popup.h"
@@ -27,21 +28,7 @@ class TestPopupA : public ui::Popup {
 REDTILE_PREFAB("Popups/TestPopupA", TestPopupA);
 REDTILE_PREFAB("Popups/TestPopupB", TestPopupA);
 
-struct Fixture {
-    HostWorld w;
-    std::shared_ptr<ui::BaseScene> scene = std::make_shared<ui::BaseScene>("Test");
-    Fixture() {
-        w.Engine().SetScene(scene);
-        w.Engine().ApplyPendingChanges();
-    }
-    void Press(eng::Vec2 canvasPoint) {
-        auto p = scene->canvas->CanvasToScreen(canvasPoint);
-        w.Engine().input.PointerDown(p);
-        w.Engine().Step(1.0 / 60);
-        w.Engine().input.PointerUp(p);
-        w.Engine().Step(1.0 / 60);
-    }
-};
+using Fixture = testing_support::SceneWorld;
 }  // namespace
 
 TEST(Popups, ClosingTheTopRemovesOnlyItsPanelAndHidesTheBanner) {
