@@ -268,7 +268,7 @@ void TweenManager::Update() {
     updating_ = false;
     killedWhileUpdating_.clear();
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [this](auto& t) {
+                                 [](auto& t) {
                                      if (!t->dead_) return false;
                                      Forget(*t);
                                      return true;

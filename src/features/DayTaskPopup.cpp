@@ -19,6 +19,7 @@
 #include "ui/Palette.h"
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
+#include "ui/UIGuidePanel.h"
 #include "util/Format.h"
 
 namespace features {
@@ -70,15 +71,10 @@ DayTaskPopup::DayTaskPopup() {
     txtDay_->bold = true;
 
     listItems_ = Create<eng::Node>("listItems");
-    finger_ = listItems_->Create<eng::Node>("finger");
+    // The tutorial's hand, its tip on the claim button.
+    finger_ = listItems_->Add(ui::MakeFinger());
+    finger_->scale = {0.45f, 0.45f};
     finger_->order = 20;
-    auto tip = AddPanel(*finger_, "tip", {-22, 22}, {44, 52}, ui::palette::kGold, eng::Shape::Triangle);
-    tip->rotation = 45;
-    tip->outline = eng::Color::Hex(0xb86b00);
-    tip->outlineWidth = 3;
-    auto palm = AddPanel(*finger_, "palm", {8, -8}, {54, 54}, ui::palette::kGold, eng::Shape::Circle);
-    palm->outline = eng::Color::Hex(0xb86b00);
-    palm->outlineWidth = 3;
     finger_->SetActive(false);
 }
 

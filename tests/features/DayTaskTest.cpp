@@ -132,6 +132,41 @@ TEST(DayTasks, ARowOfAKindTheGameDoesNotKnowStaysAsLaidOut) {
     EXPECT_EQ(r.State()["daily"]["tasks"][1]["state"], "none");
 }
 
+TEST(DayTasks, EachKindsGoButtonLeadsWhereItsCounterRises) {
+    struct Case {
+        int index;
+        const char* opens;  // the dialog that follows, or null when the list just closes
+        bool listStays;
+        const char* video;
+    };
+    const Case cases[] = {
+        {1, nullptr, false, nullptr},               // levels: back to the board
+        {2, "Popups/LottryPopup", false, nullptr},  // the wheel
+        {3, "Popups/LuckyBoxUI", false, nullptr},   // the lucky box
+        {5, nullptr, false, nullptr},               // cash envelopes: back to the board
+        {6, nullptr, true, "daily_rw_video"},       // videos: one here
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        DailyRunner r;
+        r.Open(kTasks);
+        r.Run({{"cmd", "task"}, {"index", c.index}});
+        r.Advance(1);
+        auto s = r.State();
+        EXPECT_EQ(DailyRunner::Popup(s, kTasks).is_null(), !c.listStays);
+        if (c.opens) {
+            EXPECT_FALSE(DailyRunner::Popup(s, c.opens).is_null());
+            EXPECT_EQ(s["popups"].size(), 1u) << "the list gave way to it";
+        }
+        if (c.video) {
+            auto& calls = s["hostCalls"];
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const json& call) {
+                return call.get<std::string>().find(c.video) != std::string::npos;
+            }));
+        }
+    }
+}
+
 TEST(DayTasks, AClaimPaysOnceAndOnlyAfterItsVideo) {
     DailyRunner r;
     r.Prefs({{"Todaylevel", 5}});
