@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/GameTitle.h"
 #include "app/PlaceholderScene.h"
+#include "board/AssetWatch.h"
 #include "core/Options.h"
 #include "core/Sim.h"
 #include "core/World.h"
@@ -256,6 +257,8 @@ void StartScene(core::World& world, const std::string& name) {
     auto& engine = world.Engine();
     // Once per run, when the application starts: the stored analytics tally takes over.
     host::UMCheck::Instance().Init();
+    if (world.Options().Setting("watch") == "1")
+        world.Install<board::AssetWatch>(engine.resources.AssetsDir()).Start(engine.mainQueue);
     if (engine.resources.HasScene(name)) {
         engine.LoadScene(name);
     } else {
