@@ -3,6 +3,7 @@
 namespace eng {
 
 void Input::PointerDown(Vec2 s) {
+    keyboard_ = false;
     pointer_ = s;
     down_ = true;
     held_ = true;
@@ -19,6 +20,17 @@ void Input::PointerUp(Vec2 s) {
     held_ = false;
 }
 
+void Input::KeyPress(Key key) {
+    keys_.push_back(key);
+    keyboard_ = true;
+    if (key == Key::Back) back_ = true;
+}
+
+void Input::QueueTap(Vec2 screen) {
+    tapQueued_ = true;
+    tapAt_ = screen;
+}
+
 void Input::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
@@ -27,11 +39,20 @@ void Input::SetPaused(bool paused) {
 
 void Input::EndFrame() {
     down_ = up_ = back_ = pauseChanged_ = false;
+    keys_.clear();
     if (pendingUp_) {
         pendingUp_ = false;
         pointer_ = pendingUpAt_;
         up_ = true;
         held_ = false;
+        return;  // a queued tap waits: its press must not share a frame with this release
+    }
+    if (tapQueued_ && !held_) {
+        tapQueued_ = false;
+        pointer_ = tapAt_;
+        down_ = held_ = true;
+        pendingUp_ = true;
+        pendingUpAt_ = tapAt_;
     }
 }
 
