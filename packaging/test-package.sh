@@ -57,30 +57,34 @@ grep -q -- "--assets.*(default: $assets)" <<<"$help" || {
 }
 grep -q -- "--data-dir.*(default: $xdg/redtile)" <<<"$help" || fail "the data directory default is not under XDG_DATA_HOME"
 
-# First start: the data directory is made. Second start: the same one is used again, the
-# save file kept (the same file, not a new one in its place).
+# A player who played from the build tree first: the installed game goes on with that same
+# data directory and save file (the same file, not a new one in its place).
+run "$build/redtile" --headless --frames 30 --server http://127.0.0.1:1/ >"$work/build-tree.log" 2>&1 || {
+  cat "$work/build-tree.log"
+  fail "the build tree's game did not start headless"
+}
+[ -f "$xdg/redtile/redtile.db" ] || fail "no save file under the XDG data directory"
+save=$(stat -c %i "$xdg/redtile/redtile.db")
 shot=$work/shot.png
 run "$root/usr/bin/redtile" --headless --frames 240 --server http://127.0.0.1:1/ --screenshot "$shot" \
-  >"$work/run1.log" 2>&1 || {
-  cat "$work/run1.log"
+  >"$work/installed.log" 2>&1 || {
+  cat "$work/installed.log"
   fail "the installed game did not start headless"
 }
 [ -s "$shot" ] || fail "no screenshot was written"
-[ -f "$xdg/redtile/redtile.db" ] || fail "no save file under the XDG data directory"
 [ -e "$home/.local/share/redtile" ] && fail "the game wrote to ~/.local/share although XDG_DATA_HOME was given"
-grep -q "assets from $assets\$" "$xdg/redtile/redtile.log" || {
-  cat "$xdg/redtile/redtile.log"
-  fail "the log does not show the installed assets in use"
+[ "$(stat -c %i "$xdg/redtile/redtile.db")" = "$save" ] || fail "the installed game replaced the save file"
+log=$xdg/redtile/redtile.log
+[ "$(grep -c "player data in $xdg/redtile, assets from $assets\$" "$log")" = 1 ] || {
+  cat "$log"
+  fail "the log does not show the installed game reading its installed assets"
 }
-save=$(stat -c %i "$xdg/redtile/redtile.db")
-run "$root/usr/bin/redtile" --headless --frames 30 --server http://127.0.0.1:1/ >"$work/run2.log" 2>&1 || {
-  cat "$work/run2.log"
-  fail "the second start failed"
-}
-[ "$(stat -c %i "$xdg/redtile/redtile.db")" = "$save" ] || fail "the second start replaced the save file"
-[ "$(grep -c "player data in $xdg/redtile," "$xdg/redtile/redtile.log")" = 2 ] ||
-  fail "the two starts did not both use $xdg/redtile"
+[ "$(grep -c "player data in $xdg/redtile," "$log")" = 2 ] || fail "the two games did not both use $xdg/redtile"
 
-# The unpacked server starts with the tuning file it carries.
-"$root/usr/bin/redtile-server" --help >/dev/null || fail "redtile-server does not run"
+# The unpacked server starts with the tuning file it carries (a free port, stopped at once).
+coproc server { exec "$root/usr/bin/redtile-server" --port 0 --data "$assets/server/config.json" 2>&1; }
+read -r -t 10 listening <&"${server[0]}" || true
+kill "$server_PID" 2>/dev/null || true
+wait "$server_PID" 2>/dev/null || true
+case "$listening" in *"listening on http://127.0.0.1:"*) ;; *) fail "redtile-server did not start: $listening" ;; esac
 echo "installed size: $(du -sk "$root" | cut -f1) KiB"

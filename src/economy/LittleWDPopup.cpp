@@ -76,6 +76,13 @@ void LittleWDPopup::BuildTiers() {
         AddLabel(*badge, "txtTimes", "", {0, 0}, 28, eng::Color::White(), 124)->shrinkToFit = true;
         tiers_.push_back({day[i].first, t});
     }
+    // Two rows fit between the title and the withdraw button; a longer sheet is drawn smaller.
+    const size_t rows = (day.size() + 2) / 3;
+    if (rows > 2) {
+        const float fit = 2.f / float(rows);
+        tierList_->scale = {fit, fit};
+        tierList_->position = {0, 200.f * (1.f - fit)};
+    }
 }
 
 void LittleWDPopup::Start() {

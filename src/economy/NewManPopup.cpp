@@ -306,7 +306,8 @@ eng::Task NewManPopup::HideFingerLater() {
 
 void NewManPopup::Go(int r) {
     const int day = shownDay_;
-    OnClose();
+    // Off to play: no interstitial in the way (row 2 asks for a video next).
+    Leave();
     if (r == 2 && day != 6) {
         std::weak_ptr<eng::Node> alive = shared_from_this();
         host::AdControl::Instance().ShowRwAd("id", [this, alive, day] {
@@ -339,6 +340,10 @@ void NewManPopup::Get(int r) {
 
 void NewManPopup::OnClose() {
     ShowIntAdIfDue("fresher_half");
+    Leave();
+}
+
+void NewManPopup::Leave() {
     Close();
     host::AdControl::Instance().HideBanner();
     // The ladder's progress check, as when the dialog goes away.

@@ -46,6 +46,7 @@ class NewManPopup : public ui::Popup {
 
   private:
     void OnDayToggle(int k, bool on);
+    void Leave();
     eng::Task Countdown(int seconds, std::string prefix);
     eng::Task HideFingerLater();
     const NewMenConfig* RowOf(int d) const;

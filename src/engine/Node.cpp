@@ -279,11 +279,12 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->ForEachInDrawOrder(fn);
 }
 
-Node* Node::LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept) {
+Node* Node::LastHitInDrawOrder(Vec2 world, const HitFilter& accept) {
     return LastHitFrom(parent_ ? parent_->InverseTransformPoint(world) : world, accept);
 }
 
-Node* Node::LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept) {
+template <class Accept>
+Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
     if (!active_ || destroyed_) return nullptr;
     // Most nodes are leaves the filter refuses: their own space is worked out only when needed.
     const bool parent = !children_.empty();

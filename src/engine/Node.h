@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -139,11 +140,23 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
 
     // Walks the active subtree in drawing order (children sorted by `order`, stable).
     void ForEachInDrawOrder(const std::function<void(Node&)>& fn);
+    // Which nodes a press may land on: visible ones, other than `except`, that are raycast
+    // targets (when asked) and carry the tag (when one is given). A plain filter rather than a
+    // callback: the hit test asks it for every node it passes.
+    struct HitFilter {
+        const Node* except = nullptr;
+        bool raycastTargets = false;
+        std::optional<std::string_view> tag;
+        bool operator()(const Node& n) const {
+            return &n != except && n.visible && (!raycastTargets || n.raycastTarget) &&
+                   (!tag || n.tag == *tag);
+        }
+    };
     // The node of the active subtree drawn last among those `accept` takes whose bounds hold
     // the world point: what a press there lands on, or null. Walks front to back and stops at
     // the first hit, carrying the point down into each node's own space on the way instead of
     // transforming it from the root for every node (same arithmetic, same answers).
-    Node* LastHitInDrawOrder(Vec2 world, const std::function<bool(const Node&)>& accept);
+    Node* LastHitInDrawOrder(Vec2 world, const HitFilter& accept);
     // Appends the active children in drawing order (the walks' shared step).
     void PushChildrenInDrawOrder(std::vector<Node*>& onto) const;
     void UpdateTree(double dt);
@@ -152,7 +165,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     // A point of the parent's space in this node's own space.
     Vec2 FromParentSpace(Vec2 p) const;
     bool ContainsLocalPoint(Vec2 local) const;
-    Node* LastHitFrom(Vec2 parentPoint, const std::function<bool(const Node&)>& accept);
+    template <class Accept>
+    Node* LastHitFrom(Vec2 parentPoint, const Accept& accept);
     void SetParentActive(bool wasActive);
     void FireActivity(bool nowActive, bool isRoot);
     void MarkDestroyed();

@@ -17,9 +17,7 @@ Node* Scene::HitTestUI(Vec2 screen) const {
     Vec2 p = canvas->ScreenToCanvas(screen);
     // The last drawn hit wins. The scene, its canvas and its world root keep identity
     // transforms, so canvas units are the world space the walk starts from.
-    const Canvas* self = canvas.get();
-    return canvas->LastHitInDrawOrder(
-        p, [self](const Node& n) { return &n != self && n.raycastTarget && n.visible; });
+    return canvas->LastHitInDrawOrder(p, Node::HitFilter{canvas.get(), true, std::nullopt});
 }
 
 Node* Scene::HitTest(Vec2 screen, std::string_view worldTag) const {
@@ -28,8 +26,8 @@ Node* Scene::HitTest(Vec2 screen, std::string_view worldTag) const {
 }
 
 Node* Scene::HitTestWorld(Vec2 screen, std::string_view worldTag) const {
-    return worldRoot->LastHitInDrawOrder(
-        camera.ScreenToWorld(screen), [worldTag](const Node& n) { return n.tag == worldTag && n.visible; });
+    return worldRoot->LastHitInDrawOrder(camera.ScreenToWorld(screen),
+                                         Node::HitFilter{nullptr, false, worldTag});
 }
 
 }  // namespace eng

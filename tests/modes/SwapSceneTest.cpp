@@ -150,6 +150,10 @@ TEST(SwapMode, TapsSelectAFigureTileAndSwapItsColourWithAPaletteTile) {
     EXPECT_TRUE(Fired(s["triggers"], "figure", 1, "NoMatches"));
     EXPECT_TRUE(Fired(s["triggers"], "palette", 2, "NoMatches"));
     EXPECT_FALSE(s["winning"]);
+
+    auto refused = core::RunSimLine(w.ctx, R"({"cmd":"tap","board":"classic","x":0,"y":0})");
+    EXPECT_FALSE(refused.value("ok", true));
+    EXPECT_NE(refused.value("error", "").find("figure, palette"), std::string::npos) << refused.dump();
 }
 
 TEST(SwapMode, ACompletingSwapHighlightsTwoSecondsClearsBothBoardsThenTheNextLevelASecondLater) {
