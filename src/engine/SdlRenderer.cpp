@@ -19,18 +19,18 @@ namespace {
 // Bounds of the caches: a screen shows a few hundred texts at most; countdowns and scores make
 // new ones every second, which push the oldest out.
 constexpr size_t kTextTextureLimit = 384;
-constexpr size_t kTextBytesLimit = 4u << 20;
+constexpr size_t kTextBytesLimit = 3u << 19;
 constexpr size_t kLayoutLimit = 768;
 // Shape looks: a screen's worth of tiles, panels and icons fits many times over; the bound
 // keeps a long session of animations from growing the memory.
 constexpr size_t kShapeLimit = 2048;
-constexpr size_t kShapeBytesLimit = 4u << 20;
+constexpr size_t kShapeBytesLimit = 5u << 19;
 // A look larger than this (or a degenerate mesh) is drawn directly, not kept.
 constexpr int kShapeMaxSide = 2048;
 // Ready-coloured copies of tinted textures: the tiles' colours and the blink's steps of a
 // screen fit many times over.
 constexpr size_t kTintedLimit = 1024;
-constexpr size_t kTintedBytesLimit = 2u << 20;
+constexpr size_t kTintedBytesLimit = 3u << 19;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 12;
 

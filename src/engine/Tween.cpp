@@ -90,12 +90,12 @@ void Tween::Step(double now) {
         Kill(true);
         return;
     }
-    if (tickRate_ > 0) {
+    if (const double rate = TickRate(); rate > 0) {
         // Sampled on the tick grid, so the look is the same whatever the frames in between.
         // The grid counts from the clock's zero, not from the tween's start: slow looks whose
         // rates divide each other then change on the same frames, and the idle game wakes
         // once for all of them instead of once for each.
-        const double tick = std::floor((now + kTimeEpsilon) * tickRate_) / tickRate_;
+        const double tick = std::floor((now + kTimeEpsilon) * rate) / rate;
         plays = std::max(0.0, tick - (now + kTimeEpsilon - elapsed)) / duration_;
     }
     auto index = static_cast<long long>(plays);
@@ -108,8 +108,9 @@ double Tween::NextChange(double now) const {
     const double start = (clock_ == Clock::Game ? createdGame_ : createdReal_) + delay_;
     const double elapsed = now - start + kTimeEpsilon;
     if (elapsed < 0) return start;
-    if (tickRate_ <= 0 || duration_ <= 0) return now;
-    double next = (std::floor((now + kTimeEpsilon) * tickRate_) + 1) / tickRate_;
+    const double rate = TickRate();
+    if (rate <= 0 || duration_ <= 0) return now;
+    double next = (std::floor((now + kTimeEpsilon) * rate) + 1) / rate;
     // The end of the last loop comes on time, not on the next tick.
     if (loops_ >= 0) next = std::min(next, start + duration_ * loops_);
     return next;

@@ -45,7 +45,10 @@ class Tween {
     // A slow look (a blink, a glow) need not change every frame: it then shows its value only
     // at steps of 1/perSecond of its clock (a grid shared by all slow looks, so that rates that
     // divide each other step together), and the frame loop may sleep in between.
-    // 0, the default, follows every frame.
+    // 0, the default, follows every frame, except for a tween that loops for ever: a look that
+    // never ends (a nod, a spin) steps kEndlessSteps times a second unless given a rate, so an
+    // idle screen showing one does not keep the game awake at the full frame rate.
+    static constexpr double kEndlessSteps = 20;
     Tween& SetTickRate(double perSecond) {
         tickRate_ = perSecond > 0 ? perSecond : 0;
         return *this;
@@ -71,6 +74,7 @@ class Tween {
     // When, on its clock, this tween next shows something new: `now` while it follows every
     // frame, its start while it waits out its delay, its next tick when it is slow.
     double NextChange(double now) const;
+    double TickRate() const { return tickRate_ > 0 ? tickRate_ : loops_ < 0 ? kEndlessSteps : 0; }
     void Apply(float linearT);
     void Finish();
 

@@ -169,6 +169,29 @@ TEST(Tween, SlowLooksStepTogetherOnTheClocksGrid) {
     EXPECT_EQ(glowSteps, 40);
 }
 
+// A look that loops for ever and was given no rate (a hand nodding at a button) steps twenty
+// times a second, on the slow looks' grid; a tween that ends follows every frame.
+TEST(Tween, EndlessLooksWithoutARateStepTwentyTimesASecond) {
+    Fixture f;
+    float nod = -1, fall = -1;
+    auto endless = f.tweens.Value(0, 1, 0.5, [&](float v) { nod = v; });
+    endless->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    auto finite = f.tweens.Value(0, 1, 2.0, [&](float v) { fall = v; });
+    finite->SetEase(Ease::Linear);
+    f.w.E().Step(1.0 / 60);  // both show their first value
+    int nodSteps = 0, fallSteps = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const float nodBefore = nod, fallBefore = fall;
+        f.w.E().Step(1.0 / 60);
+        nodSteps += nod != nodBefore;
+        fallSteps += fall != fallBefore;
+    }
+    EXPECT_EQ(nodSteps, 20);
+    EXPECT_EQ(fallSteps, 60);
+    finite->Kill();
+    EXPECT_FALSE(f.tweens.WantsNextFrame()) << "between its steps the endless look lets the game sleep";
+}
+
 TEST(Tween, KillLeavesTheValueAndCompleteJumpsToTheEnd) {
     Fixture f;
     int completed = 0;
