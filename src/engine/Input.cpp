@@ -3,6 +3,7 @@
 namespace eng {
 
 void Input::PointerDown(Vec2 s) {
+    if (onEvent) onEvent({InputEvent::Down, s});
     keyboard_ = false;
     pointer_ = s;
     down_ = true;
@@ -10,6 +11,7 @@ void Input::PointerDown(Vec2 s) {
 }
 
 void Input::PointerUp(Vec2 s) {
+    if (onEvent) onEvent({InputEvent::Up, s});
     if (down_) {  // keep the press visible for its own frame
         pendingUp_ = true;
         pendingUpAt_ = s;
@@ -20,7 +22,15 @@ void Input::PointerUp(Vec2 s) {
     held_ = false;
 }
 
+void Input::PointerMove(Vec2 s) {
+    // Only a move that matters is heard: a drag, or the one that hides the keyboard's marks.
+    if (onEvent && (held_ || keyboard_)) onEvent({InputEvent::Move, s});
+    pointer_ = s;
+    keyboard_ = false;
+}
+
 void Input::KeyPress(Key key) {
+    if (onEvent) onEvent({InputEvent::KeyDown, {}, key});
     keys_.push_back(key);
     keyboard_ = true;
     if (key == Key::Back) back_ = true;
@@ -33,6 +43,7 @@ void Input::QueueTap(Vec2 screen) {
 
 void Input::SetPaused(bool paused) {
     if (paused == paused_) return;
+    if (onEvent) onEvent({InputEvent::Pause, {}, Key::Back, paused});
     paused_ = paused;
     pauseChanged_ = true;
 }

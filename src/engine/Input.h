@@ -4,6 +4,7 @@
 // per-frame flags, which last exactly one frame.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,16 +16,25 @@ namespace eng {
 // (Next, Previous), Escape or the controller's B (Back).
 enum class Key { Left, Right, Up, Down, Confirm, Next, Previous, Back };
 
+// What reached the input from outside, as the recorder of a session writes it down.
+struct InputEvent {
+    enum Kind { Down, Up, Move, KeyDown, Pause } kind;
+    Vec2 at;              // Down, Up, Move
+    Key key = Key::Back;  // KeyDown
+    bool paused = false;  // Pause
+};
+
 class Input {
   public:
+    // Hears every event fed in from outside (not the taps keys make: replaying the key makes
+    // them again). One listener, the session recorder, or none.
+    std::function<void(const InputEvent&)> onEvent;
+
     // ---- fed by the window layer, the scenario runner or a test ----
     void PointerDown(Vec2 screen);
     void PointerUp(Vec2 screen);
-    void PointerMove(Vec2 screen) {
-        pointer_ = screen;
-        keyboard_ = false;
-    }
-    void BackKey() { back_ = true; }
+    void PointerMove(Vec2 screen);
+    void BackKey() { KeyPress(Key::Back); }
     // A navigation key; Back is the back key as well.
     void KeyPress(Key key);
     // A press at a screen point in the next frame and its release in the one after, as a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/World.h"
 #include "engine/Engine.h"
@@ -56,7 +57,53 @@ std::shared_ptr<eng::Sprite> Mark(const char* name, int order) {
     return mark;
 }
 
+// The runner's names of the keys, the keyboard's and the controller's alike.
+const std::map<std::string, eng::Key>& Names() {
+    static const std::map<std::string, eng::Key> names = {
+        {"left", eng::Key::Left},     {"right", eng::Key::Right},     {"up", eng::Key::Up},
+        {"down", eng::Key::Down},     {"enter", eng::Key::Confirm},   {"space", eng::Key::Confirm},
+        {"a", eng::Key::Confirm},     {"tab", eng::Key::Next},        {"shift-tab", eng::Key::Previous},
+        {"back", eng::Key::Back},     {"escape", eng::Key::Back},     {"b", eng::Key::Back},
+        {"pad-left", eng::Key::Left}, {"pad-right", eng::Key::Right}, {"pad-up", eng::Key::Up},
+        {"pad-down", eng::Key::Down}, {"rb", eng::Key::Next},         {"lb", eng::Key::Previous}};
+    return names;
+}
+
 }  // namespace
+
+std::optional<eng::Key> KeyFromName(const std::string& name) {
+    auto found = Names().find(name);
+    if (found == Names().end()) return std::nullopt;
+    return found->second;
+}
+
+std::string KeyName(eng::Key key) {
+    switch (key) {
+        case eng::Key::Left:
+            return "left";
+        case eng::Key::Right:
+            return "right";
+        case eng::Key::Up:
+            return "up";
+        case eng::Key::Down:
+            return "down";
+        case eng::Key::Confirm:
+            return "enter";
+        case eng::Key::Next:
+            return "tab";
+        case eng::Key::Previous:
+            return "shift-tab";
+        case eng::Key::Back:
+            return "back";
+    }
+    return "back";
+}
+
+std::string KeyNameList() {
+    std::string known;
+    for (auto& [n, k] : Names()) known += (known.empty() ? "" : ", ") + n;
+    return known;
+}
 
 KeyboardNav::KeyboardNav(BaseScene& scene) : eng::Node("KeyboardNav"), scene_(scene) {
     // The cursor sits under every popup; the ring over them, under the scene messages.
@@ -70,6 +117,9 @@ bool KeyboardNav::OnScreen(const eng::Node& button) const {
     if (!button.ActiveInHierarchy() || button.IsDestroyed() || button.EffectiveOpacity() <= 0) return false;
     // Only what a finger on its centre would press: nothing in front of it.
     eng::Vec2 at = scene_.canvas->CanvasToScreen(Centre(button));
+    // A pickup flying past the edge waits until it is back in sight.
+    auto screen = Eng().Screen();
+    if (at.x < 0 || at.y < 0 || at.x > float(screen.width) || at.y > float(screen.height)) return false;
     return Within(scene_.HitTestUI(at), button);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Node.h"
 
 namespace eng {
@@ -20,6 +21,12 @@ class Sprite;
 namespace ui {
 
 class BaseScene;
+
+// The runner's and the recorder's names of the keys: "left", "enter", "tab", "shift-tab",
+// "back"..., with the controller's "a", "b", "pad-left"... as other names of the same keys.
+std::optional<eng::Key> KeyFromName(const std::string& name);
+std::string KeyName(eng::Key key);  // the first name of the key
+std::string KeyNameList();          // every name, for an error message
 
 // A scene whose boards take the keyboard's cursor.
 class CursorBoards {

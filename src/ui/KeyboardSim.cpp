@@ -16,18 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-// The runner's names of the keys, the keyboard's and the controller's alike.
-const std::map<std::string, eng::Key>& KeyNames() {
-    static const std::map<std::string, eng::Key> names = {
-        {"left", eng::Key::Left},     {"right", eng::Key::Right},     {"up", eng::Key::Up},
-        {"down", eng::Key::Down},     {"enter", eng::Key::Confirm},   {"space", eng::Key::Confirm},
-        {"a", eng::Key::Confirm},     {"tab", eng::Key::Next},        {"shift-tab", eng::Key::Previous},
-        {"back", eng::Key::Back},     {"escape", eng::Key::Back},     {"b", eng::Key::Back},
-        {"pad-left", eng::Key::Left}, {"pad-right", eng::Key::Right}, {"pad-up", eng::Key::Up},
-        {"pad-down", eng::Key::Down}, {"rb", eng::Key::Next},         {"lb", eng::Key::Previous}};
-    return names;
-}
-
 // A node's path below `root`, as "click" names it.
 std::string PathBelow(const eng::Node& node, const eng::Node& root) {
     std::string path;
@@ -62,14 +50,10 @@ json FocusJson(const BaseScene& scene, const KeyboardNav& nav) {
 
 json Key(core::SimContext& ctx, const json& cmd) {
     auto name = core::SimString(cmd, "key");
-    auto found = KeyNames().find(name);
-    if (found == KeyNames().end()) {
-        std::string known;
-        for (auto& [n, k] : KeyNames()) known += (known.empty() ? "" : ", ") + n;
-        throw core::SimError("no key '" + name + "' (there are: " + known + ")");
-    }
+    auto key = KeyFromName(name);
+    if (!key) throw core::SimError("no key '" + name + "' (there are: " + KeyNameList() + ")");
     auto& engine = ctx.world.Engine();
-    engine.input.KeyPress(found->second);
+    engine.input.KeyPress(*key);
     engine.Step(ctx.frameSeconds);
     // A tap the key made: its press in the next frame, the release in the one after.
     bool tapped = engine.input.GetMouseButtonDown();
