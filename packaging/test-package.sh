@@ -81,10 +81,19 @@ log=$xdg/redtile/redtile.log
 }
 [ "$(grep -c "player data in $xdg/redtile," "$log")" = 2 ] || fail "the two games did not both use $xdg/redtile"
 
-# The unpacked server starts with the tuning file it carries (a free port, stopped at once).
+# The unpacked server starts with the tuning file it carries and answers the time (a free
+# port; killed outright afterwards, as the test's own clean-up).
 coproc server { exec "$root/usr/bin/redtile-server" --port 0 --data "$assets/server/config.json" 2>&1; }
+server_pid=$server_PID # bash unsets server_PID once the server has ended
 read -r -t 10 listening <&"${server[0]}" || true
-kill "$server_PID" 2>/dev/null || true
-wait "$server_PID" 2>/dev/null || true
-case "$listening" in *"listening on http://127.0.0.1:"*) ;; *) fail "redtile-server did not start: $listening" ;; esac
+port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' <<<"$listening")
+status=
+if [ -n "$port" ] && exec 3<>"/dev/tcp/127.0.0.1/$port"; then
+  printf 'GET /api/apps/game/timestamp.action HTTP/1.0\r\n\r\n' >&3
+  read -r -t 10 status <&3 || true
+  exec 3<&-
+fi
+kill -KILL "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+case "$status" in *" 200 "*) ;; *) fail "redtile-server did not answer (${listening:-no output}; ${status:-no answer})" ;; esac
 echo "installed size: $(du -sk "$root" | cut -f1) KiB"

@@ -1,5 +1,6 @@
 #include "app/SimHost.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/Sim.h"
@@ -48,9 +49,13 @@ std::string SimHost::Call(const std::string& method, const host::HostArgs& args)
             mode = rewardedQueue.front();
             rewardedQueue.erase(rewardedQueue.begin());
         }
-        if (mode == "complete")
+        if (mode == "complete") {
+            if (videos) {
+                ++videos->all;
+                ++videos->today;
+            }
             Answer("AdCompleteCallback", ecpm);
-        else if (mode == "close")
+        } else if (mode == "close")
             Answer("AdCloseCallback");
         else if (mode == "fail")
             Answer("AdErrorCallback");
@@ -61,7 +66,12 @@ std::string SimHost::Call(const std::string& method, const host::HostArgs& args)
         auto it = schedule.find(FirstText(args));
         Answer("IntAdExtraParamsCallback", it == schedule.end() ? std::string() : it->second);
     } else if (method == "GetDynamicInfo" || method == "GetDynamicInfo2") {
-        Answer("DynamicInfoCallback", "100:10:200:1");
+        if (!videos)
+            Answer("DynamicInfoCallback", "100:10:200:1");
+        else if (method == "GetDynamicInfo")
+            Answer("DynamicInfoCallback", fmt::format("{}:10:{}:1", ecpm, videos->all));
+        else
+            Answer("DynamicInfoCallback", fmt::format("{}:10:{}", ecpm, videos->today));
     } else if (method == "wxLogin") {
         AnswerWeChat(true, host::Wechat::SimulatedLoginAnswer());
     } else if (method == "IsWXLogin") {
@@ -131,7 +141,7 @@ REDTILE_SIM_SETUP("sim-host", [](core::SimContext& ctx) {
 
 REDTILE_SIM_COMMAND(
     "host",
-    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"withdraw":"213","login":true,"history":[{"waKey":"wd0030_1","fee":0.3,"updatedAt":"2026/12/24 10:00:00","status":10}],"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; WeChat withdrawals: "withdraw" is the answer text of the next withdrawals ("1" pays, "none" never answers, any other text is the server's refusal, e.g. "213", "402", "214"; a list answers the next ones in turn, then the standing text answers again), "login":true logs the player in with WeChat now (the host's login succeeds), "history" is the withdrawal history the host answers (else the withdrawals it accepted); "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"withdraw":"213","login":true,"history":[{"waKey":"wd0030_1","fee":0.3,"updatedAt":"2026/12/24 10:00:00","status":10}],"videos":{"all":0,"today":0},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "videos" makes the host count the rewarded videos completed from these totals on and report them as its dynamic figures (lifetime and today, with the revenue figure) instead of the off-device 200; WeChat withdrawals: "withdraw" is the answer text of the next withdrawals ("1" pays, "none" never answers, any other text is the server's refusal, e.g. "213", "402", "214"; a list answers the next ones in turn, then the standing text answers again), "login":true logs the player in with WeChat now (the host's login succeeds), "history" is the withdrawal history the host answers (else the withdrawals it accepted); "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
     [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
         h.scripted = true;
@@ -152,6 +162,12 @@ REDTILE_SIM_COMMAND(
             }
         }
         if (cmd.contains("ecpm")) h.ecpm = core::SimString(cmd, "ecpm");
+        if (cmd.contains("videos")) {
+            auto& v = cmd["videos"];
+            if (!v.is_object()) throw core::SimError(R"(videos must be {"all":N,"today":M})");
+            h.videos = SimHost::VideoTally{v.contains("all") ? core::SimInt(v, "all") : 0,
+                                           v.contains("today") ? core::SimInt(v, "today") : 0};
+        }
         if (cmd.contains("interstitial")) {
             auto m = core::SimString(cmd, "interstitial");
             if (m != "close" && m != "none") throw core::SimError("interstitial must be close or none");
@@ -206,6 +222,8 @@ REDTILE_SIM_COMMAND(
         }
         return {{"rewarded", h.rewarded},
                 {"queued", h.rewardedQueue},
+                {"videos", h.videos ? nlohmann::json{{"all", h.videos->all}, {"today", h.videos->today}}
+                                    : nlohmann::json(nullptr)},
                 {"withdraw", h.withdraw},
                 {"withdrawQueued", h.withdrawQueue},
                 {"loggedIn", host::WeChatContral::Instance().mWexinIsLogin.Get()}};

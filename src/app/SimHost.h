@@ -28,6 +28,14 @@ class SimHost : public host::HostActivity {
     // Answers queued for the next videos, oldest first; the standing mode answers after them.
     std::vector<std::string> rewardedQueue;
     std::string ecpm = "10";
+    // The host's own tallies of completed rewarded videos (lifetime, today), answered by the
+    // dynamic figures as a phone counts them; until a script sets them the off-device figures
+    // answer (200 videos), which pins the video damping at its last step.
+    struct VideoTally {
+        int all = 0;
+        int today = 0;
+    };
+    std::optional<VideoTally> videos;
     // "close": interstitials close at once; "none": they stay in front (no close message).
     std::string interstitial = "close";
     // Interstitial schedule per placement ("GetExtraParams"); placements without one get "".

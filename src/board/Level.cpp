@@ -74,10 +74,26 @@ std::optional<Level> Level::Load(std::string_view path) {
     return level;
 }
 
-std::optional<Level> Level::Parse(std::string_view text, std::string_view file) {
+std::string Level::Reload(std::string_view path) {
+    auto text = RecordReader::LoadAsset(path, "level file");
+    if (!text) return "the file is missing";
+    std::string why;
+    auto level = Parse(*text, path, &why);
+    if (!level) return why;
+    // Only a file read before is kept read; the others are read at their first start anyway.
+    auto& parsed = core::World::Current().Get<ParsedLevels>().byPath;
+    if (auto it = parsed.find(std::string(path)); it != parsed.end()) it->second = std::move(*level);
+    return {};
+}
+
+std::optional<Level> Level::Parse(std::string_view text, std::string_view file, std::string* why) {
     RecordReader r{std::string(file)};
+    auto fail = [&] {
+        if (why) *why = r.Error();
+        return std::nullopt;
+    };
     auto parsed = r.ParseObject(text);
-    if (!parsed) return std::nullopt;
+    if (!parsed) return fail();
     const nlohmann::json& j = *parsed;
     Level l;
     r.Int(j, "id", l.id, "id");
@@ -109,7 +125,7 @@ std::optional<Level> Level::Parse(std::string_view text, std::string_view file) 
     r.Int(j, "collectableChance", l.collectableChance, "collectableChance");
     r.EnumMap(j, "availableBoosters", l.availableBoosters, "availableBoosters");
     r.Enum(j, "goalType", l.goalType, "goalType");
-    if (!r.Ok()) return std::nullopt;
+    if (!r.Ok()) return fail();
     return l;
 }
 

@@ -69,8 +69,14 @@ class Level {
     // Reads the text resource at `path` (e.g. "Levels/12"). Nothing, with an error in the log
     // naming the file and the field, when it is missing, not JSON, or a field cannot be mapped.
     static std::optional<Level> Load(std::string_view path);
-    // The same mapping from text; `file` names the source in errors.
-    static std::optional<Level> Parse(std::string_view text, std::string_view file);
+    // The same mapping from text; `file` names the source in errors, `why` (when given) gets
+    // the first one.
+    static std::optional<Level> Parse(std::string_view text, std::string_view file,
+                                      std::string* why = nullptr);
+    // Reads the file at `path` again for the next level start (live reload): a file that loads
+    // replaces the one read before; one that does not keeps it. Answers why it does not load
+    // (empty when it does).
+    static std::string Reload(std::string_view path);
 
     // The fixed-colour count blockN for colour index 0..5 (block1 .. block6).
     int32_t BlockCount(int colorIndex) const;

@@ -17,7 +17,9 @@ std::optional<std::string> RecordReader::LoadAsset(std::string_view path, std::s
 std::optional<nlohmann::json> RecordReader::ParseObject(std::string_view text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        eng::log::Error("{}: not JSON text", file_);
+        failed_ = true;
+        error_ = "not JSON text";
+        eng::log::Error("{}: {}", file_, error_);
         return std::nullopt;
     }
     if (!j.is_object()) {
@@ -30,7 +32,8 @@ std::optional<nlohmann::json> RecordReader::ParseObject(std::string_view text) {
 void RecordReader::Fail(std::string_view field, std::string_view why) {
     if (failed_) return;
     failed_ = true;
-    eng::log::Error("{}: field '{}': {}", file_, field, why);
+    error_ = fmt::format("field '{}': {}", field, why);
+    eng::log::Error("{}: {}", file_, error_);
 }
 
 const nlohmann::json* RecordReader::Member(const nlohmann::json& obj, const char* key) {

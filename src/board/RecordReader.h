@@ -30,6 +30,8 @@ class RecordReader {
 
     bool Ok() const { return !failed_; }
     const std::string& File() const { return file_; }
+    // The first failure as logged, without the file ("field 'id': expected an integer").
+    const std::string& Error() const { return error_; }
     // Logs "<file>: field '<field>': <why>" and fails the record (only the first is logged).
     void Fail(std::string_view field, std::string_view why);
 
@@ -112,6 +114,7 @@ class RecordReader {
 
     std::string file_;
     bool failed_ = false;
+    std::string error_;
 };
 
 }  // namespace board

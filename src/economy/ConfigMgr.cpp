@@ -131,6 +131,10 @@ void ConfigMgr::LoadWorkbook() {
     (void)Sheet<PiggyBankConfig>();
     (void)Sheet<RedSchduleTabel>();
     (void)Sheet<ShareRedSection>();
+    TakeLists();
+}
+
+void ConfigMgr::TakeLists() {
     redSections = GetCongigLsit<RedSection>();
     redIconConfigs = GetCongigLsit<RedIconConfig>();
     redSchduleSections = GetCongigLsit<RedSchduleSection>();
@@ -140,6 +144,55 @@ void ConfigMgr::LoadWorkbook() {
     scoreConfigs = GetCongigLsit<ScoreConfig>();
     userLevelConfigs = GetCongigLsit<UserLevelConfig>();
     starBoxConfigs = GetCongigLsit<StarBoxConfig>();
+}
+
+template <class T>
+std::string ConfigMgr::Reload() {
+    auto fresh = std::make_shared<GameConfigSheet<T>>(GameConfigSheet<T>::Load());
+    if (!fresh->Error().empty()) return fresh->Error();
+    auto& slot = sheets_[std::type_index(typeid(T))];
+    if (slot) replaced_.push_back(std::move(slot));
+    slot = std::move(fresh);
+    return {};
+}
+
+std::string ConfigMgr::ReloadSheet(std::string_view name) {
+    using Reloader = std::string (ConfigMgr::*)();
+    static const std::pair<std::string_view, Reloader> kSheets[] = {
+        {ECPMConfig::kSheet, &ConfigMgr::Reload<ECPMConfig>},
+        {VideoDampingConfig::kSheet, &ConfigMgr::Reload<VideoDampingConfig>},
+        {WithDrawDampingConfig::kSheet, &ConfigMgr::Reload<WithDrawDampingConfig>},
+        {ShareRedSchdule::kSheet, &ConfigMgr::Reload<ShareRedSchdule>},
+        {BigSection::kSheet, &ConfigMgr::Reload<BigSection>},
+        {NewMenConfig::kSheet, &ConfigMgr::Reload<NewMenConfig>},
+        {OverLevelConfig::kSheet, &ConfigMgr::Reload<OverLevelConfig>},
+        {UserLevelConfig::kSheet, &ConfigMgr::Reload<UserLevelConfig>},
+        {StarBoxConfig::kSheet, &ConfigMgr::Reload<StarBoxConfig>},
+        {LuckyBoxConfig::kSheet, &ConfigMgr::Reload<LuckyBoxConfig>},
+        {PiggyBankConfig::kSheet, &ConfigMgr::Reload<PiggyBankConfig>},
+        {DayTaskConfig::kSheet, &ConfigMgr::Reload<DayTaskConfig>},
+        {LotteryConfig::kSheet, &ConfigMgr::Reload<LotteryConfig>},
+        {LevelConfig::kSheet, &ConfigMgr::Reload<LevelConfig>},
+        {RedSection::kSheet, &ConfigMgr::Reload<RedSection>},
+        {RedIconConfig::kSheet, &ConfigMgr::Reload<RedIconConfig>},
+        {DampingConfig::kSheet, &ConfigMgr::Reload<DampingConfig>},
+        {RedSchduleSection::kSheet, &ConfigMgr::Reload<RedSchduleSection>},
+        {RedSchduleTabel::kSheet, &ConfigMgr::Reload<RedSchduleTabel>},
+        {ShareRedSection::kSheet, &ConfigMgr::Reload<ShareRedSection>},
+        {ScoreConfig::kSheet, &ConfigMgr::Reload<ScoreConfig>},
+    };
+    for (auto& [sheet, reload] : kSheets) {
+        if (sheet != name) continue;
+        auto error = (this->*reload)();
+        if (!error.empty()) return error;
+        TakeLists();
+        piggyTaken_ = false;
+        piggyRow_.reset();
+        UpdateUserLevel();
+        UpdateStartBox();
+        return {};
+    }
+    return {};
 }
 
 void ConfigMgr::UpdateUserLevel() {

@@ -1,7 +1,8 @@
 // The one holder of the configuration workbook GameConfig (every sheet loaded from
 // assets/GameConfig/<Sheet>.json on first use), the host's advert revenue figures and the
 // server tuning records that pick the reward formula's coefficient and cap after each video.
-// One shared instance per World; the sheets are never reloaded during a run.
+// One shared instance per World; a sheet is read again during a run only by the live reload
+// of --watch (ReloadSheet).
 #pragma once
 
 #include <memory>
@@ -134,6 +135,12 @@ class ConfigMgr {
         return *static_cast<const GameConfigSheet<T>*>(it->second.get());
     }
 
+    // Reads sheet `name` ("ECPMConfig") again, for designers' live reload: a sheet that loads
+    // replaces the one in use, and the row lists, user level and star-box threshold follow it;
+    // one that does not keeps the one in use. Answers why it does not load (empty when it
+    // does, or when no sheet has that name).
+    std::string ReloadSheet(std::string_view name);
+
     // Row lists read directly by their users.
     std::vector<LevelConfig> levelConfigs;
     std::vector<ScoreConfig> scoreConfigs;
@@ -192,8 +199,13 @@ class ConfigMgr {
   private:
     static void ReportSheetError(const std::string& file, const std::string& error);
     void LoadWorkbook();
+    void TakeLists();
+    template <class T>
+    std::string Reload();
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> sheets_;
+    // Sheets replaced by a reload: rows handed out before (to an open dialog, say) stay valid.
+    std::vector<std::shared_ptr<void>> replaced_;
     bool piggyTaken_ = false;
     std::optional<PiggyBankConfig> piggyRow_;
 };

@@ -14,9 +14,11 @@ namespace features {
 class BubbleRed;
 class FlyBox;
 
-// The pickups move at half the display's rate: smooth enough for a slow drift, and the level
-// screen rests between their steps.
-inline constexpr double kPickupTicksPerSecond = 30;
+// The pickups move at a third of the display's rate: smooth enough for a slow drift, and the
+// level screen rests between their steps. Twenty, like the other slow looks of the level (the
+// turning star, the hint's ten): rates that divide each other step on the same frames, so the
+// idle level wakes twenty times a second for all of them, not forty.
+inline constexpr double kPickupTicksPerSecond = 20;
 
 struct LevelPickups {
     std::shared_ptr<eng::Node> root;

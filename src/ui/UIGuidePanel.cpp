@@ -15,6 +15,7 @@ using core::Eng;
 constexpr eng::Vec2 kHintSize{900, 300};
 constexpr float kHintHeightAlone = 180;  // the bubble without its continue button
 constexpr float kScreenMargin = 24;      // between the bubble and the screen's edges
+constexpr double kFingerTicksPerSecond = 12;
 
 }  // namespace
 
@@ -92,7 +93,10 @@ void UIGuidePanel::StartFingerAnim(eng::Vec2 position, eng::Vec2 offset) {
     effet->position = position;
     finger->position = position + offset;
     fingerTween_ = Eng().tweens.MoveLocal(finger, finger->position + kFingerNod, 0.5);
-    fingerTween_->SetLoops(-1, eng::LoopType::Yoyo).SetEase(eng::Ease::Linear);
+    // A nod needs few steps to read as one; the screen rests between them while the guide waits.
+    fingerTween_->SetLoops(-1, eng::LoopType::Yoyo)
+        .SetEase(eng::Ease::Linear)
+        .SetTickRate(kFingerTicksPerSecond);
 }
 
 void UIGuidePanel::CloseFingerAnim() {
