@@ -1,6 +1,9 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -38,10 +41,19 @@ constexpr double kMaxStep = 0.25;
 constexpr double kMaxCatchUp = 600;
 // Even an idle game wakes this often, so real time keeps reaching the game's timers.
 constexpr double kMaxIdleWait = 1.0;
+// How often the window's game hands the heap's free pages back to the system: a removal's
+// textures and a dialog's pictures come and go in small blocks that the allocator keeps.
+constexpr double kReleaseMemoryEvery = 2.0;
 constexpr unsigned long long kHeadlessFrames = 120;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void NoWindowHint(const std::string& why) {
@@ -84,6 +96,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     bool redraw = true;
     unsigned long long stepped = 0, drawn = 0;
     const double started = last;
+    double released = last;
     while (true) {
         // Sleep while nothing animates, until the next timer is due or an event comes.
         double wait = 0, until = inf;
@@ -113,6 +126,10 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
             ++drawn;
         redraw = false;
         if (frames && stepped >= frames) break;
+        if (frameStart - released >= kReleaseMemoryEvery) {
+            ReleaseFreeMemory();
+            released = frameStart;
+        }
         // At most 60 frames a second, whether or not the display's vsync holds us back.
         double rest = kFrame - (Now() - frameStart);
         if (rest > 0.002) SDL_Delay(Uint32(rest * 1000));

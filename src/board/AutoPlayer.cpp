@@ -127,8 +127,7 @@ void AutoPlayer::Act(GameScene& scene) {
         return;
     }
     if (!scene.gameStarted || scene.gameFinished || scene.gameMoveinge) return;
-    for (auto& name : scene.RunningNames())
-        if (name == "DestroyBlockAsync") return;
+    if (scene.IsRunning("DestroyBlockAsync")) return;
     TapLargestGroup(scene);
 }
 

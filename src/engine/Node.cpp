@@ -183,6 +183,8 @@ Vec2 Node::InverseTransformPoint(Vec2 world) const {
 }
 
 Vec2 Node::FromParentSpace(Vec2 p) const {
+    // Most nodes are neither turned nor scaled: the same result without the turn and divisions.
+    if (rotation == 0 && scale.x == 1 && scale.y == 1) return p - position;
     p = Rotate(p - position, -rotation);
     return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }

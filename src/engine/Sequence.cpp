@@ -178,6 +178,11 @@ size_t SequenceOwner::RunningCount() const {
     return std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return !s->finished; });
 }
 
+bool SequenceOwner::IsRunning(std::string_view name) const {
+    return std::any_of(sequences_.begin(), sequences_.end(),
+                       [name](auto& s) { return !s->finished && s->name == name; });
+}
+
 std::vector<std::string> SequenceOwner::RunningNames() const {
     std::vector<std::string> out;
     for (auto& s : sequences_)

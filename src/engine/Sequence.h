@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,8 @@ class SequenceOwner {
     // Sequences of this owner that have not finished.
     size_t RunningCount() const;
     std::vector<std::string> RunningNames() const;
+    // Whether a sequence of this name has not finished (no list made: asked every frame).
+    bool IsRunning(std::string_view name) const;
 
   private:
     std::vector<std::shared_ptr<SequenceState>> sequences_;

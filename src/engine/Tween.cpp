@@ -42,8 +42,8 @@ bool Tween::TargetGone() const {
     return target_.expired() || targetRaw_->IsDestroyed();
 }
 
-// Only while the target lives: Step and Kill look first, so the setters below hold their node
-// by a plain pointer.
+// Only while the target lives: Step and Kill look first, so the start-value readers and the
+// setters below hold their node by a plain pointer.
 void Tween::Apply(float linearT) {
     if (!apply_ && begin_) apply_ = begin_();
     if (apply_) apply_(Evaluate(ease_, linearT));
@@ -132,42 +132,35 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
 }
 
 TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
         Vec2 from = n->WorldPosition();
         return [n, from, to](float e) { n->SetWorldPosition(Mix(from, to, e)); };
     });
 }
 
 TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
         Vec2 from = n->position;
         return [n, from, to](float e) { n->position = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, toY]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), toY]() -> std::function<void(float)> {
         float from = n->position.y;
         return [n, from, toY](float e) { n->position.y = Mix(from, toY, e); };
     });
 }
 
 TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2> points, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, points = std::move(points)]() -> std::function<void(float)> {
+    return Make(node, duration, [n = node.get(), points = std::move(points)]() -> std::function<void(float)> {
         std::vector<Vec2> pts;
-        pts.push_back(w.lock()->WorldPosition());
+        pts.push_back(n->WorldPosition());
         pts.insert(pts.end(), points.begin(), points.end());
         // Constant speed along the polyline.
         std::vector<float> cum{0};
         for (size_t i = 1; i < pts.size(); ++i) cum.push_back(cum.back() + (pts[i] - pts[i - 1]).Length());
-        return [n = w.lock().get(), pts, cum](float e) {
+        return [n, pts, cum](float e) {
             if (pts.size() == 1 || cum.back() <= 0) {
                 n->SetWorldPosition(pts.back());
                 return;
@@ -183,36 +176,28 @@ TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2>
 }
 
 TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
         float from = n->rotation;
         return [n, from, to](float e) { n->rotation = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
         Vec2 from = n->scale;
         return [n, from, to](float e) { n->scale = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, to]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
         Color from = n->color;
         return [n, from, to](float e) { n->color = Mix(from, to, e); };
     });
 }
 
 TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration) {
-    std::weak_ptr<Node> w = node;
-    return Make(node, duration, [w, toAlpha]() -> std::function<void(float)> {
-        Node* n = w.lock().get();
+    return Make(node, duration, [n = node.get(), toAlpha]() -> std::function<void(float)> {
         float from = n->color.a;
         return [n, from, toAlpha](float e) { n->color.a = Mix(from, toAlpha, e); };
     });

@@ -45,13 +45,14 @@ MyGameInfo& MyGameInfo::instance() {
 
 // ---- plain properties: store and read back, nothing else ----
 
-#define REDTILE_INT_PROPERTY(Name, Key, Default) \
-    int MyGameInfo::Name() const {               \
-        return Prefs().GetInt(Key, Default);     \
-    }                                            \
-    void MyGameInfo::Set##Name(int v) {          \
-        Prefs().SetInt(Key, v);                  \
+#define REDTILE_STORED_INT(Name, Key, Default, Store) \
+    int MyGameInfo::Name() const {                    \
+        return Prefs().GetInt(Key, Default);          \
+    }                                                 \
+    void MyGameInfo::Set##Name(int v) {               \
+        Prefs().Store(Key, v);                        \
     }
+#define REDTILE_INT_PROPERTY(Name, Key, Default) REDTILE_STORED_INT(Name, Key, Default, SetInt)
 
 REDTILE_INT_PROPERTY(isFirstRed, "isFirstRed", 1)
 REDTILE_INT_PROPERTY(Todaylevel, "Todaylevel", 0)
@@ -63,13 +64,7 @@ REDTILE_INT_PROPERTY(DayLotteryTime, "DayLotteryTime", 0)
 REDTILE_INT_PROPERTY(TodayAdvancedBox, "TodayAdvancedBox", 0)
 // Counted per tile removed, many times a second: written within a second rather than at once
 // (a kill may lose the last second of them; they only measure the daily tasks' progress).
-#define REDTILE_TALLY_PROPERTY(Name, Key, Default) \
-    int MyGameInfo::Name() const {                 \
-        return Prefs().GetInt(Key, Default);       \
-    }                                              \
-    void MyGameInfo::Set##Name(int v) {            \
-        Prefs().SetIntLater(Key, v);               \
-    }
+#define REDTILE_TALLY_PROPERTY(Name, Key, Default) REDTILE_STORED_INT(Name, Key, Default, SetIntLater)
 REDTILE_TALLY_PROPERTY(RemoveTile1, "RemoveTile1", 0)
 REDTILE_TALLY_PROPERTY(RemoveTile2, "RemoveTile2", 0)
 REDTILE_TALLY_PROPERTY(RemoveTile3, "RemoveTile3", 0)

@@ -213,12 +213,16 @@ TEST_F(Stores, PausingTheGameMakesWritesPowerCutSafe) {
     world.Prefs().SetInt("Alllevel", 9);
     const fs::path wal = dir_ / "redtile.db-wal";
     ASSERT_GT(fs::file_size(wal), 0u) << "a fresh commit sits in the journal";
+    world.Prefs().SetIntLater("RemoveTile1", 3);
+    world.Engine().Step(1.0 / 60);
+    EXPECT_FALSE(OtherReaderSees(path_, "prefs", "key", "RemoveTile1")) << "a tally is not due after a frame";
     world.Engine().input.SetPaused(true);
     world.Engine().Step(1.0 / 60);
     EXPECT_EQ(fs::file_size(wal), 0u) << "the pause moved it into the synced main file";
     fs::copy_file(dir_ / "redtile.db", dir_ / "copy.db");
     Database copy((dir_ / "copy.db").string());
     EXPECT_EQ(PrefsStore(copy).GetInt("Alllevel"), 9);
+    EXPECT_EQ(PrefsStore(copy).GetInt("RemoveTile1"), 3) << "the pause wrote the tallies too";
 }
 
 TEST_F(Stores, WriteGroupsLandTogether) {
@@ -273,21 +277,6 @@ TEST_F(Stores, TalliesReachTheFileWithTheNextWriteOrWhenDue) {
     EXPECT_EQ(prefs.GetInt("RemoveTile2"), 7);
     EXPECT_FALSE(prefs.HasKey("RemoveTile3")) << "a deleted key stays deleted";
     EXPECT_EQ(prefs.GetInt("RemoveTile4"), 9);
-}
-
-TEST_F(Stores, PausingTheGameWritesTheTallies) {
-    core::WorldOptions options;
-    options.dataDir = dir_.string();
-    options.seed = 1;
-    core::World world(options);
-    world.Engine().SetScene(std::make_shared<eng::Scene>("Game"));
-    world.Engine().ApplyPendingChanges();
-    world.Prefs().SetIntLater("RemoveTile1", 3);
-    world.Engine().Step(1.0 / 60);
-    EXPECT_FALSE(OtherReaderSees(path_, "prefs", "key", "RemoveTile1")) << "not due after one frame";
-    world.Engine().input.SetPaused(true);
-    world.Engine().Step(1.0 / 60);
-    EXPECT_TRUE(OtherReaderSees(path_, "prefs", "key", "RemoveTile1"));
 }
 
 TEST_F(Stores, StatementsOfOneKindMayOverlap) {
