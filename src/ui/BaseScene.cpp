@@ -72,7 +72,7 @@ void Popup::Close() {
     onClose.Invoke();
     Eng().audio.Play("功能弹窗关闭音效");
     auto scene = parentAlive_.lock();
-    if (parentScene && scene && !scene->IsDestroyed()) parentScene->ClosePopup();
+    if (parentScene && scene && !scene->IsDestroyed()) parentScene->ClosePopup(this);
     Destroy();
     host::AdControl::Instance().HideBanner();
     // Last: a flow waiting for this close may open the next dialog at once.
@@ -164,14 +164,23 @@ void BaseScene::CloseCurrentPopup() {
     if (top && !top->IsDestroyed()) top->Close();
 }
 
-void BaseScene::ClosePopup() {
+void BaseScene::ClosePopup(const Popup* closing) {
     OnClosePopup();
     if (currentPopups.empty()) return;
-    currentPopups.pop_back();
-    if (!popupPaths_.empty()) popupPaths_.pop_back();
-    if (!currentPanels.empty()) {
-        auto panel = currentPanels.back();
-        currentPanels.pop_back();
+    // A popup under another one may close first (a task list closed after it opened the
+    // wheel): its own entry and panel go, not the top's, or the wheel would lose its panel
+    // and stay on the stack of a dialog that is gone.
+    size_t at = currentPopups.size() - 1;
+    for (size_t i = currentPopups.size(); closing && i-- > 0;)
+        if (currentPopups[i].get() == closing) {
+            at = i;
+            break;
+        }
+    currentPopups.erase(currentPopups.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < popupPaths_.size()) popupPaths_.erase(popupPaths_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < currentPanels.size()) {
+        auto panel = currentPanels[at];
+        currentPanels.erase(currentPanels.begin() + static_cast<std::ptrdiff_t>(at));
         if (panel) panel->Destroy();
     }
 }

@@ -53,8 +53,9 @@ class BaseScene : public eng::Scene {
     // A tutorial overlay: shown like a popup but with no panel and not on the stack.
     void OpenGuide(const std::string& path, Opened onOpened = {}, bool darkenBackground = true);
     void CloseCurrentPopup();
-    // Called by a closing popup.
-    void ClosePopup();
+    // Called by a closing popup: takes that popup and its panel off the stacks (the top ones
+    // when it is not found there or none is named).
+    void ClosePopup(const Popup* closing = nullptr);
     void ShowText(const std::string& text);
     // Shown once per run when progress cannot be saved for now.
     static constexpr const char* kSavingTrouble = "进度暂时无法保存，稍后自动重试";

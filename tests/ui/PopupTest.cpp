@@ -61,6 +61,25 @@ TEST(Popups, ClosingTheTopRemovesOnlyItsPanelAndHidesTheBanner) {
     EXPECT_TRUE(f.scene->currentPanels.empty());
 }
 
+TEST(Popups, AClosingPopupUnderAnotherTakesOnlyItsOwnEntryAndPanel) {
+    Fixture f;
+    auto below = f.scene->OpenPopup("Popups/TestPopupA", {}, true);
+    f.scene->OpenPopup("Popups/TestPopupB", {}, true);
+    f.w.Advance(0.1);
+    ASSERT_EQ(f.scene->currentPanels.size(), 2u);
+    auto belowPanel = f.scene->currentPanels[0];
+    auto topPanel = f.scene->currentPanels[1];
+
+    below->Close();
+    EXPECT_EQ(f.scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/TestPopupB"}));
+    EXPECT_TRUE(belowPanel->IsDestroyed());
+    EXPECT_FALSE(topPanel->IsDestroyed()) << "the popup still open keeps the panel that blocks the board";
+
+    f.Press({0, -100});  // the remaining popup's close button still closes it
+    EXPECT_TRUE(f.scene->currentPopups.empty());
+    EXPECT_TRUE(topPanel->IsDestroyed());
+}
+
 TEST(Popups, TransparentPanelStillBlocksWhatLiesBelow) {
     Fixture f;
     int below = 0;
