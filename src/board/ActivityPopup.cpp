@@ -15,6 +15,7 @@
 #include "ui/BaseScene.h"
 #include "ui/Pictures.h"
 #include "ui/PopupKit.h"
+#include "util/CrashPoint.h"
 #include "util/Format.h"
 
 namespace board {
@@ -157,6 +158,7 @@ eng::Task ActivityPopup::CollectAfterVideo(int stage) {
         else
             info.SetIsActivity2Get(1);
         economy::RedWithdrawData::Instance().UpdateRmb(float(stage));
+        util::CrashPoint("activity.credit");
     }
     if (parentScene) parentScene->ShowText(util::Format("已领取{0}元", stage));
     UIUpdate();

@@ -28,6 +28,7 @@
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
 #include "ui/UIGuidePanel.h"
+#include "util/CrashPoint.h"
 #include "util/Format.h"
 #include "util/Money.h"
 
@@ -675,7 +676,9 @@ void GameUi::OnStarLightOpen() {
         info.SetCanOpenStarBoxs(0);
         info.SetOpenStarBoxs(info.OpenStarBoxs() + 1);
         info.SetStarBoxs(0);
+        info.SetUncollectedBox(1 + int(BoxType::starlight));
     }
+    util::CrashPoint("propbox.open");
     scene->OpenPopup<PropBoxPopup>("Popups/PropBoxPopup", [](auto& box) { box.Open(BoxType::starlight); });
     UpdateProp();
     host::UmengDisMgr::Instance().CountOnPeoples("star_box_get");
@@ -689,15 +692,28 @@ void GameUi::OnChallengeOpen() {
         platform::Database::WriteGroup opened(core::World::Current().Db());
         info.SetCanOpenChallengeBoxs(0);
         info.SetOpenChallengeBoxs(info.OpenChallengeBoxs() + 1);
+        info.SetUncollectedBox(1 + int(BoxType::challenge));
     }
+    util::CrashPoint("propbox.open");
     scene->OpenPopup<PropBoxPopup>("Popups/PropBoxPopup", [](auto& box) { box.Open(BoxType::challenge); });
     host::UmengDisMgr::Instance().CountOnPeoples("tz_box_get", info.levelAndTurn);
+}
+
+// A box the player opened but whose props never landed (the game died with its dialog up) opens
+// again, with the count of its own opening, and draws anew: its first draw was never paid.
+void GameUi::ReopenUncollectedBox() {
+    const int box = player::MyGameInfo::instance().UncollectedBox();
+    auto* scene = ui::PuzzleMatchManager::instance().scene();
+    if (box < 1 || box > 2 || !scene || scene->FindOpenPopup("Popups/PropBoxPopup")) return;
+    scene->OpenPopup<PropBoxPopup>("Popups/PropBoxPopup",
+                                   [box](auto& popup) { popup.Open(BoxType(box - 1)); });
 }
 
 void GameUi::CheckPopup() {
     auto& info = player::MyGameInfo::instance();
     UpdateProp();
     ShowHaveRed(info.HaveClickRed());
+    ReopenUncollectedBox();
     btnXS->SetActive(!(info.IsActivity1Get() && info.IsActivity2Get()));
 }
 

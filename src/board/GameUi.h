@@ -80,6 +80,7 @@ class GameUi : public eng::Node {
     // after the dialogs of the level before (the star box's ready look, the stored envelopes,
     // the activity button).
     void CheckPopup();
+    void ReopenUncollectedBox();
     // Writes the positions of the fly targets `end`, `pig` and `red` into the flights' shared
     // targets, in the space of the node the flights run on.
     void PublishFlyTargets(const eng::Node& space) const;

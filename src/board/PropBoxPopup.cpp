@@ -15,6 +15,7 @@
 #include "ui/Pictures.h"
 #include "ui/PopupArgs.h"
 #include "ui/PopupKit.h"
+#include "util/CrashPoint.h"
 #include "util/Format.h"
 
 namespace board {
@@ -193,11 +194,13 @@ void PropBoxPopup::OnNo() {
     Close();
     if (classic && classic->gameUi) {
         auto& hud = *classic->gameUi;
-        // All three land or none: a box is collected once.
+        // All three land with the box's uncollected mark cleared, or none: a box is collected once.
         platform::Database::WriteGroup got(core::World::Current().Db());
         if (colorNum > 0) AddProp(PropType::Color, colorNum), hud.MoveToColor();
         if (resetNum > 0) AddProp(PropType::Reset, resetNum), hud.MoveToReset();
         if (boomNum > 0) AddProp(PropType::Boom, boomNum), hud.MoveToBoom();
+        player::MyGameInfo::instance().SetUncollectedBox(0);
+        util::CrashPoint("propbox.collect");
     }
     if (classic && classic->gameUi) classic->gameUi->UpdateProp();
     host::AdControl::Instance().HideMessageAd();

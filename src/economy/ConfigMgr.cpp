@@ -224,9 +224,18 @@ float ConfigMgr::GetLuckyBoxRmb() {
         return 0;
     }
     int n = player::MyGameInfo::instance().AllLuckyTenTimes();
+    float rmb = rows.front().rmb;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (it->time <= n) return it->rmb;
-    return rows.front().rmb;
+        if (it->time <= n) {
+            rmb = it->rmb;
+            break;
+        }
+    // The pot only grows: a broken row's negative (or not-a-number) amount would take from it.
+    if (!(rmb >= 0)) {
+        eng::log::Warn("LuckyBoxConfig: amount {} is not a payout: the lucky box pays 0", rmb);
+        return 0;
+    }
+    return rmb;
 }
 
 float ConfigMgr::GetPigIcon() {

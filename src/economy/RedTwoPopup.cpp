@@ -12,6 +12,7 @@
 #include "player/MyGameInfo.h"
 #include "ui/Palette.h"
 #include "ui/PopupArgs.h"
+#include "util/CrashPoint.h"
 
 namespace economy {
 namespace {
@@ -102,6 +103,7 @@ void RedTwoPopup::OnOpen(const std::string& /*add*/, const std::string& adid, Ac
         platform::Database::WriteGroup paid(core::World::Current().Db());
         red.UpdateRedIcon(reward);
         player::MyGameInfo::instance().SetisNew(1);
+        util::CrashPoint("envelope.credit");
     }
     credited_ = true;
     StartSequence(SecondBar(p0), "second bar");

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "features/LevelPickups.h"
 #include "host/UmengDisMgr.h"
+#include "platform/Database.h"
 #include "player/MyGameInfo.h"
 #include "ui/BaseScene.h"
 #include "ui/Pictures.h"
@@ -81,6 +82,9 @@ eng::Task FlyBox::Claim(ui::BaseScene& scene) {
     if (envelope->Opened()) {
         host::UmengDisMgr::Instance().CountOnNumber("box_hb_get");
         scene.OpenPopup<economy::RedTwoPopup>("Popups/RedTwoPopup", [](auto& two) {
+            // The day's count of boxes (a task reads it) and the box's coins land together: a
+            // game killed between them would count a box it never paid.
+            platform::Database::WriteGroup paid(core::World::Current().Db());
             auto& info = player::MyGameInfo::instance();
             info.SetTodayDanglingBox(info.TodayDanglingBox() + 1);
             two.OnOpen("", "", [] { PickupClaimClosed("box_hb_half"); });

@@ -14,7 +14,8 @@ struct Lottery {
     // Draws a from 0 to sum − 1 on the game's random numbers and answers Pick(weights, a).
     static int GetRewardID_Int(const Weights& weights);
     // The ID of the first entry whose running total of weights reaches a (≥ a): a draw of 0 is
-    // always the first entry, even one of weight 0. 0 for no entries.
+    // always the first entry, even one of weight 0. 0 for no entries. A negative weight (a
+    // broken table) counts as 0, so every draw still lands on an entry.
     static int Pick(const Weights& weights, int a);
 };
 

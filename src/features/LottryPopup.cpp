@@ -19,6 +19,7 @@
 #include "ui/Palette.h"
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
+#include "util/CrashPoint.h"
 #include "util/Format.h"
 
 namespace features {
@@ -291,6 +292,7 @@ eng::Task LottryPopup::SignInAfterVideo() {
         info.SetPhoneDataTime(info.today);
         info.SetHaveDebris(info.HaveDebris() + granted);
         info.SetPhoneSiginTime(day + 1);
+        util::CrashPoint("fragments.credit");
     }
     UpdateUI();
     Umeng().CountOnNumber("lottery_phone", std::to_string(day + 1));

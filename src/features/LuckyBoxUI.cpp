@@ -22,6 +22,7 @@
 #include "ui/Palette.h"
 #include "ui/Pictures.h"
 #include "ui/PuzzleMatchManager.h"
+#include "util/CrashPoint.h"
 #include "util/Format.h"
 
 namespace features {
@@ -204,6 +205,7 @@ void LuckyBoxUI::OnGetOne() {
         platform::Database::WriteGroup together(core::World::Current().Db());
         info.SetLuckyRmb(info.LuckyRmb() + kOneDraw);
         info.SetLuckyOneTimes(info.LuckyOneTimes() - 1);
+        util::CrashPoint("luckybox.credit");
     }
     btnOnGetOne_->FindAs<eng::Label>("Text")->text = "收下";
     UpdateUI();
@@ -330,6 +332,7 @@ void LuckyBoxUI::OnGet() {
         economy::RedWithdrawData::Instance().UpdateRedIcon(addGold);
         info.SetLuckyTenTimes(info.LuckyTenTimes() - 1);
         info.SetAllLuckyTenTimes(info.AllLuckyTenTimes() + 1);
+        util::CrashPoint("luckybox.credit");
     }
     UpdateUI();
     FlyTo(1, *one_);

@@ -80,6 +80,7 @@ REDTILE_INT_PROPERTY(IsActivity1Get, "IsActivity1Get", 0)
 REDTILE_INT_PROPERTY(IsActivity2Get, "IsActivity2Get", 0)
 REDTILE_INT_PROPERTY(IsOpenGame, "IsOpenGame", 0)
 REDTILE_INT_PROPERTY(OpenChallengeBoxs, "OpenChallengeBoxs", 0)
+REDTILE_INT_PROPERTY(UncollectedBox, "UncollectedBox", 0)
 REDTILE_INT_PROPERTY(PropBooms, "PropBooms", 1)
 REDTILE_INT_PROPERTY(PropColors, "PropColors", 1)
 REDTILE_INT_PROPERTY(PropResetss, "PropResetss", 1)
@@ -472,6 +473,7 @@ const std::vector<MyGameInfo::Property>& MyGameInfo::Properties() {
         REDTILE_INT(CanOpenStarBoxs, "CanOpenStarBoxs", 0),
         REDTILE_INT(OpenStarBoxs, "OpenStarBoxs", 0),
         REDTILE_INT(CanOpenChallengeBoxs, "CanOpenChallengeBoxs", 0),
+        REDTILE_INT(UncollectedBox, "UncollectedBox", 0),
         REDTILE_INT(isFirstRed, "isFirstRed", 1),
         REDTILE_INT(Todaylevel, "Todaylevel", 0),
         REDTILE_INT(TodayVideo, "TodayVideo", 0),

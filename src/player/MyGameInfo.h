@@ -96,6 +96,11 @@ class MyGameInfo {
     // 1 while a challenge box is ready. [0]
     int CanOpenChallengeBoxs() const;
     void SetCanOpenChallengeBoxs(int v);
+    // The box opened and not collected yet: 1 + its BoxType (1 starlight, 2 challenge), 0 none.
+    // Set with the box's opening, cleared with its props, so a box whose dialog a killed game
+    // never closed opens again instead of being lost. [0]
+    int UncollectedBox() const;
+    void SetUncollectedBox(int v);
     // 0 once the daily reset ran, 1 once the day's first red envelope is past. [1]
     int isFirstRed() const;
     void SetisFirstRed(int v);

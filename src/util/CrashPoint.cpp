@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,16 @@ std::atomic<long> passes{0};
 }  // namespace
 
 void CrashPoint(const char* name) {
+    // REDTILE_CRASH_LOG=FILE notes every pass, one name a line, so the trials know which points a
+    // session reaches and how often before they arm one.
+    static const char* const log = std::getenv("REDTILE_CRASH_LOG");
+    if (log) {
+        if (std::FILE* f = std::fopen(log, "a")) {
+            std::fputs(name, f);
+            std::fputc('\n', f);
+            std::fclose(f);
+        }
+    }
     const Target& t = Armed();
     if (t.pass <= 0 || t.name != name) return;
     if (passes.fetch_add(1) + 1 == t.pass) std::raise(SIGKILL);

@@ -2,7 +2,8 @@
 // environment, the Nth pass through the point called NAME kills the process on the spot with
 // SIGKILL, as a flat battery or the system's task killer would, so the trials can stop the game
 // at exactly the moments that matter (inside a payout's store transaction, right after a video's
-// completion message). Without the variable a point costs one load of a flag.
+// completion message); REDTILE_CRASH_LOG=FILE lists every pass instead. Without the variables a
+// point costs one load of a flag.
 #pragma once
 
 namespace util {

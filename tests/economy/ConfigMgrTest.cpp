@@ -95,15 +95,23 @@ TEST(ConfigMgr, LuckyBoxAmountByDrawCount) {
     WorkbookDir book;
     book.Sheet("LuckyBoxConfig", json::array({{{"id", 1}, {"time", 3}, {"rmb", 0.5}},
                                               {{"id", 2}, {"time", 6}, {"rmb", 0.3}},
-                                              {{"id", 3}, {"time", 10}, {"rmb", 0.1}}}));
+                                              {{"id", 3}, {"time", 10}, {"rmb", 0.1}},
+                                              {{"id", 4}, {"time", 20}, {"rmb", -0.5}}}));
     TestWorld w(EconomyOptions(&book));
     auto& info = player::MyGameInfo::instance();
     struct Case {
         int draws;
         float rmb;
     };
-    for (auto c :
-         std::vector<Case>{{1, 0.5f}, {3, 0.5f}, {5, 0.5f}, {6, 0.3f}, {9, 0.3f}, {10, 0.1f}, {99, 0.1f}}) {
+    for (auto c : std::vector<Case>{{1, 0.5f},
+                                    {3, 0.5f},
+                                    {5, 0.5f},
+                                    {6, 0.3f},
+                                    {9, 0.3f},
+                                    {10, 0.1f},
+                                    {19, 0.1f},
+                                    {20, 0.f} /* a negative amount pays nothing */,
+                                    {99, 0.f}}) {
         info.SetAllLuckyTenTimes(c.draws);
         EXPECT_EQ(ConfigMgr::Instance().GetLuckyBoxRmb(), c.rmb) << c.draws;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "features/Lottery.h"
@@ -26,12 +27,21 @@ bool AskedForVideo(const json& state, const std::string& placement) {
 }
 
 TEST(Lottery, TheDrawWalksTheRunningTotalSoAWeightZeroFirstRowCanWin) {
+    testing_support::TestWorld world;  // the game's random numbers
     const Lottery::Weights weights = {{1, 0}, {2, 0}, {3, 5}};
     EXPECT_EQ(Lottery::Pick(weights, 0), 1);
     for (int a = 1; a <= 4; ++a) EXPECT_EQ(Lottery::Pick(weights, a), 3) << a;
     EXPECT_EQ(Lottery::Pick({}, 0), 0);
     EXPECT_EQ(Lottery::GetRewardID_Int({}), 0);
     EXPECT_EQ(Lottery::Pick({{4, 2}, {5, 3}}, 2), 4) << "a total equal to the draw wins";
+    // A broken table: weights that sum to 0 or below still stop the wheel on a sector.
+    EXPECT_EQ(Lottery::GetRewardID_Int({{1, 0}, {2, 0}}), 1);
+    EXPECT_EQ(Lottery::Pick({{1, -5}, {2, 3}}, 0), 1) << "a negative weight counts as 0";
+    EXPECT_EQ(Lottery::Pick({{1, -5}, {2, 3}}, 3), 2);
+    EXPECT_EQ(Lottery::GetRewardID_Int({{1, -5}, {2, -3}}), 1);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(Lottery::GetRewardID_Int({{1, INT_MAX}, {2, INT_MAX}}), 0)
+            << "a sum past int draws in range";
 }
 
 TEST(Lottery, TheLastSpinOfTheDayTurnsFiveSecondsPaysOnceAndTheNextIsRefused) {

@@ -71,6 +71,7 @@ TEST(MyGameInfo, EveryKeyReadsItsDefaultOnAFreshInstall) {
                                                          {"CanOpenStarBoxs", 0},
                                                          {"OpenStarBoxs", 0},
                                                          {"CanOpenChallengeBoxs", 0},
+                                                         {"UncollectedBox", 0},
                                                          {"OpenChallengeBoxs", 0},
                                                          {"PropBooms", 1},
                                                          {"PropColors", 1},
