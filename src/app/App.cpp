@@ -11,11 +11,15 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
 #include "app/GameTitle.h"
 #include "app/PlaceholderScene.h"
+#include "app/Recorder.h"
 #include "board/AssetWatch.h"
 #include "core/Options.h"
 #include "core/Sim.h"
@@ -26,12 +30,19 @@
 #include "engine/SdlRenderer.h"
 #include "engine/SdlWindow.h"
 #include "host/UMCheck.h"
+#include "platform/PrefsStore.h"
+#include "util/DateTime.h"
 
 namespace app {
 
 REDTILE_OPTION("verbose", "", "",
                "show every log message on the console, not only warnings and errors (the game's log "
                "file redtile.log in the data directory always has them all)");
+
+REDTILE_OPTION("record", "FILE", "",
+               "write this session to FILE as runner commands (the seed, the start time, every input with "
+               "its frame), for redtile sim --script FILE to play again to the same state; the run then "
+               "plays as the runner does: no game server unless --server is given, the clock on game time");
 
 namespace {
 
@@ -79,7 +90,41 @@ int RunHeadless(core::World& world, unsigned long long frames, const std::string
     return 0;
 }
 
-int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot) {
+// A run being recorded: where to, and what it started from.
+struct Recording {
+    std::string file;
+    Session session;
+    std::unique_ptr<Recorder> recorder;
+    core::SimContext ctx;
+    double carry = 0;  // real time not yet stepped as a whole frame
+};
+
+// Opens the recording once the screen size is known, before the start scene runs; false (and
+// the reason on the console) when the file cannot be written.
+bool StartRecording(core::World& world, Recording& rec) {
+    rec.session.screen = world.Engine().Screen();
+    std::string error;
+    rec.recorder = Recorder::Open(rec.file, world, rec.session, &error);
+    if (!rec.recorder) {
+        std::cerr << "redtile: --record: " << error << "\n";
+        return false;
+    }
+    // The runner's set-ups, as the replay runs them: its host (off-device), the start time.
+    core::SetupSim(rec.ctx);
+    return true;
+}
+
+// Whole 1/60-second frames while recording, so the replay's frames are the same frames.
+void StepRecorded(core::World& world, Recording& rec, double seconds) {
+    rec.carry += std::clamp(seconds, 0.0, kMaxCatchUp);
+    auto whole = static_cast<long long>(rec.carry / kFrame);
+    rec.carry -= double(whole) * kFrame;
+    // After a long stall the game resumes rather than replaying a minute of frames.
+    whole = std::min(whole, 3600LL);
+    for (long long i = 0; i < whole && !world.Engine().QuitRequested(); ++i) world.Engine().Step(kFrame);
+}
+
+int RunWindowed(core::World& world, unsigned long long frames, const std::string& shot, Recording* rec) {
     auto& engine = world.Engine();
     std::string error;
     auto window = eng::SdlWindow::Open(kGameTitle, 540, 960, &engine.resources, &error);
@@ -89,6 +134,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     }
     if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
     engine.SetScreen(window->DrawableSize());
+    if (rec && !StartRecording(world, *rec)) return 1;
     StartScene(world, world.Options().Setting("scene", "LoadingScene"));
 
     const double inf = std::numeric_limits<double>::infinity();
@@ -117,7 +163,10 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         double frameStart = Now();
         bool changed = redraw || events.redraw || events.input || engine.NeedsFrame() ||
                        frameStart - waitStart >= until - 0.001;
-        StepRealTime(world, frameStart - last);
+        if (rec)
+            StepRecorded(world, *rec, frameStart - last);
+        else
+            StepRealTime(world, frameStart - last);
         last = frameStart;
         ++stepped;
         if (engine.QuitRequested()) break;
@@ -138,6 +187,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     int rc = 0;
     if (!shot.empty() && !WriteScreenshot(world, shot)) rc = 1;
     engine.audio.SetBackend(nullptr);
+    if (rec) rec->recorder.reset();
     window.reset();
     return rc;
 }
@@ -203,6 +253,23 @@ bool OpenVideo() {
     return true;
 }
 
+// A recorded run plays as the runner does, so the replay can be the same run: a seed that is
+// written down, the clock fixed at the start time and then on game time, and no game server
+// (whose answers come at wall-clock moments the file cannot hold) unless one is named.
+Session PinForRecording(const CommandLine& cl, core::WorldOptions& options) {
+    Session s;
+    if (options.seed == 0) options.seed = std::random_device{}() | 1u;
+    s.seed = options.seed;
+    s.now = util::DateTime::DeviceNow().ToText();
+    s.scene = cl.Value("scene", "LoadingScene");
+    s.server = cl.Has("server") ? cl.Value("server") : "";
+    options.settings["seed"] = std::to_string(s.seed);
+    options.settings["now"] = s.now;
+    options.settings["clock-ticks"] = "game";
+    if (!cl.Has("server")) options.settings["server"] = "";
+    return s;
+}
+
 int RunGame(const CommandLine& cl) {
     const bool headless = cl.Has("headless");
     unsigned long long frames = 0;
@@ -214,19 +281,60 @@ int RunGame(const CommandLine& cl) {
     OpenLogFile(cl.Value("data-dir"));
     int rc = 0;
     {
-        core::World world(MakeWorldOptions(cl));
+        auto options = MakeWorldOptions(cl);
+        std::optional<Session> session;
+        if (cl.Has("record")) session = PinForRecording(cl, options);
+        core::World world(options);
+        std::optional<Recording> rec;
+        if (session) {
+            session->freshSave = !world.Prefs().HasKey("next_level") && !world.Prefs().HasKey("Alllevel");
+            rec.emplace(Recording{cl.Value("record"), *session, nullptr, core::SimContext{world}});
+        }
         if (auto problem = StartProblem(world); !problem.empty()) {
             rc = FailStart(world, problem, !headless, frames, shot);
         } else if (headless) {
-            StartScene(world, cl.Value("scene", "LoadingScene"));
-            rc = RunHeadless(world, frames, shot);
+            if (rec && !StartRecording(world, *rec)) {
+                rc = 1;
+            } else {
+                StartScene(world, cl.Value("scene", "LoadingScene"));
+                rc = RunHeadless(world, frames, shot);
+            }
         } else {
-            rc = RunWindowed(world, frames, shot);
+            rc = RunWindowed(world, frames, shot, rec ? &*rec : nullptr);
         }
     }
     if (!headless) SDL_Quit();
     eng::log::CloseFile();
     return rc;
+}
+
+// The session line at the head of a script, if it starts with one: its seed, start time and
+// start scene go into the run's options unless the command line gave them. The script is
+// rewound, so the line also runs as the first command and checks the run.
+std::optional<Session> PeekSession(std::istream& script, std::stringstream& unseekable, CommandLine& run,
+                                   std::istream*& from) {
+    std::string line, skipped;
+    while (std::getline(script, line) && line.find_first_not_of(" \t\r") == std::string::npos)
+        skipped += "\n";
+    script.clear();
+    script.seekg(0);
+    if (!script) {
+        // A pipe cannot go back: what was read goes first, then the rest.
+        script.clear();
+        unseekable << skipped << line << "\n" << script.rdbuf();
+        from = &unseekable;
+    }
+    Session s;
+    if (!Session::FromJson(nlohmann::json::parse(line, nullptr, false), s)) return std::nullopt;
+    auto take = [&](const char* name, const std::string& value) {
+        if (run.Has(name) || value.empty()) return;
+        run.values[name] = value;
+        run.given.insert(name);
+    };
+    take("seed", std::to_string(s.seed));
+    take("now", s.now);
+    take("scene", s.scene);
+    return s;
 }
 
 int RunSimMode(const CommandLine& cl) {
@@ -239,14 +347,22 @@ int RunSimMode(const CommandLine& cl) {
             return 2;
         }
     }
-    core::World world(MakeWorldOptions(cl));
+    // A recorded session starts the run from what its first line names.
+    CommandLine run = cl;
+    std::optional<Session> session;
+    std::istream* from = cl.Has("script") ? static_cast<std::istream*>(&script) : &std::cin;
+    std::stringstream unseekable;
+    if (cl.Has("script")) session = PeekSession(script, unseekable, run, from);
+    core::World world(MakeWorldOptions(run));
     if (auto problem = StartProblem(world); !problem.empty()) {
         std::cerr << "redtile sim: " << problem << "\n";
         return 1;
     }
     // The start scene comes after the runner's set-ups (scripted host, start time).
-    int rc = core::RunSim(world, cl.Has("script") ? static_cast<std::istream&>(script) : std::cin, std::cout,
-                          [&](core::SimContext&) { StartScene(world, cl.Value("scene", "LoadingScene")); });
+    int rc = core::RunSim(world, *from, std::cout, [&](core::SimContext&) {
+        if (session) world.Engine().SetScreen(session->screen);
+        StartScene(world, run.Value("scene", "LoadingScene"));
+    });
     if (cl.Has("screenshot") && !WriteScreenshot(world, cl.Value("screenshot"))) rc = 1;
     return rc;
 }

@@ -111,6 +111,17 @@ void GameScene::UpdateTimers(double dt) {
     LevelTimers(dt);
 }
 
+std::vector<ui::CursorBoards::Grid> GameScene::KeyBoards() const {
+    if (tilePositions.size() < size_t(width * height)) return {};
+    return {{"", width, height}};
+}
+
+std::optional<eng::Vec2> GameScene::KeyCellOnScreen(const std::string& board, int x, int y) const {
+    if (!board.empty() || !IsValidTileEntity(x, y) || tilePositions.size() < size_t(width * height))
+        return std::nullopt;
+    return camera.WorldToScreen(tilePositions[size_t(x + y * width)]);
+}
+
 void GameScene::HandleInput() {
     auto& input = Eng().input;
     if (!input.GetMouseButtonDown()) return;

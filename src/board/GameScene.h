@@ -31,6 +31,7 @@
 #include "engine/Sequence.h"
 #include "features/LevelPickups.h"
 #include "ui/BaseScene.h"
+#include "ui/KeyboardNav.h"
 #include "util/DateTime.h"
 
 namespace economy {
@@ -52,10 +53,17 @@ struct GameState {
     int32_t score = 0;
 };
 
-class GameScene : public ui::BaseScene, public economy::ClassicScreen, public RetryScene {
+class GameScene : public ui::BaseScene,
+                  public economy::ClassicScreen,
+                  public RetryScene,
+                  public ui::CursorBoards {
   public:
     GameScene();
     ~GameScene() override;
+
+    // ---- ui::CursorBoards: the keyboard's cursor on the board ----
+    std::vector<Grid> KeyBoards() const override;
+    std::optional<eng::Vec2> KeyCellOnScreen(const std::string& board, int x, int y) const override;
 
     // ---- grid ----
     int32_t width = 10;

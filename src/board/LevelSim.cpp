@@ -1,7 +1,6 @@
 // The scenario runner's level commands: "start" runs the classic scene's start with the player
 // record as it is, "autoplay" plays levels with the greedy player, "press" presses a button of
-// an open dialog through the real input path, "key" and "pause" send the back key and the
-// application pause, "intad" asks the interstitial schedule; and the level's, the HUD's and
+// an open dialog through the real input path, "pause" sends the application pause, "intad" asks the interstitial schedule; and the level's, the HUD's and
 // the dialogs' fields of "state".
 #include <nlohmann/json.hpp>
 
@@ -71,15 +70,6 @@ json Press(core::SimContext& ctx, const json& cmd) {
     engine.input.PointerDown(at);
     engine.Step(ctx.frameSeconds);
     engine.input.PointerUp(at);
-    engine.Step(ctx.frameSeconds);
-    return {{"time", engine.time.total}};
-}
-
-json Key(core::SimContext& ctx, const json& cmd) {
-    auto key = core::SimString(cmd, "key");
-    if (key != "back") throw core::SimError("key must be \"back\"");
-    auto& engine = ctx.world.Engine();
-    engine.input.BackKey();
     engine.Step(ctx.frameSeconds);
     return {{"time", engine.time.total}};
 }
@@ -215,7 +205,6 @@ REDTILE_SIM_COMMAND(
     "press",
     R"({"cmd":"press","popup":"Popups/OpenRedPopup4","button":"btnOpen"} presses a button of an open dialog through the real input path)",
     Press);
-REDTILE_SIM_COMMAND("key", R"({"cmd":"key","key":"back"} presses the back key for one frame)", Key);
 REDTILE_SIM_COMMAND(
     "pause", R"({"cmd":"pause","paused":true} sends the game to the background (false: back to the front))",
     Pause);

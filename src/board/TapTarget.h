@@ -1,6 +1,7 @@
 // A scene with boards of its own that the runner's "tap" can press (the classic scene is
 // pressed directly): where a cell's centre is on the screen. The versus scene has one board;
-// the swap mode names its two ("figure" and "palette").
+// the swap mode names its two ("figure" and "palette"). The keyboard's cursor walks the same
+// cells.
 #pragma once
 
 #include <optional>
@@ -8,10 +9,11 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "ui/KeyboardNav.h"
 
 namespace board {
 
-class TapTarget {
+class TapTarget : public ui::CursorBoards {
   public:
     virtual ~TapTarget() = default;
     // The screen point of cell (x, y), column x, row y from the top; none while the board is
@@ -23,6 +25,26 @@ class TapTarget {
     virtual std::optional<eng::Vec2> CellOnScreen(const std::string& board, int x, int y) const {
         return board.empty() ? CellOnScreen(x, y) : std::nullopt;
     }
+
+    // ---- ui::CursorBoards: the boards as far as their cells reach ----
+    std::vector<Grid> KeyBoards() const override {
+        std::vector<Grid> out;
+        auto names = BoardNames();
+        if (names.empty()) names.push_back({});
+        for (auto& name : names) {
+            Grid b{name, 0, 0};
+            while (b.columns < kMaxSide && CellOnScreen(name, b.columns, 0)) ++b.columns;
+            while (b.rows < kMaxSide && CellOnScreen(name, 0, b.rows)) ++b.rows;
+            if (b.columns > 0 && b.rows > 0) out.push_back(b);
+        }
+        return out;
+    }
+    std::optional<eng::Vec2> KeyCellOnScreen(const std::string& board, int x, int y) const override {
+        return CellOnScreen(board, x, y);
+    }
+
+  private:
+    static constexpr int kMaxSide = 64;
 };
 
 }  // namespace board

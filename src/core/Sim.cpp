@@ -36,6 +36,15 @@ std::vector<std::pair<std::string, SimSetup>>& Setups() {
 }
 
 nlohmann::json Advance(SimContext& ctx, const nlohmann::json& cmd) {
+    if (cmd.contains("frames")) {
+        // Exact frames, as a recorded session steps them: N frames of "dt" seconds each.
+        int frames = SimInt(cmd, "frames");
+        if (frames < 0 || frames > 24 * 3600 * 60) throw SimError("frames must be between 0 and 5184000");
+        double dt = cmd.contains("dt") ? SimNumber(cmd, "dt") : ctx.frameSeconds;
+        if (!(dt >= 0 && dt <= 600)) throw SimError("dt must be between 0 and 600 seconds");
+        for (int i = 0; i < frames; ++i) ctx.world.Engine().Step(dt);
+        return {{"time", ctx.world.Engine().time.total}};
+    }
     double s = SimNumber(cmd, "seconds");
     if (s < 0 || s > 24 * 3600) throw SimError("seconds must be between 0 and 86400");
     ctx.world.Engine().Advance(s, ctx.frameSeconds);
@@ -56,9 +65,10 @@ nlohmann::json State(SimContext& ctx, const nlohmann::json&) {
 }
 
 const bool kBuiltins = [] {
-    RegisterSimCommand("advance",
-                       R"({"cmd":"advance","seconds":S} runs 1/60-second frames for S seconds of game time)",
-                       Advance);
+    RegisterSimCommand(
+        "advance",
+        R"({"cmd":"advance","seconds":S} runs 1/60-second frames for S seconds of game time; {"cmd":"advance","frames":N} runs exactly N frames (of "dt" seconds each, 1/60 when left out), as a recorded session does)",
+        Advance);
     RegisterSimCommand(
         "state",
         R"({"cmd":"state"} answers the state of the game; sounds, triggers and log are those since the previous state)",

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SdlKeys.h"
 
 namespace eng {
 namespace {
@@ -62,10 +63,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     // picture; so a frame redraws only what changed and shows only those rectangles.
     w->software_ = info.name && std::string_view(info.name) == "software";
     w->renderer_->SetKeepsPicture(w->software_);
+    w->keys_ = std::make_unique<SdlKeys>();
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    keys_.reset();
     renderer_.reset();  // its textures belong to the SDL renderer
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -173,9 +176,11 @@ void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                in.BackKey();
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto key = keys_->Translate(e)) {
+                in.KeyPress(*key);
                 out.input = true;
             }
             break;

@@ -1,5 +1,5 @@
 // The game window: a resizable, high-DPI aware SDL window with its renderer, and the
-// translation of SDL's events into the engine's input (pointer, back key, pause and resume,
+// translation of SDL's events into the engine's input (pointer, navigation keys, back key, pause and resume,
 // resize, close). The app's frame loop owns one; the engine never sees SDL.
 #pragma once
 
@@ -17,6 +17,7 @@ namespace eng {
 
 class Engine;
 class Resources;
+class SdlKeys;
 
 class SdlWindow {
   public:
@@ -64,6 +65,7 @@ class SdlWindow {
     bool vsync_ = false;
     bool software_ = false;
     long long finger_ = -1;  // the touch that acts as the pointer
+    std::unique_ptr<SdlKeys> keys_;  // keyboard and controllers as navigation keys
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "host/AdControl.h"
 #include "host/WeChatContral.h"
 #include "platform/Database.h"
+#include "ui/KeyboardNav.h"
 #include "ui/PopupKit.h"
 #include "ui/PuzzleMatchManager.h"
 #include "ui/ShowText.h"
@@ -96,6 +97,8 @@ BaseScene::BaseScene(std::string name) : eng::Scene(std::move(name)) {
     // The application manager sees the back key through this, and learns the scene is in front.
     AddChild(ui::PuzzleMatchManager::MakeSceneHook());
     AddChild(std::make_shared<SavingNotice>(*this));
+    keyboard = std::make_shared<KeyboardNav>(*this);
+    AddChild(keyboard);
 }
 
 BaseScene* BaseScene::Current() {

@@ -14,6 +14,8 @@
 
 namespace ui {
 
+class KeyboardNav;
+
 class BaseScene : public eng::Scene {
   public:
     explicit BaseScene(std::string name = {});
@@ -74,6 +76,8 @@ class BaseScene : public eng::Scene {
 
     // The settings button in the top corner; a scene with its own may hide it.
     std::shared_ptr<eng::Button> settingsButton;
+    // Keyboard and controller play: the board cursor and the focus ring.
+    std::shared_ptr<KeyboardNav> keyboard;
 
     // Drawing orders on the canvas: popups and their panels above the scene's own UI, scene
     // messages above everything.

@@ -1,0 +1,164 @@
+// A recorded session plays again to the same state: a player's few levels, with the envelopes
+// they opened, are written down by the recorder from the input the game got, and the runner
+// reading the file alone ends with the same board, balances and screens. A damaged line is
+// answered with an error and the replay goes on.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Recorder.h"
+#include "core/Sim.h"
+#include "engine/Engine.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kNow = "2026/12/24 09:00:00";
+
+core::WorldOptions Options(uint64_t seed) {
+    auto o = testing_support::TestOptions(seed);
+    o.settings["now"] = kNow;
+    o.settings["clock-ticks"] = "game";
+    o.settings["server"] = "";
+    return o;
+}
+
+// The runner's game as the recorded game starts it: set-ups, then the start scene.
+struct Game {
+    explicit Game(uint64_t seed) : world(Options(seed)), ctx{world} {
+        core::SetupSim(ctx);
+        app::StartScene(world, "LoadingScene");
+    }
+    json Run(const json& cmd) {
+        auto answer = core::RunSimLine(ctx, cmd.dump());
+        EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    // What a replay must reproduce: everything but what "state" reports since its previous call.
+    json Final() {
+        auto s = Run({{"cmd", "state"}});
+        for (auto* since : {"log", "sounds", "hostCalls", "messages", "triggers", "analytics", "ok"})
+            s.erase(since);
+        s["wallet"] = Run({{"cmd", "wallet"}});
+        return s;
+    }
+    testing_support::TestWorld world;
+    core::SimContext ctx;
+};
+
+// The largest group on the board, as a player would pick it; none when nothing matches.
+std::optional<std::pair<int, int>> LargestGroup(const json& rows) {
+    std::vector<std::string> r;
+    for (auto& row : rows) r.push_back(row);
+    std::vector<std::vector<bool>> seen(r.size(), std::vector<bool>(10));
+    size_t best = 1;
+    std::optional<std::pair<int, int>> at;
+    for (int y = 0; y < int(r.size()); ++y)
+        for (int x = 0; x < 10; ++x) {
+            if (seen[y][x] || r[y][x] == '.' || r[y][x] == 'E') continue;
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            seen[y][x] = true;
+            size_t n = 0;
+            while (!stack.empty()) {
+                auto [a, b] = stack.back();
+                stack.pop_back();
+                ++n;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    int u = a + dx, v = b + dy;
+                    if (u < 0 || u >= 10 || v < 0 || v >= int(r.size()) || seen[v][u] || r[v][u] != r[y][x])
+                        continue;
+                    seen[v][u] = true;
+                    stack.push_back({u, v});
+                }
+            }
+            if (n > best) best = n, at = std::pair{x, y};
+        }
+    return at;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST(Replay, ASessionOfLevelsWithPayoutsReplaysToTheSameBoardBalancesAndScreens) {
+    const fs::path file =
+        fs::temp_directory_path() / ("redtile-replay-" + std::to_string(::getpid()) + ".jsonl");
+    json played;
+    {
+        Game g(7);
+        app::Session session;
+        session.seed = 7;
+        session.now = kNow;
+        std::string error;
+        auto recorder = app::Recorder::Open(file.string(), g.world, session, &error);
+        ASSERT_TRUE(recorder) << error;
+        // Taps on the largest group; every dialog answered from the keyboard (Tab, Enter): the
+        // win envelopes are opened, so money is paid out on the way.
+        g.Run({{"cmd", "advance"}, {"seconds", 3}});
+        for (int i = 0; i < 70; ++i) {
+            auto s = g.Run({{"cmd", "state"}});
+            if (!s["popups"].empty()) {
+                g.Run({{"cmd", "key"}, {"key", "tab"}});
+                g.Run({{"cmd", "key"}, {"key", "enter"}});
+            } else if (s.value("gameStarted", false) && !s.value("gameFinished", true)) {
+                if (auto at = LargestGroup(s["rows"]))
+                    g.Run({{"cmd", "tap"}, {"x", at->first}, {"y", at->second}});
+            }
+            g.Run({{"cmd", "advance"}, {"seconds", 1.2}});
+        }
+        // A pause and a resume, and a drag, reach the file as the window would send them.
+        g.Run({{"cmd", "pause"}, {"paused", true}});
+        g.Run({{"cmd", "pause"}, {"paused", false}});
+        recorder.reset();
+        played = g.Final();
+    }
+    ASSERT_GE(played["level"].get<int>(), 3) << "a few levels were won";
+    ASSERT_GT(played["wallet"]["rmb"].get<double>(), 0) << "envelopes paid out: " << played["wallet"].dump();
+
+    auto lines = Lines(file);
+    ASSERT_GT(lines.size(), 50u);
+    EXPECT_EQ(json::parse(lines.front())["cmd"], "session");
+    json replayed;
+    {
+        Game g(7);
+        for (auto& line : lines) {
+            auto answer = core::RunSimLine(g.ctx, line);
+            ASSERT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
+        }
+        replayed = g.Final();
+    }
+    EXPECT_EQ(replayed["rows"], played["rows"]);
+    EXPECT_EQ(replayed["wallet"], played["wallet"]);
+    EXPECT_EQ(replayed["time"], played["time"]);
+    // Field by field, so a difference names itself.
+    for (auto& [field, value] : played.items()) EXPECT_EQ(replayed[field], value) << field;
+
+    // A game killed mid-line leaves half a line: the runner answers it with an error, not a crash.
+    {
+        Game g(7);
+        auto cut = lines;
+        cut.back() = cut.back().substr(0, cut.back().size() / 2);
+        cut.insert(cut.begin() + 3, R"({"cmd":"input","pointer":"sideways","x":1,"y":2})");
+        int errors = 0;
+        for (auto& line : cut) errors += core::RunSimLine(g.ctx, line).value("ok", false) ? 0 : 1;
+        EXPECT_EQ(errors, 2);
+    }
+    fs::remove(file);
+}
+
+}  // namespace
