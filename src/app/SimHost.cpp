@@ -79,7 +79,8 @@ std::string SimHost::Call(const std::string& method, const host::HostArgs& args)
     } else if (method == "wxTixian") {
         AnswerWithdrawal(FirstText(args));
     } else if (method == "wxTixianHistory") {
-        AnswerWeChat(true, nlohmann::json{{"data", history ? *history : accepted}}.dump());
+        if (!historySilent)
+            AnswerWeChat(true, nlohmann::json{{"data", history ? *history : accepted}}.dump());
     } else if (method == "GetAppid") {
         return core::World::Current().Options().Setting("project-id", "10001");
     } else if (method == "GetABFlag") {
@@ -141,7 +142,7 @@ REDTILE_SIM_SETUP("sim-host", [](core::SimContext& ctx) {
 
 REDTILE_SIM_COMMAND(
     "host",
-    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"withdraw":"213","login":true,"history":[{"waKey":"wd0030_1","fee":0.3,"updatedAt":"2026/12/24 10:00:00","status":10}],"videos":{"all":0,"today":0},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "videos" makes the host count the rewarded videos completed from these totals on and report them as its dynamic figures (lifetime and today, with the revenue figure) instead of the off-device 200; WeChat withdrawals: "withdraw" is the answer text of the next withdrawals ("1" pays, "none" never answers, any other text is the server's refusal, e.g. "213", "402", "214"; a list answers the next ones in turn, then the standing text answers again), "login":true logs the player in with WeChat now (the host's login succeeds), "history" is the withdrawal history the host answers (else the withdrawals it accepted); "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
+    R"({"cmd":"host","rewarded":"complete|close|fail|none","next":["close",...],"ecpm":"10","interstitial":"close|none","schedule":{"tx_half":"5"},"withdraw":"213","login":true,"history":[{"waKey":"wd0030_1","fee":0.3,"updatedAt":"2026/12/24 10:00:00","status":10}],"videos":{"all":0,"today":0},"answer":{"method":"AdCompleteCallback","text":"35","receiver":"AndroidHelper"}} switches the runner to the scripted host (off-device until then) and scripts its answers: how rewarded videos end (standing mode, and answers for the next videos), their revenue figure, whether interstitials close at once, and the interstitial schedule per placement; "videos" makes the host count the rewarded videos completed from these totals on and report them as its dynamic figures (lifetime and today, with the revenue figure) instead of the off-device 200; WeChat withdrawals: "withdraw" is the answer text of the next withdrawals ("1" pays, "none" never answers, any other text is the server's refusal, e.g. "213", "402", "214"; a list answers the next ones in turn, then the standing text answers again), "login":true logs the player in with WeChat now (the host's login succeeds), "history" is the withdrawal history the host answers (else the withdrawals it accepted; "none": it never answers); "answer" sends one callback message as the host would (receiver "AndroidHelper" unless named; delivered within one frame))",
     [](core::SimContext& ctx, const nlohmann::json& cmd) -> nlohmann::json {
         auto& h = Require(ctx);
         h.scripted = true;
@@ -199,8 +200,10 @@ REDTILE_SIM_COMMAND(
                 for (auto& t : texts(cmd["withdraw"], "withdraw")) h.withdrawQueue.push_back(t);
         }
         if (cmd.contains("history")) {
-            if (!cmd["history"].is_array()) throw core::SimError("history must be a list of entries");
-            h.history = cmd["history"];
+            h.historySilent = cmd["history"] == "none";
+            if (!h.historySilent && !cmd["history"].is_array())
+                throw core::SimError("history must be a list of entries or \"none\"");
+            if (!h.historySilent) h.history = cmd["history"];
         }
         if (cmd.contains("login")) {
             if (!cmd["login"].is_boolean()) throw core::SimError("login must be true or false");

@@ -49,6 +49,8 @@ class SimHost : public host::HostActivity {
     // The withdrawal history the host answers: the script's entries when it gave some, else one
     // entry per withdrawal it accepted ("waKey", "fee", "updatedAt", "status").
     std::optional<nlohmann::json> history;
+    // The history request is never answered (the script delivers an answer itself, if any).
+    bool historySilent = false;
     nlohmann::json accepted = nlohmann::json::array();
 
     struct Entry {

@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
+#include "host/WeChatContral.h"
 #include "ui/BaseScene.h"
 #include "ui/Palette.h"
 #include "util/Format.h"
@@ -219,6 +220,18 @@ void LittleWDPopup::OnWD() {
         return reopen();
     }
     const std::string key = row->GetMoneyKey[size_t(used)];
+    // Sent again before the server's history tells whether the last one was taken, the same
+    // coins could be withdrawn twice.
+    if (data.AwaitsOutcome(currWDIcon)) {
+        Toast(kOutcomeUnknown);
+        return reopen();
+    }
+    // The service has one answer pair: the history's answer would reach this withdrawal and
+    // read as its success.
+    if (host::WeChatContral::Instance().HistoryPending()) {
+        Toast(kHistoryPending);
+        return reopen();
+    }
     host::UmengDisMgr::Instance().CountOnNumber("tx_arrive", util::Format("提现key：{0}", key));
 
     std::weak_ptr<eng::Node> alive = shared_from_this();

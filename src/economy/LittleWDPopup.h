@@ -32,6 +32,10 @@ class LittleWDPopup : public ui::Popup {
     eng::Button& WithdrawButton() const { return *btnWD_; }
 
     static constexpr const char* kQuotaUsedUp = "今日提现名额已达上限！";
+    // A withdrawal of this tier was sent and its outcome is still unknown.
+    static constexpr const char* kOutcomeUnknown = "该额度上次提现结果确认中，请稍后再试";
+    // The withdrawal history is being fetched: the WeChat answer pair is taken.
+    static constexpr const char* kHistoryPending = "提现记录刷新中，请稍后再试";
 
     nlohmann::json Describe() const override;
 

@@ -70,4 +70,36 @@ std::optional<RedDayData> RedDayData::FromJson(const nlohmann::json& j) {
     return d;
 }
 
+nlohmann::json PendingToJson(const std::vector<PendingWithdrawal>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& p : list)
+        out.push_back({{"id", p.id},
+                       {"rmb", util::JsonFloat(p.rmb)},
+                       {"key", p.key},
+                       {"time", p.time},
+                       {"known", p.known}});
+    return out;
+}
+
+std::vector<PendingWithdrawal> PendingFromJson(const nlohmann::json& j) {
+    std::vector<PendingWithdrawal> out;
+    if (!j.is_array()) return out;
+    for (auto& e : j) {
+        if (!e.is_object() || !e.contains("rmb") || !e["rmb"].is_number() || !e.contains("key") ||
+            !e["key"].is_string())
+            continue;
+        auto whole = [&](const char* k) {
+            return e.contains(k) && e[k].is_number_integer() ? e[k].get<int>() : 0;
+        };
+        PendingWithdrawal p;
+        p.id = whole("id");
+        p.rmb = e["rmb"].get<float>();
+        p.key = e["key"].get<std::string>();
+        p.time = e.contains("time") && e["time"].is_string() ? e["time"].get<std::string>() : std::string();
+        p.known = whole("known");
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 }  // namespace economy

@@ -26,6 +26,21 @@ struct RecordsData {
     bool operator==(const RecordsData&) const = default;
 };
 
+// A withdrawal sent to the server whose outcome is not booked yet, kept so that a game killed
+// between the server's acceptance and the booking still books it (from the server's history)
+// exactly once at the next start.
+struct PendingWithdrawal {
+    int id = 0;
+    float rmb = 0;     // the tier, in yuan
+    std::string key;   // the withdrawal key sent
+    std::string time;  // the game clock's date-time text when it was sent
+    int known = 0;     // records of this key and tier the balance held when it was sent
+};
+
+// The journal of such withdrawals; a damaged one reads as empty (nothing was booked from it).
+nlohmann::json PendingToJson(const std::vector<PendingWithdrawal>& list);
+std::vector<PendingWithdrawal> PendingFromJson(const nlohmann::json& j);
+
 struct RedData {
     int redIcon = 0;        // red-envelope coins held (10000 coins = 1 yuan)
     float rmb = 0;          // cash yuan held

@@ -1,11 +1,13 @@
 #include "economy/RedWithdrawData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "core/World.h"
 #include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
+#include "economy/WithdrawFeedback.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
@@ -56,6 +58,7 @@ RedWithdrawData::~RedWithdrawData() {
     if (auto* wechat = core::World::Current().Find<host::WeChatContral>()) {
         wechat->OnAddWithdraw.Remove(addListener_);
         wechat->OnClear.Remove(clearListener_);
+        wechat->OnHistoryEnd.Remove(historyEndListener_);
     }
 }
 
@@ -93,15 +96,26 @@ void RedWithdrawData::InitData() {
             RefillQuota();
         }
     }
+    if (auto stored = Records().Load(kPendingKey)) pendingWDs = PendingFromJson(*stored);
     SaveData();
     SaveDayData();
 
     if (redData.redIcon != 0) sequences_.StartSequence(RefreshRevenueAfter(1.0), "revenue refresh at start");
 
     auto& wechat = host::WeChatContral::Instance();
-    addListener_ = wechat.OnAddWithdraw.Add([this](const std::string& key, const std::string& time, float rmb,
-                                                   int state) { AddWDRecord(key, time, rmb, state); });
-    clearListener_ = wechat.OnClear.Add([this] { ClearRecord(); });
+    addListener_ = wechat.OnAddWithdraw.Add(
+        [this](const std::string& key, const std::string& time, float rmb, int state) {
+            replayed_.push_back({key, time, rmb, state});
+            AddWDRecord(key, time, rmb, state);
+        });
+    clearListener_ = wechat.OnClear.Add([this] {
+        replayed_.clear();
+        ClearRecord();
+    });
+    historyEndListener_ = wechat.OnHistoryEnd.Add([this] { Reconcile(); });
+    // A withdrawal sent before the game stopped may have been accepted: the server's history
+    // tells (off the phone nothing is asked, and the journal waits for a history).
+    if (!pendingWDs.empty()) wechat.GetHistory();
 }
 
 void RedWithdrawData::RefillQuota() {
@@ -252,8 +266,80 @@ void RedWithdrawData::AddWDRecord(const std::string& key, const std::string& tim
 }
 
 void RedWithdrawData::ClearRecord() {
+    // The records cleared leave the total withdrawn too: a history replay, which clears and
+    // adds every entry again, would otherwise count the same withdrawals once per refresh
+    // (and the growing total would lower every later reward through the withdrawal damping).
+    for (auto& r : redData.records) redData.withdrawRmb -= r.rmb;
     redData.records.clear();
     SaveData();
+}
+
+int RedWithdrawData::JournalWithdrawal(float rmb, const std::string& key) {
+    int id = 1;
+    for (auto& p : pendingWDs) id = std::max(id, p.id + 1);
+    int known = 0;
+    for (auto& r : redData.records)
+        known += r.key == key && util::YuanToCoins(r.rmb) == util::YuanToCoins(rmb);
+    pendingWDs.push_back({id, rmb, key, net::GameClock2::GameClock().AnnouncedTime().ToText(), known});
+    SaveJournal();
+    return id;
+}
+
+void RedWithdrawData::ClearJournal(int id) {
+    auto it = std::find_if(pendingWDs.begin(), pendingWDs.end(), [id](auto& p) { return p.id == id; });
+    if (it == pendingWDs.end()) return;
+    pendingWDs.erase(it);
+    SaveJournal();
+}
+
+bool RedWithdrawData::AwaitsOutcome(float rmb) const {
+    return std::any_of(pendingWDs.begin(), pendingWDs.end(),
+                       [rmb](auto& p) { return util::YuanToCoins(p.rmb) == util::YuanToCoins(rmb); });
+}
+
+void RedWithdrawData::SaveJournal() {
+    Records().Save(kPendingKey, PendingToJson(pendingWDs));
+}
+
+void RedWithdrawData::Reconcile() {
+    std::vector<RecordsData> replayed = std::move(replayed_);
+    replayed_.clear();
+    auto& feedback = WithdrawFeedback::Instance();
+    for (auto it = pendingWDs.begin(); it != pendingWDs.end();) {
+        const PendingWithdrawal p = *it;
+        // The withdrawal still waiting for its own answer is booked by that answer.
+        if (feedback.WaitsFor(p.id)) {
+            ++it;
+            continue;
+        }
+        // The server lists every withdrawal it took: one more entry of this key and tier than
+        // the balance held when it was sent is this one.
+        const RecordsData* entry = nullptr;
+        int seen = 0;
+        for (auto& r : replayed)
+            if (r.key == p.key && util::YuanToCoins(r.rmb) == util::YuanToCoins(p.rmb)) {
+                ++seen;
+                entry = &r;
+            }
+        const bool accepted = seen > p.known && entry->state != 7;
+        platform::Database::WriteGroup together(core::World::Current().Db());
+        if (accepted) {
+            eng::log::Info("withdrawal {} was accepted before the game stopped; booked now", p.key);
+            // The record came with the history; the coins and the day's quota are booked here.
+            UpdateRedIcon(-util::YuanToCoins(p.rmb));
+            auto sent = util::DateTime::Parse(p.time);
+            const auto& day = redDayData.lastLoginTime;
+            if (sent && sent->Year() == day.Year() && sent->Month() == day.Month() &&
+                sent->Day() == day.Day())
+                if (int* remaining = redDayData.Remaining(p.rmb)) *remaining -= 1;
+            SaveDayData();
+        } else {
+            eng::log::Info("withdrawal {} is not among the server's accepted ones; its journal is dropped",
+                           p.key);
+        }
+        it = pendingWDs.erase(it);
+        SaveJournal();
+    }
 }
 
 void RedWithdrawData::SaveData() {

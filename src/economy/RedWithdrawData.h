@@ -46,21 +46,38 @@ class RedWithdrawData {
     void OnWithdraw(const std::string& key, float rmb, int state);
     void AddWDRecord(const std::string& key, const std::string& time, float rmb, int state);
     void ClearRecord();
+
+    // The journal of withdrawals sent and not booked yet (kept under kPendingKey).
+    std::vector<PendingWithdrawal> pendingWDs;
+    // Notes a withdrawal about to be sent; answers its journal id.
+    int JournalWithdrawal(float rmb, const std::string& key);
+    // Forgets a journal entry; inside the booking's write group it lands with the booking.
+    void ClearJournal(int id);
+    // A withdrawal of this tier was sent and its outcome is not known yet.
+    bool AwaitsOutcome(float rmb) const;
     void SaveData();
     void SaveDayData();
 
     static constexpr const char* kRedDataKey = "redDataKey";
     static constexpr const char* kRedDayDataKey = "redDayDataKey";
+    static constexpr const char* kPendingKey = "redWithdrawPendingKey";
 
   private:
     void InitData();
     void RefillQuota();
     eng::Task RefreshRevenueAfter(double seconds);
+    void SaveJournal();
+    // After a whole history replay: books each journalled withdrawal the server shows as
+    // accepted, and drops the ones it shows refused or does not show.
+    void Reconcile();
 
     std::vector<ShareRedSchdule> shareRedSchdule_;
     std::vector<BigSection> bigSection_;
     eng::ListenerId addListener_ = 0;
     eng::ListenerId clearListener_ = 0;
+    eng::ListenerId historyEndListener_ = 0;
+    // The entries of the history being replayed.
+    std::vector<RecordsData> replayed_;
     eng::SequenceOwner sequences_;
 };
 

@@ -1,9 +1,11 @@
 #include "economy/WithdrawFeedback.h"
 
 #include "core/World.h"
+#include "economy/RedWithdrawData.h"
 #include "economy/WithdrawSucceedUI.h"
 #include "engine/Log.h"
 #include "host/WeChatContral.h"
+#include "platform/Database.h"
 #include "ui/BaseScene.h"
 #include "ui/PuzzleMatchManager.h"
 #include "util/CrashPoint.h"
@@ -33,7 +35,9 @@ void WithdrawFeedback::Withdraw(float currGold, const std::string& key, Booking 
         eng::log::Warn("withdrawal {} had no answer yet; {} takes the WeChat answer over", pending_->key,
                        key);
     const int id = nextId_++;
-    pending_ = Submission{id, currGold, key, std::move(action), std::move(callBack)};
+    // Noted before it leaves: a game killed after the server took it still books it later.
+    const int journal = RedWithdrawData::Instance().JournalWithdrawal(currGold, key);
+    pending_ = Submission{id, journal, currGold, key, std::move(action), std::move(callBack)};
     // Off the phone the service answers at once, inside this call.
     host::WeChatContral::Instance().Withdraw(key, [this, id](const std::string& v) { OnAnswer(id, v); });
 }
@@ -49,14 +53,23 @@ void WithdrawFeedback::OnAnswer(int id, const std::string& v) {
     pending_.reset();
     util::CrashPoint("withdraw.answered");
 
+    auto& data = RedWithdrawData::Instance();
     auto book = [&](int state) {
+        util::CrashPoint("withdraw.accepted-before-booking");
+        // The booking and the end of its journal entry land together: booked once, whenever
+        // the game stops.
+        platform::Database::WriteGroup together(core::World::Current().Db());
         if (s.action) s.action(s.key, s.amount, state);
+        data.ClearJournal(s.journal);
     };
     auto done = [&](bool refresh) {
         if (s.callBack) s.callBack(refresh);
     };
     const std::string amountText = util::ToString(s.amount);
-    switch (Read(v)) {
+    const Rule rule = Read(v);
+    // Refused, or not sent at all: nothing to book, now or later.
+    if (rule != Rule::Paid && rule != Rule::OnlyOnce) data.ClearJournal(s.journal);
+    switch (rule) {
         case Rule::Paid: {
             const bool review = Contains(v, "213");
             if (auto* scene = ui::PuzzleMatchManager::instance().scene()) {

@@ -28,6 +28,8 @@ class WithdrawFeedback {
 
     // A submission is waiting for the server's answer.
     bool Pending() const { return pending_.has_value(); }
+    // The submission waiting for its answer is the one of this journal entry.
+    bool WaitsFor(int journalId) const { return pending_ && pending_->journal == journalId; }
 
     // How an answer is read: the first matching rule of the result codes.
     enum class Rule {
@@ -46,6 +48,7 @@ class WithdrawFeedback {
   private:
     struct Submission {
         int id = 0;
+        int journal = 0;  // its entry in the balance's journal of withdrawals sent
         float amount = 0;
         std::string key;
         Booking action;

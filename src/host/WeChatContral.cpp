@@ -189,9 +189,24 @@ eng::Task WeChatContral::ClearVedioingLater() {
 }
 
 void WeChatContral::GetHistory(std::function<void()> callback) {
+    const int request = ++historyRequest_;
+    // Off the phone nothing is sent, so nothing is awaited.
+    historyOut_ = HostActivity::Instance().Connected();
+    if (historyOut_) StartSequence(HistoryTimesOut(request), "history timeout");
     Wechat::Instance().WithdrawHistory(
-        [this, callback](const std::string& text) { OnHistory(text, callback); },
-        [](const std::string& text) { eng::log::Info("获取提现记录失败：{}", text); });
+        [this, callback](const std::string& text) {
+            historyOut_ = false;
+            OnHistory(text, callback);
+        },
+        [this](const std::string& text) {
+            historyOut_ = false;
+            eng::log::Info("获取提现记录失败：{}", text);
+        });
+}
+
+eng::Task WeChatContral::HistoryTimesOut(int request) {
+    co_await eng::Wait(kHistoryTimeout);
+    if (request == historyRequest_) historyOut_ = false;
 }
 
 void WeChatContral::OnHistory(const std::string& text, const std::function<void()>& callback) {
@@ -218,6 +233,7 @@ void WeChatContral::OnHistory(const std::string& text, const std::function<void(
         OnAddWithdraw.Invoke(Text(e.value("waKey", nlohmann::json())),
                              Text(e.value("updatedAt", nlohmann::json())), *fee, *status);
     }
+    OnHistoryEnd.Invoke();
     if (callback) callback();
 }
 

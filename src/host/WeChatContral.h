@@ -23,6 +23,8 @@ class WeChatContral : public eng::SequenceOwner {
     eng::Event<const std::string&, const std::string&, float, int> OnAddWithdraw;
     // Before a non-empty history is replayed.
     eng::Event<> OnClear;
+    // After a history was replayed whole (also an empty one), before the caller's callback.
+    eng::Event<> OnHistoryEnd;
     // A short message for the player ("登陆成功"); the scenes show it (ui::BaseScene subscribes).
     eng::Event<const std::string&> onShowText;
 
@@ -38,6 +40,10 @@ class WeChatContral : public eng::SequenceOwner {
     // "1": paid; "": nothing happened (a login ran instead); other: the server's result code.
     void Withdraw(const std::string& key, std::function<void(const std::string&)> callback);
     void GetHistory(std::function<void()> callback = {});
+    // A history request is out and its answer has neither come nor timed out: the one answer
+    // pair is taken, so a withdrawal sent now would be answered with the history's text.
+    bool HistoryPending() const { return historyOut_; }
+    static constexpr double kHistoryTimeout = 5.0;
     // The server's history answer: raises OnClear and OnAddWithdraw, then calls back; an
     // answer that is not a list of usable entries is logged and stops there.
     void OnHistory(const std::string& text, const std::function<void()>& callback);
@@ -48,6 +54,9 @@ class WeChatContral : public eng::SequenceOwner {
 
   private:
     eng::Task ClearVedioingLater();
+    eng::Task HistoryTimesOut(int request);
+    bool historyOut_ = false;
+    int historyRequest_ = 0;
     eng::ListenerId urlListener_ = 0;
 };
 

@@ -97,13 +97,22 @@ TEST(RedWithdrawData, TheHistoryReplayClearsAndAddsThroughTheWeChatEvents) {
     wechat.OnAddWithdraw.Invoke("h1", "2026/12/20 08:00:00", 0.3f, 1);
     wechat.OnAddWithdraw.Invoke("h2", "2026/12/21 08:00:00", 0.5f, 10);
     EXPECT_EQ(d.redData.records.size(), 2u);
-    // A replay clears the list and adds every entry again; the withdrawn total is not undone.
-    wechat.OnClear.Invoke();
-    EXPECT_TRUE(d.redData.records.empty());
     EXPECT_FLOAT_EQ(d.redData.withdrawRmb, 0.8f);
+    // Every refresh replays the whole history: the total withdrawn must not grow with each one
+    // (it lowers every later reward through the withdrawal damping).
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        wechat.OnClear.Invoke();
+        EXPECT_TRUE(d.redData.records.empty());
+        wechat.OnAddWithdraw.Invoke("h1", "2026/12/20 08:00:00", 0.3f, 1);
+        wechat.OnAddWithdraw.Invoke("h2", "2026/12/21 08:00:00", 0.5f, 10);
+        EXPECT_EQ(d.redData.records.size(), 2u);
+        EXPECT_FLOAT_EQ(d.redData.withdrawRmb, 0.8f) << "refresh " << refresh;
+    }
+    // A shorter history replaces the list, and the total follows it.
+    wechat.OnClear.Invoke();
     wechat.OnAddWithdraw.Invoke("h1", "2026/12/20 08:00:00", 0.3f, 1);
     EXPECT_EQ(d.redData.records.size(), 1u);
-    EXPECT_FLOAT_EQ(d.redData.withdrawRmb, 1.1f);
+    EXPECT_FLOAT_EQ(d.redData.withdrawRmb, 0.3f);
     auto stored = w.Records().Load("redDataKey");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["records"].size(), 1u);

@@ -3,6 +3,7 @@
 // whatever the answers do (twice, late, never).
 #include <gtest/gtest.h>
 
+#include "host/WeChatContral.h"
 #include "support/EconomyWorld.h"
 #include "support/LevelRunner.h"
 
@@ -30,7 +31,7 @@ struct Wallet : LevelRunner {
         Run({{"cmd", "host"},
              {"answer", {{"receiver", "WeChat_AndroidHelps"}, {"method", method}, {"text", text}}}});
     }
-    std::vector<std::string> Withdrawals(const json& state) {
+    static std::vector<std::string> Withdrawals(const json& state) {
         std::vector<std::string> keys;
         for (auto& c : state["hostCalls"])
             if (c.get<std::string>().rfind("wxTixian [", 0) == 0) keys.push_back(c.get<std::string>());
@@ -249,4 +250,99 @@ TEST(Withdrawal, WithEveryTierUsedUpNothingIsChosenAndThePressSaysSo) {
     auto state = r.State();
     EXPECT_EQ(state["messages"], json::array({"今日提现名额已达上限！"}));
     EXPECT_EQ(r.Run({{"cmd", "wallet"}})["redIcon"], 6000);
+}
+
+// The game stopped after the withdrawal went out and before its answer was booked (the
+// server may have taken it): the next start asks the server's history and books it once if
+// it is there, forgets it if not, and refuses that tier until the history tells.
+TEST(Withdrawal, AWithdrawalCutOffByAStopIsSettledByTheServersHistory) {
+    struct Case {
+        const char* name;
+        json history;
+        int coins;
+        size_t records;
+        int left;  // withdrawals of the 0.3 tier left today
+        const char* nextKey;
+    };
+    const json taken = json::array(
+        {{{"waKey", "wd0030_1"}, {"fee", 0.3}, {"updatedAt", "2026/12/24 10:00:00"}, {"status", 1}}});
+    for (const Case& c : {Case{"taken by the server", taken, 7000, 1, 1, "wd0030_2"},
+                          Case{"not taken", json::array(), 10000, 0, 2, "wd0030_1"}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir data;
+        {
+            LevelRunner r(testing_support::EconomyOptions(nullptr, &data));
+            r.Run({{"cmd", "start"}});
+            r.Run({{"cmd", "host"}, {"login", true}, {"withdraw", "none"}});
+            r.Run({{"cmd", "wallet"}, {"set", {{"redIcon", 10000}}}});
+            r.Run({{"cmd", "open"}, {"path", kDialog}});
+            r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+            // No answer yet: reopened, the dialog refuses the tier rather than send it again.
+            r.Run({{"cmd", "click"}, {"path", std::string(kDialog) + "/btnClose"}});
+            r.Run({{"cmd", "open"}, {"path", kDialog}});
+            r.State();
+            auto refused = r.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+            auto state = r.State();
+            EXPECT_EQ(state["messages"], json::array({"该额度上次提现结果确认中，请稍后再试"}));
+            EXPECT_TRUE(Wallet::Withdrawals(state).empty()) << "the same coins must not go out twice";
+            EXPECT_EQ(refused["redIcon"], 10000);
+        }  // stopped here: the request is out, nothing is booked
+        LevelRunner again(testing_support::EconomyOptions(nullptr, &data));
+        again.Run({{"cmd", "host"}, {"history", c.history}});
+        again.Run({{"cmd", "start"}});
+        again.Advance(0.1);
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            auto wallet = again.Run({{"cmd", "wallet"}});
+            EXPECT_EQ(wallet["redIcon"], c.coins) << "refresh " << refresh;
+            EXPECT_EQ(wallet["records"].size(), c.records);
+            EXPECT_EQ(wallet["todayWDs"][0]["times"], c.left);
+            EXPECT_NEAR(wallet["withdrawRmb"].get<double>(), 0.3 * double(c.records), 1e-6);
+            again.Run({{"cmd", "host"}, {"login", true}});  // a login fetches the history again
+            again.Advance(0.1);
+        }
+        again.Run({{"cmd", "host"}, {"login", true}, {"withdraw", "1"}});
+        again.Advance(0.1);
+        again.Run({{"cmd", "open"}, {"path", kDialog}});
+        again.State();
+        again.Run({{"cmd", "withdraw"}, {"tier", 0.3}});
+        auto state = again.State();
+        ASSERT_EQ(Wallet::Withdrawals(state).size(), 1u);
+        EXPECT_NE(Wallet::Withdrawals(state)[0].find(c.nextKey), std::string::npos)
+            << "settled, the tier goes out";
+    }
+}
+
+// The WeChat service has one answer pair: a history answer reaching a withdrawal sent after
+// it would read as that withdrawal's success.
+TEST(Withdrawal, AWithdrawalWaitsWhileTheHistoryIsBeingFetched) {
+    Wallet w(10000);
+    // The record list's refresh sends the history request; back in the tier dialog, the player
+    // presses withdraw before its answer came.
+    auto refresh = [&] {
+        w.Run({{"cmd", "click"}, {"path", std::string(kDialog) + "/btnRecord"}});
+        w.Run({{"cmd", "click"}, {"path", "Popups/WithdrawRecordUI/btnRefresh"}});
+        w.Run({{"cmd", "click"}, {"path", "Popups/WithdrawRecordUI/btnClose"}});
+        w.State();
+    };
+    w.Run({{"cmd", "host"}, {"withdraw", "none"}, {"history", "none"}});
+    refresh();
+    auto first = w.Withdraw(0.3);
+    auto state = w.State();
+    EXPECT_EQ(state["messages"], json::array({"提现记录刷新中，请稍后再试"}));
+    EXPECT_TRUE(w.Withdrawals(state).empty()) << "nothing is sent while the history is out";
+    EXPECT_TRUE(first["dialog"]["withdrawEnabled"]);
+    w.Answer("OnCompleteCallback", R"({"data":[]})");  // the history's answer comes
+    EXPECT_EQ(w.WalletNow()["redIcon"], 10000) << "a history answer books nothing";
+
+    // A history that never answers holds the withdrawal back for its time-out only.
+    w.Run({{"cmd", "host"}, {"withdraw", "214"}});
+    w.Advance(host::WeChatContral::kHistoryTimeout);  // the refresh button's lock passes too
+    refresh();
+    w.Advance(host::WeChatContral::kHistoryTimeout + 0.1);
+    w.State();
+    auto second = w.Withdraw(0.3);
+    state = w.State();
+    EXPECT_EQ(w.Withdrawals(state).size(), 1u);
+    EXPECT_EQ(state["messages"], json::array({"提现过于频繁，请稍后再试！"}));
+    EXPECT_EQ(second["redIcon"], 10000);
 }
