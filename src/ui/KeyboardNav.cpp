@@ -18,6 +18,7 @@ const eng::Color kMark = eng::Color::Hex(0xffe14d);
 bool IsControl(const eng::Node& n) {
     if (auto* b = dynamic_cast<const eng::Button*>(&n)) return b->interactable;
     if (auto* t = dynamic_cast<const eng::Toggle*>(&n)) return t->interactable;
+    if (auto* s = dynamic_cast<const eng::Slider*>(&n)) return s->interactable;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/SdlWindow.h"
@@ -138,3 +139,45 @@ TEST(WindowShape, AWideWindowShowsAPortraitColumn) {
     SDL_Quit();
     ::unsetenv("SDL_VIDEODRIVER");
 }
+
+namespace {
+
+// The keyboard's and a controller's buttons as the engine's navigation keys, in order; a held
+// arrow repeats, a held Enter does not press again.
+TEST_F(WindowEvents, KeysAndControllerButtonsBecomeNavigationKeys) {
+    auto key = [&](SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        Push(e);
+    };
+    auto pad = [&](Uint8 button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = button;
+        Push(e);
+    };
+    key(SDLK_LEFT);
+    key(SDLK_LEFT, KMOD_NONE, 1);
+    key(SDLK_TAB);
+    key(SDLK_TAB, KMOD_LSHIFT);
+    key(SDLK_SPACE);
+    key(SDLK_RETURN, KMOD_NONE, 1);
+    key(SDLK_a);  // not a key of the game
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    auto ev = window->Pump(world.E(), 0);
+    EXPECT_TRUE(ev.input);
+    using K = eng::Key;
+    EXPECT_EQ(world.E().input.Keys(), (std::vector<K>{K::Left, K::Left, K::Next, K::Previous, K::Confirm,
+                                                      K::Down, K::Confirm, K::Back}));
+    EXPECT_TRUE(world.E().input.BackPressed()) << "B is the back key";
+    EXPECT_TRUE(world.E().input.KeyboardActive());
+    world.E().Step(1.0 / 60.0);
+    EXPECT_TRUE(world.E().input.Keys().empty()) << "keys last one frame";
+}
+
+}  // namespace

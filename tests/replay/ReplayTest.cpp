@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
 
 #include <filesystem>
 #include <fstream>
@@ -159,6 +164,75 @@ TEST(Replay, ASessionOfLevelsWithPayoutsReplaysToTheSameBoardBalancesAndScreens)
         EXPECT_EQ(errors, 2);
     }
     fs::remove(file);
+}
+
+// The game's own command line: a headless recorded run, then the runner reading the file.
+std::string Exe() {
+    const char* bin = std::getenv("REDTILE_BIN");
+    return std::string(bin && *bin ? bin : REDTILE_BINARY_DIR) + "/redtile";
+}
+
+std::pair<int, std::vector<std::string>> Shell(const std::string& cmd) {
+    std::vector<std::string> out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    std::string line;
+    while (std::fgets(buf, sizeof buf, p)) {
+        line += buf;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            out.push_back(line);
+            line.clear();
+        }
+    }
+    int st = ::pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+TEST(Replay, TheGameRecordsFromItsCommandLineAndTheRunnerReplaysTheFile) {
+    const fs::path dir = fs::temp_directory_path() / ("redtile-record-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "session.jsonl";
+    auto [rc, out] = Shell(Exe() + " --headless --frames 90 --data-dir " + (dir / "data").string() +
+                           " --record " + file.string() + " 2>/dev/null");
+    ASSERT_EQ(rc, 0);
+    auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    auto session = json::parse(lines[0]);
+    EXPECT_EQ(session["cmd"], "session");
+    EXPECT_TRUE(session["freshSave"]);
+    EXPECT_GT(session["seed"].get<uint64_t>(), 0u) << "a seed from the clock is written down";
+    EXPECT_EQ(json::parse(lines[1]), (json{{"cmd", "advance"}, {"frames", 90}}));
+
+    // A damaged line between them is answered with an error; the rest plays on.
+    {
+        std::ofstream f(file, std::ios::app);
+        f << "{\"cmd\":\"input\",\"key\n"
+          << R"({"cmd":"state"})"
+          << "\n";
+    }
+    std::tie(rc, out) = Shell(Exe() + " sim --script " + file.string() + " 2>/dev/null");
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_TRUE(json::parse(out[0])["ok"]) << out[0] << ": the runner started from the session line";
+    EXPECT_EQ(json::parse(out[0])["seed"], session["seed"]);
+    EXPECT_FALSE(json::parse(out[2])["ok"]);
+    auto state = json::parse(out[3]);
+    EXPECT_NEAR(state["time"].get<double>(), 1.5, 1e-6) << "90 frames";
+
+    // Piped in, the runner has already started from other options: the session line says so.
+    std::tie(rc, out) = Shell("head -1 " + file.string() + " | " + Exe() + " sim 2>/dev/null");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(json::parse(out[0])["ok"]);
+
+    // A file that cannot be written stops the game before it starts, with the reason.
+    std::tie(rc, out) = Shell(Exe() + " --headless --frames 1 --data-dir " + (dir / "data").string() +
+                              " --record " + (dir / "no" / "such" / "dir" / "f").string() + " 2>&1");
+    EXPECT_EQ(rc, 1);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.back().find("--record"), std::string::npos) << out.back();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ TEST(Keyboard, TheCursorAndTheRingHideWhileThePointerIsUsedAndReturnWithTheNextK
     EXPECT_FALSE(s["cursor"]["visible"]) << "Enter would press the button, so the cursor steps aside";
     r.Run({{"cmd", "click"}, {"path", "btnSetting"}});
     EXPECT_FALSE(r.State()["focus"].value("visible", false));
+    // The sound switch is a slider: Enter flips it as a press on it does.
+    for (int i = 0; i < 10 && Key(r, "tab")["focus"]["name"] != "sliderSound"; ++i) {
+    }
+    ASSERT_EQ(r.State()["focus"]["name"], "sliderSound");
+    auto sound = [&] { return r.Get("sound_enabled"); };
+    auto before = sound();
+    EXPECT_TRUE(Key(r, "enter")["tapped"]);
+    EXPECT_NE(sound(), before);
     // Shift-Tab from nowhere starts at the last button: the settings' close button.
     EXPECT_EQ(Key(r, "shift-tab")["focus"]["path"], "Popups/SettingPopup/btnClose");
     Key(r, "space");
