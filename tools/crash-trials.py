@@ -244,7 +244,8 @@ class Runner:
         self.p = subprocess.Popen(
             [binary, "sim", "--data-dir", data, "--seed", str(seed), "--now", NOW,
              "--clock-ticks", "game"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=e, text=True)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=e, text=True,
+            errors="replace")  # a process killed mid-line may leave half a character
         self.answers = []
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()

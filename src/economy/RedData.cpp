@@ -77,7 +77,8 @@ nlohmann::json PendingToJson(const std::vector<PendingWithdrawal>& list) {
                        {"rmb", util::JsonFloat(p.rmb)},
                        {"key", p.key},
                        {"time", p.time},
-                       {"known", p.known}});
+                       {"known", p.known},
+                       {"offDevice", p.offDevice}});
     return out;
 }
 
@@ -97,6 +98,7 @@ std::vector<PendingWithdrawal> PendingFromJson(const nlohmann::json& j) {
         p.key = e["key"].get<std::string>();
         p.time = e.contains("time") && e["time"].is_string() ? e["time"].get<std::string>() : std::string();
         p.known = whole("known");
+        p.offDevice = e.contains("offDevice") && e["offDevice"].is_boolean() && e["offDevice"].get<bool>();
         out.push_back(std::move(p));
     }
     return out;

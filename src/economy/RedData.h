@@ -31,10 +31,11 @@ struct RecordsData {
 // exactly once at the next start.
 struct PendingWithdrawal {
     int id = 0;
-    float rmb = 0;     // the tier, in yuan
-    std::string key;   // the withdrawal key sent
-    std::string time;  // the game clock's date-time text when it was sent
-    int known = 0;     // records of this key and tier the balance held when it was sent
+    float rmb = 0;           // the tier, in yuan
+    std::string key;         // the withdrawal key sent
+    std::string time;        // the game clock's date-time text when it was sent
+    int known = 0;           // records of this key and tier the balance held when it was sent
+    bool offDevice = false;  // sent with no host: that service takes every withdrawal at once
 };
 
 // The journal of such withdrawals; a damaged one reads as empty (nothing was booked from it).

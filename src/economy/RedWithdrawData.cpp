@@ -9,6 +9,7 @@
 #include "economy/NewUserLadder.h"
 #include "economy/WithdrawFeedback.h"
 #include "engine/Log.h"
+#include "host/HostActivity.h"
 #include "host/UmengDisMgr.h"
 #include "host/WeChatContral.h"
 #include "net/GameClock2.h"
@@ -113,8 +114,19 @@ void RedWithdrawData::InitData() {
         ClearRecord();
     });
     historyEndListener_ = wechat.OnHistoryEnd.Add([this] { Reconcile(); });
-    // A withdrawal sent before the game stopped may have been accepted: the server's history
-    // tells (off the phone nothing is asked, and the journal waits for a history).
+    // Off the phone the service takes every withdrawal at once and keeps no history: one the
+    // game stopped before booking was taken.
+    for (auto it = pendingWDs.begin(); it != pendingWDs.end();) {
+        if (!it->offDevice) {
+            ++it;
+            continue;
+        }
+        platform::Database::WriteGroup together(core::World::Current().Db());
+        OnRedIconWD(it->key, it->rmb, 1);
+        it = pendingWDs.erase(it);
+        SaveJournal();
+    }
+    // One sent to the server may have been accepted: the server's history tells.
     if (!pendingWDs.empty()) wechat.GetHistory();
 }
 
@@ -280,7 +292,8 @@ int RedWithdrawData::JournalWithdrawal(float rmb, const std::string& key) {
     int known = 0;
     for (auto& r : redData.records)
         known += r.key == key && util::YuanToCoins(r.rmb) == util::YuanToCoins(rmb);
-    pendingWDs.push_back({id, rmb, key, net::GameClock2::GameClock().AnnouncedTime().ToText(), known});
+    pendingWDs.push_back({id, rmb, key, net::GameClock2::GameClock().AnnouncedTime().ToText(), known,
+                          !host::HostActivity::Instance().Connected()});
     SaveJournal();
     return id;
 }

@@ -183,6 +183,32 @@ TEST(RedWithdrawData, AWithdrawalOfATierMissingFromTheQuotaStillBooks) {
     EXPECT_TRUE(util::DateTime::Parse(d.redData.records[0].time)) << "stamped with a date-time text";
 }
 
+// A game stopped between sending a withdrawal and booking it: off the phone the service took
+// it at once, so the next start books it; one sent to the server waits for its history.
+TEST(RedWithdrawData, AJournalledWithdrawalOffThePhoneIsBookedAtTheNextStart) {
+    for (bool offDevice : {true, false}) {
+        SCOPED_TRACE(offDevice ? "off the phone" : "sent to the server");
+        TestWorld w;
+        w.Records().Save("redDataKey", nlohmann::json{{"redIcon", 10000},
+                                                      {"rmb", 0},
+                                                      {"rmbTimes", 0},
+                                                      {"withdrawRmb", 0},
+                                                      {"records", nlohmann::json::array()}});
+        w.Records().Save("redWithdrawPendingKey", nlohmann::json::array({{{"id", 1},
+                                                                          {"rmb", 0.3},
+                                                                          {"key", "wd0030_1"},
+                                                                          {"time", "2026/12/24 10:00:00"},
+                                                                          {"known", 0},
+                                                                          {"offDevice", offDevice}}}));
+        auto& d = RedWithdrawData::Instance();
+        EXPECT_EQ(d.redData.redIcon, offDevice ? 7000 : 10000);
+        EXPECT_EQ(d.redData.records.size(), offDevice ? 1u : 0u);
+        EXPECT_EQ(d.pendingWDs.size(), offDevice ? 0u : 1u);
+        EXPECT_EQ(d.AwaitsOutcome(0.3f), !offDevice);
+        EXPECT_EQ((*w.Records().Load("redWithdrawPendingKey")).size(), offDevice ? 0u : 1u);
+    }
+}
+
 TEST(RedWithdrawData, ADamagedBalanceRecordIsKeptAside) {
     TestWorld w;
     w.Records().Save("redDataKey", nlohmann::json{{"redIcon", "lots"}});
