@@ -16,6 +16,8 @@ the restarted game's records must agree with its balance and quota: the coins he
 coins of the records, the withdrawals left today plus the records, and the yuan withdrawn less
 the records' yuan each stay within their values before and after the interrupted command
 ("disagree" otherwise; a withdrawal does not move them, a payout moves only the first).
+A trial killed after the server took a withdrawal and before its booking
+(withdraw.accepted-before-booking) restarts with the server's history and must show it booked once.
 
 Sessions also earn through the daily features (the sign-in from its dialog and from the task list,
 the tasks, the wheel and its phone fragments, the lucky box's draws), the star box, the
@@ -50,7 +52,12 @@ WALLET = ["redIcon", "rmb", "rmbTimes", "withdrawRmb"]
 # Progress that counts up and may be ahead of the balances it goes with, but never behind.
 # Named points inside the game where a trial may stop it (see util/CrashPoint.h).
 POINTS = ["store.commit", "store.committed", "video.completed", "video.credited", "withdraw.answered",
-          "withdraw.booking"]
+          "withdraw.booking", "withdraw.accepted-before-booking"]
+# Killed here, the server has taken the withdrawal and the game has not booked it: the restarted
+# game is given the server's history (the reference's records after the withdrawal) and must
+# then show the withdrawal booked, once ("lost" otherwise).
+ACCEPTED = "withdraw.accepted-before-booking"
+SETTLED = ["redIcon", "withdrawRmb", "records", "coinsWithRecords", "quotaWithRecords", "withdrawnLessRecords"]
 
 # ---- the daily features, the boxes, the activity and the pickups ----
 # What they pay and count, read back after every step (the day's task flags come from
@@ -307,8 +314,14 @@ def reference(binary, seed, workdir):
     if len(answers) < len(lines) - 1:
         raise SystemExit(f"reference run of seed {seed} stopped after {len(answers)} answers")
     snaps = [snapshot(*answers[i:i + len(query())]) for i in snap_at]
+    records = [answers[i].get("records") or [] for i in snap_at]
     return {"lines": lines, "cmd_at": cmd_at, "snap_at": snap_at, "snaps": snaps, "once": once,
-            "seconds": took, "passes": passes}
+            "seconds": took, "passes": passes, "records": records}
+
+
+def server_history(records):
+    """The server's history of the withdrawals it took, as the host answers it."""
+    return [{"waKey": r["key"], "fee": r["rmb"], "updatedAt": r["time"], "status": r["state"]} for r in records]
 
 
 def integrity(data):
@@ -385,8 +398,13 @@ def trial(binary, seed, ref, mode, rng, workdir, index):
 
     stores, corrupt = integrity(data)
     check = Runner(binary, data, seed)
-    check.send(query() + [{"cmd": "quit"}])
-    got = check.finish()
+    settle = []
+    if point == ACCEPTED and killed:
+        settle = [{"cmd": "host", "history": server_history(ref["records"][min(done, len(ref["snaps"]) - 1)]),
+                   "login": True},
+                  {"cmd": "advance", "seconds": 0.5}]
+    check.send(settle + query() + [{"cmd": "quit"}])
+    got = check.finish()[len(settle):]
     result = {"seed": seed, "mode": mode, "point": point, "killed": killed, "answered": answered,
               "corrupt": corrupt, "lost": [], "doubled": [], "partial": [], "disagree": [],
               "split": [], "stores": len(stores)}
@@ -394,6 +412,11 @@ def trial(binary, seed, ref, mode, rng, workdir, index):
         result["corrupt"].append(f"restart failed: {[str(g)[:200] for g in got[:len(query())]]}")
         return result
     now = snapshot(*got[:len(query())])
+    if settle:
+        for k in SETTLED:
+            n, a = numeric(now.get(k)), numeric(after.get(k))
+            if n is None or a is None or abs(n - a) > 1e-3:
+                result["lost"].append(f"{k}: {now.get(k)} after the server's history, not {after.get(k)} (booking lost)")
     if 0 < done <= len(ref["once"]) and ref["once"][done - 1]:
         result["split"] = split(before, after, now)
     for k in AGREEMENT:
@@ -473,13 +496,13 @@ def main():
         if a.verbose or r["corrupt"] or r["lost"] or r["doubled"] or r["disagree"] or r["split"]:
             print(json.dumps(r, ensure_ascii=False))
     print(f"crash trials: {len(results)} over seeds {a.seeds} ({a.binary})")
-    print(f"{'kill point':<18} {'trials':>6} {'killed':>6} {'corrupt stores':>14} {'lost credits':>12} "
+    print(f"{'kill point':<32} {'trials':>6} {'killed':>6} {'corrupt stores':>14} {'lost credits':>12} "
           f"{'doubled credits':>15} {'withdrawals disagree':>20} {'split payouts':>13} {'between':>7}")
     total = {"trials": 0, "killed": 0, "corrupt": 0, "lost": 0, "doubled": 0, "disagree": 0, "split": 0,
              "partial": 0}
 
     def line(key, row):
-        print(f"{key:<18} {row['trials']:>6} {row['killed']:>6} {row['corrupt']:>14} {row['lost']:>12} "
+        print(f"{key:<32} {row['trials']:>6} {row['killed']:>6} {row['corrupt']:>14} {row['lost']:>12} "
               f"{row['doubled']:>15} {row['disagree']:>20} {row['split']:>13} {row['partial']:>7}")
 
     for key, row in sorted(rows.items()):

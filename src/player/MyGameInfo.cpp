@@ -8,6 +8,7 @@
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
 #include "net/GameClock2.h"
+#include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "player/PigMoneyData.h"
@@ -378,6 +379,9 @@ void MyGameInfo::Init() {
         SetFristDataTime(today);
         SetABFlag(host::AdControl::Instance().GetABFlag());
     } else if (!IsOneDay(today, OnlineDataTime())) {
+        // One store write: a game killed halfway would reset again at its next start and move
+        // the piggy bank's already-zeroed day onto yesterday's savings, losing them.
+        platform::Database::WriteGroup newDay(core::World::Current().Db());
         UpdataDay();
         SetOnlineDataTime(today);
     }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "host/UmengDisMgr.h"
+#include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "player/MyGameInfo.h"
@@ -458,5 +462,59 @@ TEST(MyGameInfo, SettersReportTheirAnalytics) {
         umeng.TakeSent();
         c.act(MyGameInfo::instance());
         EXPECT_TRUE(Sent(umeng.TakeSent(), c.key, c.label)) << c.what;
+    }
+}
+
+// The day change on a save file, the game killed at each of its commits: the next start finishes
+// it and yesterday's piggy-bank savings are still there to claim (a reset cut halfway used to
+// run again over the zeroed day).
+TEST(MyGameInfo, AGameKilledDuringTheDayChangeKeepsYesterdaysPiggyBankSavings) {
+    static int commits = 0, killAt = 0;
+    const auto yesterday = util::DateTime::FromCivil(2026, 12, 22, 8, 0);
+    auto play = [&](const TempDir& data, bool prepare) {
+        TestWorld w(EconomyOptions(nullptr, &data));
+        auto& info = MyGameInfo::instance();
+        if (prepare) {
+            info.SetOnlineDataTime(yesterday);
+            info.SetFristDataTime(yesterday);
+            player::PigMoneyData::instance().SetTodayDayPigMoney(2.5f);
+        }
+        SetServerNow(2026, 12, 23, 9);
+        commits = 0;
+        sqlite3_commit_hook(
+            w.Db().Handle(),
+            [](void*) {
+                if (++commits == killAt) _exit(3);
+                return 0;
+            },
+            nullptr);
+        info.Init();
+        sqlite3_commit_hook(w.Db().Handle(), nullptr, nullptr);
+        return std::pair{commits, player::PigMoneyData::instance().LastDayPigMoney()};
+    };
+    int total = 0;
+    {
+        TempDir data;
+        auto [n, last] = play(data, true);
+        total = n;
+        ASSERT_EQ(last, 2.5f) << "played whole, the day moves on";
+    }
+    ASSERT_GT(total, 0);
+    for (killAt = 1; killAt <= total; ++killAt) {
+        SCOPED_TRACE("killed at commit " + std::to_string(killAt) + " of " + std::to_string(total));
+        TempDir data;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            play(data, true);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        const int armed = killAt;
+        killAt = 0;
+        EXPECT_EQ(play(data, false).second, 2.5f);
+        killAt = armed;
     }
 }
