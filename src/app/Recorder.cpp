@@ -38,7 +38,9 @@ bool Session::FromJson(const json& line, Session& out) {
     if (auto it = line.find("now"); it != line.end() && it->is_string()) s.now = it->get<std::string>();
     if (auto it = line.find("scene"); it != line.end() && it->is_string()) s.scene = it->get<std::string>();
     if (auto it = line.find("screen"); it != line.end() && it->is_array() && it->size() == 2 &&
-                                       (*it)[0].is_number_integer() && (*it)[1].is_number_integer()) {
+                                       (*it)[0].is_number_integer() && (*it)[1].is_number_integer() &&
+                                       (*it)[0].get<int>() > 0 && (*it)[1].get<int>() > 0 &&
+                                       (*it)[0].get<int>() <= 16384 && (*it)[1].get<int>() <= 16384) {
         s.screen = {(*it)[0].get<int>(), (*it)[1].get<int>()};
     }
     if (auto it = line.find("freshSave"); it != line.end() && it->is_boolean()) s.freshSave = it->get<bool>();

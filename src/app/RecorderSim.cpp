@@ -8,13 +8,33 @@
 #include "core/World.h"
 #include "engine/Engine.h"
 #include "ui/KeyboardNav.h"
+#include "util/DateTime.h"
 
 namespace app {
 namespace {
 
 using nlohmann::json;
 
+// A field of the session line that is there but not of its kind: the line is damaged.
+void CheckSessionFields(const json& cmd) {
+    auto bad = [&](const char* field, bool ok) {
+        if (cmd.contains(field) && !ok)
+            throw core::SimError(std::string("field '") + field + "' of the session line is damaged");
+    };
+    bad("seed", cmd.value("seed", json()).is_number_unsigned());
+    bad("now",
+        cmd.value("now", json()).is_string() &&
+            (cmd["now"].get<std::string>().empty() || util::DateTime::Parse(cmd["now"].get<std::string>())));
+    bad("scene", cmd.value("scene", json()).is_string());
+    bad("freshSave", cmd.value("freshSave", json()).is_boolean());
+    bad("server", cmd.value("server", json()).is_string());
+    const json screen = cmd.value("screen", json());
+    bad("screen", screen.is_array() && screen.size() == 2 && screen[0].is_number_integer() &&
+                      screen[1].is_number_integer() && screen[0].get<int>() > 0 && screen[1].get<int>() > 0);
+}
+
 json SessionCommand(core::SimContext& ctx, const json& cmd) {
+    CheckSessionFields(cmd);
     Session s;
     Session::FromJson(cmd, s);
     auto& opts = ctx.world.Options();

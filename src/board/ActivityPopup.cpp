@@ -38,8 +38,8 @@ ActivityPopup::Standing ActivityPopup::Now() {
     const auto applied = AppliedOn(s.stage);
     if (applied.IsNever())
         s.step = Step::apply;
-    else if (!util::IsSameDay(applied, net::GameClock2::GameClock().NowTime()))
-        s.step = Step::collect;
+    else if (net::GameClock2::GameClock().NowTime().Date() > applied.Date())
+        s.step = Step::collect;  // a later server day; a clock gone back to an earlier one waits
     else
         s.step = Step::applied;
     return s;

@@ -15,7 +15,9 @@ using core::Eng;
 constexpr eng::Vec2 kHintSize{900, 300};
 constexpr float kHintHeightAlone = 180;  // the bubble without its continue button
 constexpr float kScreenMargin = 24;      // between the bubble and the screen's edges
-constexpr double kFingerTicksPerSecond = 12;
+// Ten divides the level's other slow looks (the pickups' and the turning star's twenty): they
+// step on the same frames, so the idle level wakes twenty times a second, not twenty-eight.
+constexpr double kFingerTicksPerSecond = 10;
 
 }  // namespace
 

@@ -105,3 +105,17 @@ TEST(Activity, AVideoNotWatchedToTheEndPaysNothing) {
 }
 
 }  // namespace
+
+TEST(Activity, AClockGoneBackToAnEarlierDayDoesNotMakeItCollectable) {
+    LevelRunner r;
+    ServerTime("2026/12/24 10:00:00");
+    r.Run({{"cmd", "start"}});
+    r.Run({{"cmd", "open"}, {"path", kActivity}});
+    r.Run({{"cmd", "press"}, {"popup", kActivity}, {"button", "btnApply"}});
+    r.Run({{"cmd", "press"}, {"popup", kActivity}, {"button", "btnClose"}});
+    r.Advance(0.6);
+    ServerTime("2026/12/23 10:00:00");
+    EXPECT_EQ(Shown(r)["button"], "btnApplyed") << "it waits for the day after its application";
+    ServerTime("2026/12/25 10:00:00");
+    EXPECT_EQ(Shown(r)["button"], "btnGet");
+}

@@ -226,6 +226,16 @@ TEST(Replay, TheGameRecordsFromItsCommandLineAndTheRunnerReplaysTheFile) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FALSE(json::parse(out[0])["ok"]);
 
+    // A session line with a damaged field says so rather than replaying from something else.
+    {
+        std::ofstream f(file);
+        f << R"({"cmd":"session","seed":"seven","now":"2026/12/24 09:00:00"})"
+          << "\n";
+    }
+    std::tie(rc, out) = Shell(Exe() + " sim --script " + file.string() + " 2>/dev/null");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(json::parse(out[0]).value("error", "").find("'seed'"), std::string::npos) << out[0];
+
     // A file that cannot be written stops the game before it starts, with the reason.
     std::tie(rc, out) = Shell(Exe() + " --headless --frames 1 --data-dir " + (dir / "data").string() +
                               " --record " + (dir / "no" / "such" / "dir" / "f").string() + " 2>&1");
