@@ -334,7 +334,7 @@ void RedWithdrawData::Reconcile() {
                 ++seen;
                 entry = &r;
             }
-        const bool accepted = seen > p.known && entry->state != 7;
+        const bool accepted = entry && seen > p.known && entry->state != 7;
         platform::Database::WriteGroup together(core::World::Current().Db());
         if (accepted) {
             eng::log::Info("withdrawal {} was accepted before the game stopped; booked now", p.key);
