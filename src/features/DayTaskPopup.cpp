@@ -278,18 +278,15 @@ void DayTaskPopup::GoToLevel() {
 }
 
 void DayTaskPopup::OnLottery() {
-    // Closed first: the scene takes its topmost popup off the stack.
-    auto* scene = parentScene;
-    Close();
-    if (scene) scene->OpenPopup("Popups/LottryPopup");
+    if (parentScene) parentScene->OpenPopup("Popups/LottryPopup");
     Umeng().CountOnPeoples("task_to_finishp", "去转盘");
     Umeng().CountOnNumber("task_to_finishu", "去转盘");
+    Close();
 }
 
 void DayTaskPopup::OnLuckyBox() {
-    auto* scene = parentScene;
+    if (parentScene) parentScene->OpenPopup("Popups/LuckyBoxUI");
     Close();
-    if (scene) scene->OpenPopup("Popups/LuckyBoxUI");
 }
 
 void DayTaskPopup::OnVideo() {
