@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
@@ -25,6 +26,7 @@
 #include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
+#include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
@@ -240,6 +242,10 @@ bool OpenVideo() {
         NoWindowHint("no display found (DISPLAY is not set)");
         return false;
     }
+    // The game takes no typed text, yet Xlib's input method would read and parse the locale's
+    // whole compose table (some 5,000 lines: about 9 ms before the first frame) when SDL opens
+    // the display. An empty table changes nothing the game reads; a player's own setting wins.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoWindowHint(SDL_GetError());
         return false;
@@ -277,6 +283,10 @@ int RunGame(const CommandLine& cl) {
     if (headless && !cl.Has("frames")) frames = kHeadlessFrames;
     const std::string shot = cl.Value("screenshot");
 
+    // fontconfig's look-up of the Chinese font (its caches and configuration files) runs
+    // beside the display's set-up and the stores' opening; the first text waits for it.
+    std::jthread fontLookup;
+    if (!headless) fontLookup = std::jthread([] { (void)eng::FindCjkFont(); });
     if (!headless && !OpenVideo()) return 1;
     OpenLogFile(cl.Value("data-dir"));
     int rc = 0;
