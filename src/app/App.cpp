@@ -318,35 +318,6 @@ int RunGame(const CommandLine& cl) {
     return rc;
 }
 
-// The session line at the head of a script, if it starts with one: its seed, start time and
-// start scene go into the run's options unless the command line gave them. The script is
-// rewound, so the line also runs as the first command and checks the run.
-std::optional<Session> PeekSession(std::istream& script, std::stringstream& unseekable, CommandLine& run,
-                                   std::istream*& from) {
-    std::string line, skipped;
-    while (std::getline(script, line) && line.find_first_not_of(" \t\r") == std::string::npos)
-        skipped += "\n";
-    script.clear();
-    script.seekg(0);
-    if (!script) {
-        // A pipe cannot go back: what was read goes first, then the rest.
-        script.clear();
-        unseekable << skipped << line << "\n" << script.rdbuf();
-        from = &unseekable;
-    }
-    Session s;
-    if (!Session::FromJson(nlohmann::json::parse(line, nullptr, false), s)) return std::nullopt;
-    auto take = [&](const char* name, const std::string& value) {
-        if (run.Has(name) || value.empty()) return;
-        run.values[name] = value;
-        run.given.insert(name);
-    };
-    take("seed", std::to_string(s.seed));
-    take("now", s.now);
-    take("scene", s.scene);
-    return s;
-}
-
 int RunSimMode(const CommandLine& cl) {
     // Answers on standard output stay pure JSON lines: the log goes to standard error.
     std::ifstream script;

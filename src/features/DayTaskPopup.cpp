@@ -25,10 +25,6 @@
 namespace features {
 namespace {
 
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
-
 constexpr eng::Color kAccent = eng::Color::Hex(0xf0763c);
 // The sprites of the day slots and of the row buttons.
 constexpr eng::Color imgDef = eng::Color::Hex(0xffe3b3);
@@ -41,10 +37,6 @@ constexpr eng::Color kLaidOut = eng::Color::Hex(0x9aa7b8);
 constexpr float kRowTop = 350;
 constexpr float kRowStep = 118;
 constexpr eng::Vec2 kFingerAt{267, -33};
-
-host::UmengDisMgr& Umeng() {
-    return host::UmengDisMgr::Instance();
-}
 
 }  // namespace
 
