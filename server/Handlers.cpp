@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Png.h"
+#include "WorkerPool.h"
 
 namespace server {
 namespace {
@@ -68,11 +69,11 @@ Handlers::Handlers(Options options, nlohmann::json data)
 
 void Handlers::Install(httplib::Server& svr) {
     svr.set_payload_max_length(64 * 1024);
-    // A worker stays with its connection while the client keeps it alive, so the pool bounds
-    // the devices served at once: with the library's default (one per core) a few hundred
+    // A worker stays with its connection while the client keeps it alive, so the workers bound
+    // the devices served at once: with the library's default pool (one per core) a few hundred
     // phones queued behind each other (p50 47 ms at 50 clients). The answers are small and
     // computed in microseconds, so a worker per device costs only its stack.
-    svr.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    svr.new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
     svr.set_keep_alive_max_count(1000);
     // Headers and body leave in separate writes: without this, Nagle's algorithm holds the body
     // until the client's delayed acknowledgement, 40 ms on every answer.

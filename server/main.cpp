@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,13 @@
 #include "ServerOptions.h"
 
 namespace {
+// Connections the kernel completes and keeps for the accept loop. The library listens with 5,
+// and in Debian's build that number is compiled into its shared library (defining
+// CPPHTTPLIB_LISTEN_BACKLOG here changes nothing): when devices reconnect in a crowd, the
+// handshakes past the fifth are dropped and each of those devices waits for the kernel's retry,
+// 1 s and then 3 s more. The kernel caps it at net.core.somaxconn.
+constexpr int kBacklog = 1024;
+
 // SIGTERM and SIGINT stop the server from a thread of their own rather than a signal handler:
 // httplib's stop() does nothing until the server is listening, so a signal that comes right
 // after start-up (./play's clean-up after a game that ended at once) would be lost and leave
@@ -51,6 +59,12 @@ int main(int argc, char** argv) {
     httplib::Server svr;
     server::Handlers handlers(options, std::move(data));
     handlers.Install(svr);
+    // The library's own options for the socket, and a note of it to listen on it again below.
+    int listening = -1;
+    svr.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
 
     int port = options.port;
     if (port == 0) {
@@ -63,6 +77,10 @@ int main(int argc, char** argv) {
         std::cerr << "redtile-server: cannot listen on " << options.host << ":" << port << "\n";
         return 1;
     }
+    // A second listen() on a listening socket only sets its queue's length.
+    if (listening < 0 || ::listen(listening, kBacklog) != 0)
+        std::cerr
+            << "redtile-server: cannot widen the queue of connections; devices arriving together may wait\n";
     StopOnSignals(svr);
     std::cout << "redtile-server listening on http://" << options.host << ":" << port << "/" << std::endl;
     svr.listen_after_bind();

@@ -5,9 +5,9 @@ set -euo pipefail
 
 REDTILE_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
+  libboost-dev libcpp-httplib-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   libfontconfig-dev fonts-wqy-microhei

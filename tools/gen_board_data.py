@@ -22,14 +22,14 @@ tiles left at the end cost 20 k^2 (row i deducts 20 (2i + 1)) against the bonus 
 count-off leaves no bonus exactly when ten or more tiles are left.
 """
 
-import argparse
-import json
 import os
 import random
+import sys
 
-SIDE = 10
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from level_files import COLOR_NAMES, SIDE, count_blocks, generator_args, level_record, tile, write_json  # noqa: E402
+
 CELLS = SIDE * SIDE
-COLOR_NAMES = ["Block1", "Block2", "Block3", "Block4", "Block5", "Block6"]
 
 CONFIG = {
     "maxLives": 5,
@@ -104,10 +104,6 @@ CONFIG = {
 }
 
 
-def tile(type_name):
-    return {"$type": "BlockTile", "blockerType": "None", "type": type_name}
-
-
 def clusters(rng, cells_free, count):
     """`count` cells taken from cells_free in small touching clumps (groups to find)."""
     chosen = []
@@ -142,27 +138,10 @@ def make_level(rng, number, colors, difficulty):
     for i in range(n):
         for c in clusters(rng, free, fixed[i]):
             types[c] = COLOR_NAMES[i]
-    level = {
-        "id": number,
-        "width": SIDE,
-        "height": SIDE,
-        "tiles": [tile(t) for t in types],
-        "limitType": "Moves",
-        "limit": 30,
-        "penalty": 0,
-        "goals": [{"$type": "ReachScoreGoal", "score": CONFIG["star1"]}],
-        "availableColors": [f"ColorBlock{i + 1}" for i in range(n)],
-    }
-    for i in range(6):
-        level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
-    level.update({
-        "awardBoostersWithRemainingMoves": False,
-        "awardedBoosterType": "HorizontalBomb",
-        "collectableChance": 0,
-        "availableBoosters": {"HorizontalBomb": True, "VerticalBomb": True, "Dynamite": True, "ColorBomb": True},
-        "goalType": "Block1",
-    })
-    return level
+    return level_record(number, types, height=SIDE, limit_type="Moves", limit=30,
+                        goals=[{"$type": "ReachScoreGoal", "score": CONFIG["star1"]}], colors=n,
+                        boosters={"HorizontalBomb": True, "VerticalBomb": True, "Dynamite": True, "ColorBomb": True},
+                        goal_type="Block1")
 
 
 def first_level():
@@ -176,40 +155,12 @@ def first_level():
                 types[(x0 + dx) + (y0 + dy) * SIDE] = COLOR_NAMES[color]
     level = make_level(random.Random(0), 0, CONFIG["difficultyColorList"][0], 1)
     level["tiles"] = [tile(t) for t in types]
-    for i in range(6):
-        level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
+    count_blocks(level, types)
     return level
 
 
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        if isinstance(value, dict) and "tiles" in value:
-            # One cell per line keeps level files readable and their diffs small.
-            f.write("{\n")
-            items = list(value.items())
-            for idx, (k, v) in enumerate(items):
-                comma = "," if idx + 1 < len(items) else ""
-                if k == "tiles":
-                    f.write('  "tiles": [\n')
-                    for j, t in enumerate(v):
-                        f.write("    " + json.dumps(t, ensure_ascii=False) + ("," if j + 1 < len(v) else "") + "\n")
-                    f.write("  ]" + comma + "\n")
-                else:
-                    f.write(f"  {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}{comma}\n")
-            f.write("}\n")
-        else:
-            json.dump(value, f, ensure_ascii=False, indent=2)
-            f.write("\n")
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--seed", type=int, default=20261222)
-    parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
-    assets = os.path.normpath(args.assets)
+    rng, assets = generator_args(__doc__, 20261222)
 
     write_json(os.path.join(assets, "game_configuration.json"), CONFIG)
     write_json(os.path.join(assets, "Levels", "-1", "0.json"), first_level())

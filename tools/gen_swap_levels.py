@@ -30,15 +30,13 @@ its wrong cells are Block2, so the guide's tap on the first Block2 figure tile a
 first Block1 palette tile is a real step towards the goal.
 """
 
-import argparse
 import os
-import random
 import sys
 
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_board_data import COLOR_NAMES, SIDE, tile, write_json  # noqa: E402
+from level_files import COLOR_NAMES, SIDE, generator_args, level_record, write_json  # noqa: E402
 
 # Each level: its figure ('#' a figure cell), the goal colour (index into COLOR_NAMES), the
 # colours in play, how many figure cells start in a wrong colour, and the goal tiles the
@@ -138,28 +136,8 @@ def make_level(rng, number, figure_def):
     palette += [COLOR_NAMES[palette_others[i % len(palette_others)]] for i in range(SIDE * SIDE - goal_tiles)]
     rng.shuffle(palette)
 
-    types = figure + palette
-    level = {
-        "id": number,
-        "width": SIDE,
-        "height": 2 * SIDE,
-        "tiles": [tile(t) for t in types],
-        "limitType": "Time",
-        "limit": 60,
-        "penalty": 0,
-        "goals": [],
-        "availableColors": [f"ColorBlock{i + 1}" for i in range(figure_def["colors"])],
-    }
-    for i in range(6):
-        level[f"block{i + 1}"] = sum(1 for t in types if t == COLOR_NAMES[i])
-    level.update({
-        "awardBoostersWithRemainingMoves": False,
-        "awardedBoosterType": "HorizontalBomb",
-        "collectableChance": 0,
-        "availableBoosters": {},
-        "goalType": COLOR_NAMES[goal],
-    })
-    return level
+    return level_record(number, figure + palette, height=2 * SIDE, limit_type="Time", limit=60, goals=[],
+                        colors=figure_def["colors"], boosters={}, goal_type=COLOR_NAMES[goal])
 
 
 def symbol(draw, shape, cx, cy, r, fill):
@@ -201,12 +179,7 @@ def goal_picture(figure_def):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--seed", type=int, default=20261224)
-    parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
-    assets = os.path.normpath(args.assets)
+    rng, assets = generator_args(__doc__, 20261224)
     os.makedirs(os.path.join(assets, "Game"), exist_ok=True)
     for number, figure_def in enumerate(LEVELS, start=1):
         write_json(os.path.join(assets, "Levels11", f"{number}.json"), make_level(rng, number, figure_def))

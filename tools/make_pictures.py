@@ -346,17 +346,24 @@ def gold_star(size):
     return c
 
 
-def star_box(size):
+def lidded_box(size, body, lid, dark, emblem):
+    """A box with its lid on and a gold band down the front; `emblem(c, cx, cy, n)` draws its
+    badge on the band."""
     c = Canvas(size)
     n = size
     box = (n * 0.12, n * 0.34, n * 0.88, n * 0.86)
     shadow(c, box)
-    rrect(c, box, n * 0.08, (120, 80, 210), (70, 40, 140), n * 0.03)
-    rrect(c, (n * 0.08, n * 0.24, n * 0.92, n * 0.44), n * 0.08, (150, 110, 235), (70, 40, 140), n * 0.03)
+    rrect(c, box, n * 0.08, body, dark, n * 0.03)
+    rrect(c, (n * 0.08, n * 0.24, n * 0.92, n * 0.44), n * 0.08, lid, dark, n * 0.03)
     c.draw().rectangle(s((n * 0.44, n * 0.24, n * 0.56, n * 0.86)), fill=GOLD)
-    star(c, n / 2, n * 0.6, n * 0.17)
+    emblem(c, n / 2, n * 0.6, n)
     gloss(c, (n * 0.08, n * 0.24, n * 0.92, n * 0.6), 60)
     return c
+
+
+def star_box(size):
+    return lidded_box(size, (120, 80, 210), (150, 110, 235), (70, 40, 140),
+                      lambda c, cx, cy, n: star(c, cx, cy, n * 0.17))
 
 
 def flying_box(size):
@@ -373,16 +380,7 @@ def flying_box(size):
 
 
 def challenge_box(size):
-    c = Canvas(size)
-    n = size
-    box = (n * 0.12, n * 0.34, n * 0.88, n * 0.86)
-    shadow(c, box)
-    rrect(c, box, n * 0.08, RED, RED_DARK, n * 0.03)
-    rrect(c, (n * 0.08, n * 0.24, n * 0.92, n * 0.44), n * 0.08, (245, 100, 80), RED_DARK, n * 0.03)
-    c.draw().rectangle(s((n * 0.44, n * 0.24, n * 0.56, n * 0.86)), fill=GOLD)
-    emblem_gem(c, n / 2, n * 0.6, n * 0.14)
-    gloss(c, (n * 0.08, n * 0.24, n * 0.92, n * 0.6), 60)
-    return c
+    return lidded_box(size, RED, (245, 100, 80), RED_DARK, lambda c, cx, cy, n: emblem_gem(c, cx, cy, n * 0.14))
 
 
 def piggy_bank(size):

@@ -31,7 +31,9 @@ json Session::ToJson() const {
 }
 
 bool Session::FromJson(const json& line, Session& out) {
-    if (!line.is_object() || line.value("cmd", "") != "session") return false;
+    // A damaged first line of a script ({"cmd":5}) is simply not a session line.
+    if (!line.is_object()) return false;
+    if (auto cmd = line.find("cmd"); cmd == line.end() || *cmd != "session") return false;
     Session s;
     if (auto it = line.find("seed"); it != line.end() && it->is_number_unsigned())
         s.seed = it->get<uint64_t>();

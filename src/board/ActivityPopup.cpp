@@ -89,7 +89,7 @@ void ActivityPopup::Start() {
     btnClose_->onClick.Add([this] { OnClose(); });
     spin_ = Eng().tweens.Rotate(imgEffet_, 359, 3);
     // A slow turn need not redraw every frame.
-    spin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    spin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20).SetVisualOnly();
     UIUpdate();
     const auto level = std::to_string(player::MyGameInfo::instance().Alllevel());
     host::UmengDisMgr::Instance().CountOnPeoples("xshd_showp", level);

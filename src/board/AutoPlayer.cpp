@@ -72,11 +72,18 @@ GameScene& AutoPlayer::Scene() {
 
 void AutoPlayer::Frame() {
     auto& engine = world_.Engine();
-    double dt = engine.NeedsFrame() ? 1.0 / 60.0 : std::min(engine.SecondsUntilWake(), options_.skipStep);
-    // Something animating or a sequence waiting on frames: longer frames are still correct
-    // (every wait and tween runs on game time), they only land later within the frame.
-    if (engine.tweens.AnyActive() && !engine.input.AnyThisFrame()) dt = options_.maxStep;
-    dt = std::clamp(dt, 1.0 / 60.0, std::max(options_.skipStep, 1.0 / 60.0));
+    constexpr double kFrame = 1.0 / 60.0;
+    double dt;
+    if (engine.input.AnyThisFrame())
+        dt = kFrame;  // a press or release is a frame of its own
+    else if (engine.tweens.AnyActive())
+        // Something animating: longer frames are still correct (every wait and tween runs on
+        // game time), they only land later within the frame. Asked first, as it nearly always
+        // holds (the level screen's looks never end) and is cheaper than what is due when.
+        dt = options_.maxStep;
+    else
+        dt = engine.NeedsFrame() ? kFrame : std::min(engine.SecondsUntilWake(), options_.skipStep);
+    dt = std::clamp(dt, kFrame, std::max(options_.skipStep, kFrame));
     engine.Step(dt);
     stats_.gameSeconds += dt;
     stats_.frames += 1;

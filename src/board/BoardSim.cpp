@@ -9,6 +9,7 @@
 
 #include "board/Block.h"
 #include "board/ColorTile.h"
+#include "board/FiredTriggers.h"
 #include "board/GameScene.h"
 #include "board/TapTarget.h"
 #include "core/Sim.h"
@@ -193,9 +194,7 @@ void State(core::SimContext& ctx, json& state) {
     state["gameMoveinge"] = scene->gameMoveinge;
     state["bubble"] = bubble;
     state["cash"] = cash;
-    json triggers = json::array();
-    for (auto& t : scene->TakeTriggers()) triggers.push_back({{"cell", t.cell}, {"trigger", t.trigger}});
-    state["triggers"] = triggers;
+    state["triggers"] = TriggersJson(scene->TakeTriggers(), false);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "board/FailedPopup.h"
 
 #include "board/RetryScene.h"
+#include "board/TitledCard.h"
 #include "core/World.h"
-#include "economy/ClaimDialogParts.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
@@ -17,10 +17,6 @@
 namespace board {
 namespace {
 
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
-
 using ui::palette::kInk;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 
@@ -32,14 +28,11 @@ RetryScene* Retrying() {
 }  // namespace
 
 FailedPopup::FailedPopup() {
-    bg_ = AddPanel(*this, "bg", {0, 0}, {860, 1100}, ui::palette::kCard);
-    bg_->cornerRadius = 0.07f;
-    bg_->outline = eng::Color::Hex(0xe8a23a);
-    bg_->outlineWidth = 6;
-    titleBar_ = AddPanel(*this, "titleBar", {0, 0}, {820, 130}, kRed);
-    titleBar_->cornerRadius = 0.4f;
-    txtTitle_ = AddLabel(*this, "txtTitle", "闯关失败", {0, 0}, 64, eng::Color::White(), 700);
-    txtTitle_->bold = true;
+    // Its height and the title bar's place follow what it shows (Arrange).
+    auto card = AddTitledCard(*this, {860, 1100}, "闯关失败", eng::Color::Hex(0xe8a23a), kRed);
+    bg_ = card.bg;
+    titleBar_ = card.titleBar;
+    txtTitle_ = card.title;
     txtMaxScore = AddLabel(*this, "txtMaxScore", "", {0, 0}, 44, kInk, 760);
     txtCurrScore = AddLabel(*this, "txtCurrScore", "", {0, 0}, 44, kInk, 760);
     txtGoalScore = AddLabel(*this, "txtGoalScore", "", {0, 0}, 44, kInk, 760);

@@ -51,7 +51,7 @@ void FlyRed::Fly(eng::Vec2 to, eng::Ease ease) {
     landed_ = false;
     image->SetActive(true);
     scale = {0, 0};
-    tweens.Scale(self, {1, 1}, 0.5);
+    tweens.Scale(self, {1, 1}, 0.5)->SetVisualOnly();
     const eng::Vec2 from = position;
     // Moves in whole canvas units, as the counters' pictures are pixel-aligned.
     tweens
@@ -66,6 +66,7 @@ void FlyRed::Fly(eng::Vec2 to, eng::Ease ease) {
             self)
         ->SetEase(ease)
         .SetDelay(0.5)
+        .SetVisualOnly()
         .OnComplete([weak] {
             auto s = weak.lock();
             if (!s) return;

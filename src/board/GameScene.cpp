@@ -26,8 +26,6 @@ using core::Eng;
 
 // Points of one tile are capped, whatever the table says.
 constexpr int32_t kMaxTileScore = 100;
-// A long headless run that nobody reads must not grow without bound.
-constexpr size_t kTriggerLimit = 4096;
 
 }  // namespace
 
@@ -408,11 +406,7 @@ void GameScene::ShowRecordEntry() {
 // ---- triggers --------------------------------------------------------------------------------
 
 void GameScene::RecordTrigger(TileEntity& tile, const std::string& trigger) {
-    if (triggers_.size() < kTriggerLimit) triggers_.push_back({IndexOf(&tile), trigger});
-}
-
-std::vector<GameScene::FiredTrigger> GameScene::TakeTriggers() {
-    return std::exchange(triggers_, {});
+    if (!triggers_.Full()) triggers_.Record(IndexOf(&tile), trigger);
 }
 
 }  // namespace board

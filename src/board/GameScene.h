@@ -17,6 +17,7 @@
 #include "board/BoardEnums.h"
 #include "board/BoardLayers.h"
 #include "board/ClassicProps.h"
+#include "board/FiredTriggers.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
@@ -167,13 +168,8 @@ class GameScene : public ui::BaseScene,
         redTiles_.ShowPos(id, at.x, at.y, 0);
     }
 
-    // Every fired animator trigger, for the scenario runner: the cell (−1 when the tile is
-    // off the board) and the trigger name, oldest first, since the last call.
-    struct FiredTrigger {
-        int cell;
-        std::string trigger;
-    };
-    std::vector<FiredTrigger> TakeTriggers();
+    // Every fired animator trigger since the last call, for the scenario runner.
+    std::vector<FiredTrigger> TakeTriggers() { return triggers_.Take(); }
 
     // A point of the board's world in canvas units (where the HUD and the overlays are laid out).
     eng::Vec2 WorldToCanvas(eng::Vec2 world) const;
@@ -268,7 +264,7 @@ class GameScene : public ui::BaseScene,
     eng::Task OpenBoardAfter(double seconds);
 
     BoardLayers layers_{*this};
-    std::vector<FiredTrigger> triggers_;
+    FiredTriggers triggers_;
     ClassicProps props_{*this};
     RedEnvelopeTiles redTiles_{*this};
     LevelGuide guide_{*this};

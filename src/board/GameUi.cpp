@@ -405,7 +405,7 @@ eng::Task GameUi::LimitCountdown() {
     imgEffet->rotation = 0;
     effetSpin_ = Eng().tweens.Rotate(imgEffet, 359, 3);
     // A slow turn need not redraw every frame.
-    effetSpin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    effetSpin_->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20).SetVisualOnly();
     host::UmengDisMgr::Instance().CountOnNumber("limit_hb_achieve", info.levelAndTurn);
 }
 
@@ -543,7 +543,8 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
                 if (auto b = bar.lock()) b->fillAmount = v;
             },
             imgPro)
-        ->SetEase(eng::Ease::Linear);
+        ->SetEase(eng::Ease::Linear)
+        .SetVisualOnly();
     if (all >= goalScore) txtGoalState->text = "目标达成";
 
     // The total grows, counts up from the old value over 1.5 s and settles back.
@@ -556,7 +557,7 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
             if (auto l = label.lock()) l->text = std::to_string(int(std::lround(v)));
         },
         txtAllSocres);
-    scoreCount_->SetEase(eng::Ease::Linear).OnComplete([label, all] {
+    scoreCount_->SetEase(eng::Ease::Linear).SetVisualOnly().OnComplete([label, all] {
         if (auto l = label.lock()) {
             l->text = std::to_string(all);
             l->scale = {1, 1};
@@ -660,11 +661,19 @@ void GameUi::StarBoxReady(bool ready) {
     finger->position = kFingerTip;
     // Slow looks: they need not redraw every frame.
     starBoxLooks_.push_back(tweens.Rotate(aniStarligthBox, 359, 4));
-    starBoxLooks_.back()->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20);
+    starBoxLooks_.back()->SetEase(eng::Ease::Linear).SetLoops(-1).SetTickRate(20).SetVisualOnly();
     starBoxLooks_.push_back(tweens.Scale(aniStarligthBox2, {1.15f, 1.15f}, 0.6));
-    starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
+    starBoxLooks_.back()
+        ->SetEase(eng::Ease::OutQuad)
+        .SetLoops(-1, eng::LoopType::Yoyo)
+        .SetTickRate(20)
+        .SetVisualOnly();
     starBoxLooks_.push_back(tweens.MoveLocal(finger, kFingerTip + eng::Vec2{8, -8}, 0.5));
-    starBoxLooks_.back()->SetEase(eng::Ease::OutQuad).SetLoops(-1, eng::LoopType::Yoyo).SetTickRate(20);
+    starBoxLooks_.back()
+        ->SetEase(eng::Ease::OutQuad)
+        .SetLoops(-1, eng::LoopType::Yoyo)
+        .SetTickRate(20)
+        .SetVisualOnly();
 }
 
 void GameUi::OnStarLightOpen() {
@@ -744,10 +753,10 @@ void GameUi::MoveToStar(int num) {
         star->SetActive(true);
         star->scale = {1, 1};
         star->rotation = 0;
-        tweens.Move(star, target, 0.75);
-        tweens.Rotate(star, 359, 0.75);
+        tweens.Move(star, target, 0.75)->SetVisualOnly();
+        tweens.Rotate(star, 359, 0.75)->SetVisualOnly();
         std::weak_ptr<eng::Sprite> weak = star;
-        tweens.Scale(star, {0.2f, 0.2f}, 0.75)->OnComplete([weak, home] {
+        tweens.Scale(star, {0.2f, 0.2f}, 0.75)->SetVisualOnly().OnComplete([weak, home] {
             if (auto s = weak.lock()) {
                 s->SetActive(false);
                 s->position = home;
@@ -761,7 +770,7 @@ void GameUi::MoveToStar(int num) {
     starEffect_->scale = {1, 1};
     starEffect_->color.a = 0.6f;
     starEffect_->SetActive(true);
-    tweens.Move(starEffect_, target, 0.75)->OnComplete([weak = std::weak_ptr(starEffect_)] {
+    tweens.Move(starEffect_, target, 0.75)->SetVisualOnly().OnComplete([weak = std::weak_ptr(starEffect_)] {
         auto effect = weak.lock();
         if (!effect) return;
         // At the box: one flare, then gone.

@@ -46,7 +46,8 @@ void ParticleBurst::Play() {
     engine.tweens
         .Value(
             0.f, 1.f, kSeconds, [](float) {}, self)
-        ->OnComplete([w = weak_from_this()] {
+        ->SetVisualOnly()
+        .OnComplete([w = weak_from_this()] {
             auto n = w.lock();
             if (!n) return;
             auto* b = static_cast<ParticleBurst*>(n.get());

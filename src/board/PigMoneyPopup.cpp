@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "economy/ClaimDialogParts.h"
+#include "board/TitledCard.h"
 #include "engine/Resources.h"
 #include "host/UmengDisMgr.h"
 #include "player/MyGameInfo.h"
@@ -12,22 +12,11 @@
 
 namespace board {
 namespace {
-using economy::AddButton;
-using economy::AddCloseButton;
-using economy::AddLabel;
-using economy::AddPanel;
 constexpr eng::Color kPink = eng::Color::Hex(0xe86aa0);
 }  // namespace
 
 PigMoneyUI::PigMoneyUI() {
-    size = {860, 900};
-    auto bg = AddPanel(*this, "bg", {0, 0}, size, ui::palette::kCard);
-    bg->cornerRadius = 0.07f;
-    bg->outline = kPink;
-    bg->outlineWidth = 6;
-    auto bar = AddPanel(*this, "titleBar", {0, 360}, {820, 130}, kPink);
-    bar->cornerRadius = 0.4f;
-    AddLabel(*this, "txtTitle", "存钱罐", {0, 360}, 64, eng::Color::White(), 700)->bold = true;
+    AddTitledCard(*this, {860, 900}, "存钱罐", kPink, kPink);
     // The same piggy bank the HUD's flights land in; white leaves the picture's own colours.
     AddPanel(*this, "pig", {0, 130}, {250, 250}, eng::Color::White())->picture = ui::pictures::kPiggyBank;
     txtPro_ = AddLabel(*this, "txtPro", "", {0, -60}, 64, kPink, 760);

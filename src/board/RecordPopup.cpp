@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "board/GameScene.h"
+#include "board/TitledCard.h"
 #include "core/World.h"
-#include "economy/ClaimDialogParts.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -15,10 +15,6 @@
 
 namespace board {
 namespace {
-using economy::AddButton;
-using economy::AddCloseButton;
-using economy::AddLabel;
-using economy::AddPanel;
 using ui::palette::kInk;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 constexpr float kRowTop = 170, kRowStep = 210;
@@ -32,14 +28,7 @@ host::UmengDisMgr& Count() {
 }  // namespace
 
 RecordPopup::RecordPopup() {
-    size = {860, 900};
-    auto bg = AddPanel(*this, "bg", {0, 0}, size, ui::palette::kCard);
-    bg->cornerRadius = 0.07f;
-    bg->outline = eng::Color::Hex(0xe8a23a);
-    bg->outlineWidth = 6;
-    auto bar = AddPanel(*this, "titleBar", {0, 360}, {820, 130}, kRed);
-    bar->cornerRadius = 0.4f;
-    AddLabel(*this, "txtTitle", "最高记录", {0, 360}, 64, eng::Color::White(), 700)->bold = true;
+    AddTitledCard(*this, {860, 900}, "最高记录", eng::Color::Hex(0xe8a23a), kRed);
     for (int i = 0; i < kRows; ++i) {
         auto& row = rows_[size_t(i)];
         row.node = AddPanel(*this, fmt::format("row{}", i), {0, kRowTop - kRowStep * float(i)}, {780, 180},

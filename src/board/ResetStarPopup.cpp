@@ -32,7 +32,7 @@ void ResetStarPopup::Start() {
     btnClose->onClick.Add([this] { OnClose(); });
     // A slow endless turn: a full circle every 6 s.
     auto& tweens = core::World::Current().Engine().tweens;
-    tweens.Rotate(light, light->rotation - 360, 6.0)->SetEase(eng::Ease::Linear).SetLoops(-1);
+    tweens.Rotate(light, light->rotation - 360, 6.0)->SetEase(eng::Ease::Linear).SetLoops(-1).SetVisualOnly();
     host::UmengDisMgr::Instance().CountOnPeoples("reset_touch", player::MyGameInfo::instance().levelAndTurn);
 }
 

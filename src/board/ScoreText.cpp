@@ -24,6 +24,7 @@ void ScoreText::Play(const std::string& t) {
         // Nobody sees it: only the way home is kept, at the same time.
         last = tweens.Value(
             0.f, 1.f, kSeconds, [](float) {}, self);
+        last->SetVisualOnly();
     }
     last->OnComplete([w = weak_from_this()] {
         auto n = w.lock();

@@ -83,6 +83,7 @@ void Engine::DispatchPointer() {
 }
 
 void Engine::Step(double dt) {
+    tweens.SetLooksCollapsed(!effects);
     time.Advance(dt);
     wakeAtNext_ = kInf;
     mainQueue.Drain();

@@ -292,10 +292,18 @@ Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
     const bool parent = !children_.empty();
     const Vec2 local = parent ? FromParentSpace(parentPoint) : Vec2{};
     if (parent) {
-        // Tried from the last drawn: the first hit there is the one in front.
-        ChildrenInDrawOrder children(*this);
-        for (size_t i = children.size(); i > 0; --i)
-            if (Node* hit = children[i - 1]->LastHitFrom(local, accept)) return hit;
+        // Tried from the last drawn: the first hit there is the one in front. Children mostly
+        // sit in drawing order already; nothing a hit test runs can change them, so they are
+        // then walked where they are, without gathering and sorting them first.
+        auto byOrder = [](const NodePtr& a, const NodePtr& b) { return a->order < b->order; };
+        if (std::is_sorted(children_.begin(), children_.end(), byOrder)) {
+            for (size_t i = children_.size(); i > 0; --i)
+                if (Node* hit = children_[i - 1]->LastHitFrom(local, accept)) return hit;
+        } else {
+            ChildrenInDrawOrder children(*this);
+            for (size_t i = children.size(); i > 0; --i)
+                if (Node* hit = children[i - 1]->LastHitFrom(local, accept)) return hit;
+        }
     }
     if (!accept(*this)) return nullptr;
     return ContainsLocalPoint(parent ? local : FromParentSpace(parentPoint)) ? this : nullptr;

@@ -1,7 +1,6 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/PngLoad.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
@@ -582,8 +582,10 @@ const SdlRenderer::Picture_* SdlRenderer::Picture(std::string_view path) {
         if (!file) file = resources_->ResolveFile(path, ".jpg");
         if (!file && path.find('.') != std::string_view::npos) file = resources_->ResolveFile(path, "");
     }
-    SDL_Texture* tex = file ? IMG_LoadTexture(r_, file->c_str()) : nullptr;
+    std::string error;
+    SDL_Texture* tex = file ? LoadPngTexture(r_, *file, error) : nullptr;
     if (!tex) {
+        if (file) log::Warn("picture '{}': {}", key, error);
         // Once per picture: a missing picture is drawn as its plain shape.
         log::Info("picture '{}' not found; drawn as a shape", key);
         missingPictures_.insert(key);
@@ -862,8 +864,9 @@ bool SaveScreenshot(const Scene& scene, const Resources* resources, const std::s
         log::Error("screenshot: no surface ({})", SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!ok) log::Error("screenshot: cannot write {} ({})", file, IMG_GetError());
+    std::string error;
+    bool ok = SavePng(surface, file, error);
+    if (!ok) log::Error("screenshot: cannot write {} ({})", file, error);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -1,6 +1,6 @@
 // The SDL2 backend of the renderer. Shapes are rasterised once per look into white textures
 // (their coverage in alpha) and drawn as tinted copies, like the text shaped by SDL_ttf and the
-// pictures loaded by SDL_image; so a frame is a list of a few hundred copies. A tint that holds
+// pictures read with libpng; so a frame is a list of a few hundred copies. A tint that holds
 // (a tile's colour, the hint's blink steps) is coloured into a texture of its own, since SDL's
 // software blitter copies modulated pixels several times slower than plain blended ones.
 //

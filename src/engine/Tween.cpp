@@ -42,11 +42,89 @@ bool Tween::TargetGone() const {
     return target_.expired() || targetRaw_->IsDestroyed();
 }
 
-// Only while the target lives: Step and Kill look first, so the start-value readers and the
-// setters below hold their node by a plain pointer.
+// Only while the target lives: Step and Kill look first, so the start values and the setters
+// below reach their node through the plain pointer.
+void Tween::Begin() {
+    begun_ = true;
+    Node* n = targetRaw_;
+    switch (kind_) {
+        case Kind::Move:
+            fromV_ = n->WorldPosition();
+            break;
+        case Kind::MoveLocal:
+            fromV_ = n->position;
+            break;
+        case Kind::MoveY:
+            fromF_ = n->position.y;
+            break;
+        case Kind::Path: {
+            path_.insert(path_.begin(), n->WorldPosition());
+            // Constant speed along the polyline.
+            pathLength_.assign(1, 0.f);
+            for (size_t i = 1; i < path_.size(); ++i)
+                pathLength_.push_back(pathLength_.back() + (path_[i] - path_[i - 1]).Length());
+            break;
+        }
+        case Kind::Rotate:
+            fromF_ = n->rotation;
+            break;
+        case Kind::Scale:
+            fromV_ = n->scale;
+            break;
+        case Kind::Colour:
+            fromC_ = n->color;
+            break;
+        case Kind::Fade:
+            fromF_ = n->color.a;
+            break;
+        case Kind::Value:
+            break;  // from and to are given
+    }
+}
+
 void Tween::Apply(float linearT) {
-    if (!apply_ && begin_) apply_ = begin_();
-    if (apply_) apply_(Evaluate(ease_, linearT));
+    if (!begun_) Begin();
+    const float e = Evaluate(ease_, linearT);
+    Node* n = targetRaw_;
+    switch (kind_) {
+        case Kind::Move:
+            n->SetWorldPosition(Mix(fromV_, toV_, e));
+            break;
+        case Kind::MoveLocal:
+            n->position = Mix(fromV_, toV_, e);
+            break;
+        case Kind::MoveY:
+            n->position.y = Mix(fromF_, toF_, e);
+            break;
+        case Kind::Path: {
+            if (path_.size() == 1 || pathLength_.back() <= 0) {
+                n->SetWorldPosition(path_.back());
+                break;
+            }
+            float d = e * pathLength_.back();
+            size_t i = 1;
+            while (i + 1 < path_.size() && pathLength_[i] < d) ++i;
+            float seg = pathLength_[i] - pathLength_[i - 1];
+            float t = seg > 0 ? (d - pathLength_[i - 1]) / seg : 1.f;
+            n->SetWorldPosition(Mix(path_[i - 1], path_[i], t));
+            break;
+        }
+        case Kind::Rotate:
+            n->rotation = Mix(fromF_, toF_, e);
+            break;
+        case Kind::Scale:
+            n->scale = Mix(fromV_, toV_, e);
+            break;
+        case Kind::Colour:
+            n->color = Mix(fromC_, toC_, e);
+            break;
+        case Kind::Fade:
+            n->color.a = Mix(fromF_, toF_, e);
+            break;
+        case Kind::Value:
+            if (setter_) setter_(Mix(fromF_, toF_, e));
+            break;
+    }
 }
 
 void Tween::Finish() {
@@ -69,7 +147,7 @@ void Tween::Kill(bool complete) {
     onComplete_ = nullptr;
 }
 
-void Tween::Step(double now) {
+void Tween::Step(double now, bool looksCollapsed) {
     if (dead_) return;
     if (TargetGone()) {
         Kill();
@@ -90,6 +168,7 @@ void Tween::Step(double now) {
         Kill(true);
         return;
     }
+    if (visualOnly_ && looksCollapsed) return;
     if (const double rate = TickRate(); rate > 0) {
         // Sampled on the tick grid, so the look is the same whatever the frames in between.
         // The grid counts from the clock's zero, not from the tween's start: slow looks whose
@@ -104,10 +183,12 @@ void Tween::Step(double now) {
     Apply(t);
 }
 
-double Tween::NextChange(double now) const {
+double Tween::NextChange(double now, bool looksCollapsed) const {
     const double start = (clock_ == Clock::Game ? createdGame_ : createdReal_) + delay_;
     const double elapsed = now - start + kTimeEpsilon;
     if (elapsed < 0) return start;
+    if (visualOnly_ && looksCollapsed && duration_ > 0)
+        return loops_ < 0 ? std::numeric_limits<double>::infinity() : start + duration_ * loops_;
     const double rate = TickRate();
     if (rate <= 0 || duration_ <= 0) return now;
     double next = (std::floor((now + kTimeEpsilon) * rate) + 1) / rate;
@@ -116,14 +197,13 @@ double Tween::NextChange(double now) const {
     return next;
 }
 
-TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
-                            std::function<std::function<void(float)>()> begin) {
+TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration, Tween::Kind kind) {
     auto t = std::make_shared<Tween>();
     t->target_ = node;
     t->targetRaw_ = node.get();
     t->hasTarget_ = node != nullptr;
+    t->kind_ = kind;
     t->duration_ = duration;
-    t->begin_ = std::move(begin);
     t->createdGame_ = time_.Now(Clock::Game);
     t->createdReal_ = time_.Now(Clock::Real);
     if (node) ++node->tweenCount_;
@@ -132,82 +212,60 @@ TweenPtr TweenManager::Make(const std::shared_ptr<Node>& node, double duration,
 }
 
 TweenPtr TweenManager::Move(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
-        Vec2 from = n->WorldPosition();
-        return [n, from, to](float e) { n->SetWorldPosition(Mix(from, to, e)); };
-    });
+    auto t = Make(node, duration, Tween::Kind::Move);
+    t->toV_ = to;
+    return t;
 }
 
 TweenPtr TweenManager::MoveLocal(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
-        Vec2 from = n->position;
-        return [n, from, to](float e) { n->position = Mix(from, to, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::MoveLocal);
+    t->toV_ = to;
+    return t;
 }
 
 TweenPtr TweenManager::MoveY(const std::shared_ptr<Node>& node, float toY, double duration) {
-    return Make(node, duration, [n = node.get(), toY]() -> std::function<void(float)> {
-        float from = n->position.y;
-        return [n, from, toY](float e) { n->position.y = Mix(from, toY, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::MoveY);
+    t->toF_ = toY;
+    return t;
 }
 
 TweenPtr TweenManager::Path(const std::shared_ptr<Node>& node, std::vector<Vec2> points, double duration) {
-    return Make(node, duration, [n = node.get(), points = std::move(points)]() -> std::function<void(float)> {
-        std::vector<Vec2> pts;
-        pts.push_back(n->WorldPosition());
-        pts.insert(pts.end(), points.begin(), points.end());
-        // Constant speed along the polyline.
-        std::vector<float> cum{0};
-        for (size_t i = 1; i < pts.size(); ++i) cum.push_back(cum.back() + (pts[i] - pts[i - 1]).Length());
-        return [n, pts, cum](float e) {
-            if (pts.size() == 1 || cum.back() <= 0) {
-                n->SetWorldPosition(pts.back());
-                return;
-            }
-            float d = e * cum.back();
-            size_t i = 1;
-            while (i + 1 < pts.size() && cum[i] < d) ++i;
-            float seg = cum[i] - cum[i - 1];
-            float t = seg > 0 ? (d - cum[i - 1]) / seg : 1.f;
-            n->SetWorldPosition(Mix(pts[i - 1], pts[i], t));
-        };
-    });
+    auto t = Make(node, duration, Tween::Kind::Path);
+    t->path_ = std::move(points);
+    return t;
 }
 
 TweenPtr TweenManager::Rotate(const std::shared_ptr<Node>& node, float to, double duration) {
-    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
-        float from = n->rotation;
-        return [n, from, to](float e) { n->rotation = Mix(from, to, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::Rotate);
+    t->toF_ = to;
+    return t;
 }
 
 TweenPtr TweenManager::Scale(const std::shared_ptr<Node>& node, Vec2 to, double duration) {
-    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
-        Vec2 from = n->scale;
-        return [n, from, to](float e) { n->scale = Mix(from, to, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::Scale);
+    t->toV_ = to;
+    return t;
 }
 
 TweenPtr TweenManager::ColorTo(const std::shared_ptr<Node>& node, Color to, double duration) {
-    return Make(node, duration, [n = node.get(), to]() -> std::function<void(float)> {
-        Color from = n->color;
-        return [n, from, to](float e) { n->color = Mix(from, to, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::Colour);
+    t->toC_ = to;
+    return t;
 }
 
 TweenPtr TweenManager::Fade(const std::shared_ptr<Node>& node, float toAlpha, double duration) {
-    return Make(node, duration, [n = node.get(), toAlpha]() -> std::function<void(float)> {
-        float from = n->color.a;
-        return [n, from, toAlpha](float e) { n->color.a = Mix(from, toAlpha, e); };
-    });
+    auto t = Make(node, duration, Tween::Kind::Fade);
+    t->toF_ = toAlpha;
+    return t;
 }
 
 TweenPtr TweenManager::Value(float from, float to, double duration, std::function<void(float)> setter,
                              const std::shared_ptr<Node>& owner) {
-    return Make(owner, duration, [from, to, setter = std::move(setter)]() -> std::function<void(float)> {
-        return [from, to, setter](float e) { setter(Mix(from, to, e)); };
-    });
+    auto t = Make(owner, duration, Tween::Kind::Value);
+    t->fromF_ = from;
+    t->toF_ = to;
+    t->setter_ = std::move(setter);
+    return t;
 }
 
 void TweenManager::KillAll(const Node* node, bool complete) {
@@ -249,7 +307,7 @@ void TweenManager::Update() {
     updating_ = true;
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
         Tween* t = tweens_[i].get();
-        if (!t->dead_) t->Step(time_.Now(t->clock_));
+        if (!t->dead_) t->Step(time_.Now(t->clock_), looksCollapsed_);
     }
     updating_ = false;
     killedWhileUpdating_.clear();
@@ -270,7 +328,7 @@ bool TweenManager::WantsNextFrame() const {
     for (auto& t : tweens_) {
         if (t->dead_) continue;
         double now = time_.Now(t->clock_);
-        if (t->NextChange(now) <= now) return true;
+        if (t->NextChange(now, looksCollapsed_) <= now) return true;
     }
     return false;
 }
@@ -278,7 +336,8 @@ bool TweenManager::WantsNextFrame() const {
 double TweenManager::NextWake(Clock clock) const {
     double next = std::numeric_limits<double>::infinity();
     for (auto& t : tweens_)
-        if (!t->dead_ && t->clock_ == clock) next = std::min(next, t->NextChange(time_.Now(clock)));
+        if (!t->dead_ && t->clock_ == clock)
+            next = std::min(next, t->NextChange(time_.Now(clock), looksCollapsed_));
     return next;
 }
 

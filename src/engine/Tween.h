@@ -57,6 +57,14 @@ class Tween {
         onComplete_ = std::move(fn);
         return *this;
     }
+    // A look no rule reads or waits on (a spin, a glow, a flying icon, a score counting up):
+    // while the engine's effects are off (autoplay) it holds still and jumps to its end, on-
+    // complete and all, on the very frame it would have ended, so every rule sees the same
+    // frames as with effects on. An endless look then never moves.
+    Tween& SetVisualOnly() {
+        visualOnly_ = true;
+        return *this;
+    }
 
     // Stops the tween where it is; with complete, jumps to the end first (and calls on-complete).
     void Kill(bool complete = false);
@@ -70,17 +78,38 @@ class Tween {
   private:
     friend class TweenManager;
     bool TargetGone() const;
-    void Step(double now);
+    // looksCollapsed: the engine's effects are off (see SetVisualOnly).
+    void Step(double now, bool looksCollapsed);
     // When, on its clock, this tween next shows something new: `now` while it follows every
-    // frame, its start while it waits out its delay, its next tick when it is slow.
-    double NextChange(double now) const;
+    // frame, its start while it waits out its delay, its next tick when it is slow, its end
+    // when it is a look held still.
+    double NextChange(double now, bool looksCollapsed) const;
     double TickRate() const { return tickRate_ > 0 ? tickRate_ : loops_ < 0 ? kEndlessSteps : 0; }
     void Apply(float linearT);
+    // Reads the start values the first time the tween shows something (after its delay).
+    void Begin();
     void Finish();
 
+    // What is tweened, so that one allocation (the tween itself) serves every kind but a
+    // float value's setter and a path's points.
+    enum class Kind : uint8_t { Move, MoveLocal, MoveY, Path, Rotate, Scale, Colour, Fade, Value };
+
     std::weak_ptr<Node> target_;
-    const Node* targetRaw_ = nullptr;  // for finding a node's tweens without locking every one
+    // The target through a plain pointer: for finding a node's tweens without locking every
+    // one, and for the setters, which run only after Step or Kill saw the target alive.
+    Node* targetRaw_ = nullptr;
     bool hasTarget_ = false;
+    Kind kind_ = Kind::Value;
+    bool begun_ = false;
+    bool visualOnly_ = false;
+    // Start and end: a position or scale in the vectors, a colour in the colours, a single
+    // value (y, degrees, alpha, a float value) in the floats.
+    Vec2 fromV_, toV_;
+    Color fromC_, toC_;
+    float fromF_ = 0, toF_ = 0;
+    std::function<void(float)> setter_;  // Value
+    std::vector<Vec2> path_;             // Path: the points, then the start prepended on Begin
+    std::vector<float> pathLength_;      // Path: length along the polyline up to each point
     double duration_ = 0;
     double delay_ = 0;
     int loops_ = 1;
@@ -89,9 +118,6 @@ class Tween {
     Clock clock_ = Clock::Game;
     double tickRate_ = 0;
     std::function<void()> onComplete_;
-    // Captures the start values when the tween begins (after its delay) and returns the setter.
-    std::function<std::function<void(float)>()> begin_;
-    std::function<void(float)> apply_;
     double createdGame_ = 0;
     double createdReal_ = 0;
     bool started_ = false;
@@ -125,18 +151,20 @@ class TweenManager {
     bool AnyActive() const;
     // Whether a tween shows something new in the very next frame.
     bool WantsNextFrame() const;
+    // Visual-only tweens hold still until they end (the engine sets this from its effects).
+    void SetLooksCollapsed(bool collapsed) { looksCollapsed_ = collapsed; }
     // The time on `clock` at which a tween next shows something new (infinity: none).
     double NextWake(Clock clock) const;
     std::vector<TweenPtr> TweensOf(const Node* node) const;
 
   private:
-    TweenPtr Make(const std::shared_ptr<Node>& node, double duration,
-                  std::function<std::function<void(float)>()> begin);
+    TweenPtr Make(const std::shared_ptr<Node>& node, double duration, Tween::Kind kind);
     // A tween leaves its node's count when it is swept from the list.
     static void Forget(const Tween& t);
     const GameTime& time_;
     std::vector<TweenPtr> tweens_;
     bool updating_ = false;
+    bool looksCollapsed_ = false;
     std::vector<TweenPtr> killedWhileUpdating_;
 };
 

@@ -25,10 +25,6 @@
 namespace features {
 namespace {
 
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
-
 constexpr eng::Color kAccent = eng::Color::Hex(0xf0763c);
 // The sprites of the day slots and of the row buttons.
 constexpr eng::Color imgDef = eng::Color::Hex(0xffe3b3);
@@ -41,10 +37,6 @@ constexpr eng::Color kLaidOut = eng::Color::Hex(0x9aa7b8);
 constexpr float kRowTop = 350;
 constexpr float kRowStep = 118;
 constexpr eng::Vec2 kFingerAt{267, -33};
-
-host::UmengDisMgr& Umeng() {
-    return host::UmengDisMgr::Instance();
-}
 
 }  // namespace
 
@@ -278,18 +270,15 @@ void DayTaskPopup::GoToLevel() {
 }
 
 void DayTaskPopup::OnLottery() {
-    // Closed first: the scene takes its topmost popup off the stack.
-    auto* scene = parentScene;
-    Close();
-    if (scene) scene->OpenPopup("Popups/LottryPopup");
+    if (parentScene) parentScene->OpenPopup("Popups/LottryPopup");
     Umeng().CountOnPeoples("task_to_finishp", "去转盘");
     Umeng().CountOnNumber("task_to_finishu", "去转盘");
+    Close();
 }
 
 void DayTaskPopup::OnLuckyBox() {
-    auto* scene = parentScene;
+    if (parentScene) parentScene->OpenPopup("Popups/LuckyBoxUI");
     Close();
-    if (scene) scene->OpenPopup("Popups/LuckyBoxUI");
 }
 
 void DayTaskPopup::OnVideo() {

@@ -26,17 +26,10 @@ namespace features {
 namespace {
 
 using core::Eng;
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
 
 constexpr eng::Color kAccent = eng::Color::Hex(0xc8402e);
 constexpr float kRadius = 360;
 constexpr float kPi = 3.14159265f;
-
-host::UmengDisMgr& Umeng() {
-    return host::UmengDisMgr::Instance();
-}
 
 // The point at `radius` from the centre, `clockwise` degrees from straight up.
 eng::Vec2 OnCircle(float radius, float clockwise) {

@@ -29,18 +29,11 @@ namespace features {
 namespace {
 
 using core::Eng;
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
 
 constexpr eng::Color kAccent = eng::Color::Hex(0xd8362b);
 constexpr eng::Color kOrange = eng::Color::Hex(0xf7a21b);
 constexpr float kPi = 3.14159265f;
 constexpr const char* kNoDraws = "今日次数已用完，请明天再来";
-
-host::UmengDisMgr& Umeng() {
-    return host::UmengDisMgr::Instance();
-}
 
 // A count badge in a button's corner.
 std::shared_ptr<eng::Label> AddBadge(eng::Button& button, const std::string& name) {

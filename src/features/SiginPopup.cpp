@@ -16,10 +16,6 @@
 namespace features {
 namespace {
 
-using economy::AddButton;
-using economy::AddLabel;
-using economy::AddPanel;
-
 constexpr eng::Color kAccent = eng::Color::Hex(0xe8553a);
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "host/AvatarDownload.h"
 
-#include <SDL_image.h>
-
+#include "engine/PngLoad.h"
 #include "net/HttpRequester.h"
 #include "platform/HttpClient.h"
 
@@ -17,27 +16,14 @@ bool AllowedAddress(const std::string& url) {
 
 std::optional<Picture> DecodePicture(const std::string& encoded, const std::string& source, int maxSide,
                                      std::string& error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), int(encoded.size()));
-    if (!rw) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) {
-        error = std::string("not a picture: ") + IMG_GetError();
-        return std::nullopt;
-    }
+    auto pixels = eng::DecodePng(encoded, error, maxSide);
+    if (!pixels) return std::nullopt;
     Picture p;
     p.resource = source;
     p.encoded = encoded;
-    p.width = s->w;
-    p.height = s->h;
+    p.width = pixels->width;
+    p.height = pixels->height;
     p.pivot = {0, 0};  // the whole image, pivot at the bottom-left corner
-    SDL_FreeSurface(s);
-    if (p.width <= 0 || p.height <= 0 || p.width > maxSide || p.height > maxSide) {
-        error = "the picture is too large";
-        return std::nullopt;
-    }
     return p;
 }
 

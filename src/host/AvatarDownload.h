@@ -21,7 +21,7 @@ using AvatarDone = std::function<void(std::optional<Picture> picture, const std:
 
 // The completion runs on the frame loop.
 void DownloadAvatar(const std::string& url, AvatarDone done, AvatarLimits limits = {});
-// Checks encoded bytes as an image (SDL_image); the picture's size, or nothing.
+// Checks encoded bytes as a PNG picture (the game server's avatars are PNG); its size, or nothing.
 std::optional<Picture> DecodePicture(const std::string& encoded, const std::string& source, int maxSide,
                                      std::string& error);
 

@@ -70,8 +70,8 @@ void GameScene2::EnsurePools() {
     if (gamePools) return;
     gamePools = std::make_unique<board::GamePools>(layers_.PoolParents(), Eng().random,
                                                    [this](TileEntity& t, const std::string& trig) {
-                                                       if (triggers_.size() < 4096)
-                                                           triggers_.push_back({IndexOf(&t), trig});
+                                                       if (!triggers_.Full())
+                                                           triggers_.Record(IndexOf(&t), trig);
                                                    });
     gamePools->Start();
     auto text = [] { return std::static_pointer_cast<eng::Node>(std::make_shared<board::ScoreText>()); };

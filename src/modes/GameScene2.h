@@ -11,6 +11,7 @@
 
 #include "board/Board.h"
 #include "board/BoardLayers.h"
+#include "board/FiredTriggers.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
@@ -116,12 +117,8 @@ class GameScene2 : public ui::BaseScene, public TurnHost, public board::TapTarge
     // ---- TapTarget ----
     std::optional<eng::Vec2> CellOnScreen(int x, int y) const override;
 
-    // Fired animator triggers ({cell, trigger}) since the last call, for tests and the runner.
-    struct FiredTrigger {
-        int cell;
-        std::string trigger;
-    };
-    std::vector<FiredTrigger> TakeTriggers() { return std::exchange(triggers_, {}); }
+    // Fired animator triggers since the last call, for tests and the runner.
+    std::vector<board::FiredTrigger> TakeTriggers() { return triggers_.Take(); }
 
   private:
     void EnsurePools();
@@ -140,7 +137,7 @@ class GameScene2 : public ui::BaseScene, public TurnHost, public board::TapTarge
 
     board::BoardLayers layers_{*this};
     std::shared_ptr<eng::Sprite> computerHalf_, playerHalf_;
-    std::vector<FiredTrigger> triggers_;
+    board::FiredTriggers triggers_;
 };
 
 }  // namespace modes

@@ -40,9 +40,6 @@ BlockType TypeOf(const TileEntity* t) {
     return b ? b->type : BlockType::Empty;
 }
 
-// A long headless run that nobody reads must not grow without bound.
-constexpr size_t kTriggerLimit = 4096;
-
 }  // namespace
 
 REDTILE_SCENE("MJScene2", MJScene2);
@@ -400,13 +397,13 @@ std::optional<eng::Vec2> MJScene2::CellOnScreen(const std::string& board, int x,
 }
 
 void MJScene2::RecordTrigger(TileEntity& tile, const std::string& trigger) {
-    if (triggers_.size() >= kTriggerLimit) return;
+    if (triggers_.Full()) return;
     if (int i = tileEntities.IndexOf(&tile); i >= 0)
-        triggers_.push_back({"figure", i, trigger});
+        triggers_.Record(i, trigger, "figure");
     else if (int j = tileEntities2.IndexOf(&tile); j >= 0)
-        triggers_.push_back({"palette", j, trigger});
+        triggers_.Record(j, trigger, "palette");
     else
-        triggers_.push_back({"", -1, trigger});
+        triggers_.Record(-1, trigger);
 }
 
 }  // namespace modes

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/FiredTriggers.h"
 #include "board/GameConfiguration.h"
 #include "board/GamePools.h"
 #include "board/Level.h"
@@ -132,12 +133,7 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public board::T
     }
     // Fired animator triggers since the last call: board ("figure"/"palette"; "" off both),
     // cell, trigger.
-    struct FiredTrigger {
-        std::string board;
-        int cell;
-        std::string trigger;
-    };
-    std::vector<FiredTrigger> TakeTriggers() { return std::exchange(triggers_, {}); }
+    std::vector<board::FiredTrigger> TakeTriggers() { return triggers_.Take(); }
 
   private:
     void EnsurePools();
@@ -160,7 +156,7 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public board::T
     std::shared_ptr<ui::Popup> guidePopup_;     // the open guide panel (guidePopup)
     ui::UIGuidePanel* guidePanelUi_ = nullptr;  // the same, as the panel it is
     std::string guideCaption_;
-    std::vector<FiredTrigger> triggers_;
+    board::FiredTriggers triggers_;
     bool winning_ = false;
 };
 

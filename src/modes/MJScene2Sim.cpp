@@ -5,6 +5,7 @@
 
 #include "board/Block.h"
 #include "board/BoardEnums.h"
+#include "board/FiredTriggers.h"
 #include "board/GameUi.h"
 #include "board/TileEntity.h"
 #include "core/Sim.h"
@@ -46,9 +47,6 @@ void State(core::SimContext& ctx, json& state) {
     json selection = nullptr;
     if (int i = scene->tileEntities.IndexOf(scene->pitchTile); i >= 0)
         selection = {{"x", i % scene->width}, {"y", i / scene->width}};
-    json triggers = json::array();
-    for (auto& t : scene->TakeTriggers())
-        triggers.push_back({{"board", t.board}, {"cell", t.cell}, {"trigger", t.trigger}});
     const bool goalColour = board::IsColor(scene->level.goalType);
     state["swap"] = {
         {"level", scene->LevelNumber()},
@@ -68,7 +66,7 @@ void State(core::SimContext& ctx, json& state) {
         {"guideStep", scene->isGuide ? json(scene->currSteps) : json(nullptr)},
         {"guideCaption", scene->GuideCaption()},
         {"guidePanel", scene->GuidePanel().visible},
-        {"triggers", triggers},
+        {"triggers", board::TriggersJson(scene->TakeTriggers(), true)},
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/Block.h"
 #include "board/BoardEnums.h"
+#include "board/FiredTriggers.h"
 #include "board/TileEntity.h"
 #include "core/Sim.h"
 #include "core/World.h"
@@ -36,9 +37,7 @@ void State(core::SimContext& ctx, json& state) {
     json hint = json::array();
     for (auto* t : scene->suggestedMatchBlocks)
         if (int cell = scene->IndexOf(t); cell >= 0) hint.push_back(cell);
-    json triggers = json::array();
-    for (auto& t : scene->TakeTriggers()) triggers.push_back({{"cell", t.cell}, {"trigger", t.trigger}});
-    state["triggers"] = triggers;
+    state["triggers"] = board::TriggersJson(scene->TakeTriggers(), false);
     state["versus"] = {
         {"turn", id == StateID::PlayerMoving ? "player"
                  : id == StateID::AIMoving   ? "computer"

@@ -1,16 +1,13 @@
-// HTTP over libcurl for the game's few requests (server time, tuning, remote switch, avatar).
-// Requests run on one worker thread that drives a curl multi handle, so any number may be in
+// Plain HTTP for the game's few requests (server time, tuning, remote switch, avatar), over
+// Boost.Beast, which is headers only: the game loads no TLS or transfer library for them. All
+// requests share one worker thread, started with the first request, so any number may be in
 // flight without blocking the frame loop. Completions are called on that worker thread; the
 // game's HttpRequester hands them to the frame loop.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -20,9 +17,9 @@ struct HttpRequest {
     std::string url;
     std::string body;
     std::vector<std::string> headers;  // "Name: value"
-    double timeoutSeconds = 30;
-    size_t maxBytes = 8u << 20;  // a larger answer fails instead of filling memory
-    bool followRedirects = false;
+    double timeoutSeconds = 30;        // for the whole request, from sending to the last byte
+    size_t maxBytes = 8u << 20;        // a larger answer fails instead of filling memory
+    bool followRedirects = false;      // at most 3, to http addresses only
 };
 
 struct HttpResponse {
@@ -41,26 +38,28 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Only http and https addresses are fetched; anything else fails at once (still through
-    // `done`, on the worker thread).
+    // Only http addresses are fetched; anything else (https included: the game's servers
+    // speak plain HTTP) fails at once, still through `done` on the worker thread.
     void Send(HttpRequest request, Done done);
 
     size_t InFlight() const;
 
-    struct Pending;  // one request on the worker thread
+    struct Impl;
 
   private:
-    void Run();
-
-    mutable std::mutex mutex_;
-    std::deque<std::unique_ptr<Pending>> queue_;
-    size_t inFlight_ = 0;
-    bool stop_ = false;
-    void* multi_ = nullptr;
-    std::thread worker_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // "HTTP/1.1 404 Not Found"
 std::string HttpStatusText(long status);
+
+// An http address split for a request; `error` says why an address is not fetched.
+struct HttpTarget {
+    std::string host;  // without the brackets of an IPv6 literal
+    std::string port = "80";
+    std::string target = "/";  // path and query
+    std::string error;
+};
+HttpTarget ParseHttpUrl(const std::string& url);
 
 }  // namespace platform

@@ -18,6 +18,29 @@ constexpr int kDoubleGeneralDigits = 15;
 // Longest fixed-point precision we lay out; a larger one is a typo in a text.
 constexpr int kMaxPrecision = 60;
 
+// A text with thousands of broken items (a damaged sheet, a runaway translation) must not
+// write thousands of log lines each quoting the whole text: that is work and log growing with
+// the square of the text. One call logs its first few faults, each quoting the text clipped,
+// and then how many more it kept as written.
+constexpr int kLoggedFaults = 3;
+constexpr size_t kQuotedBytes = 120;
+
+// Faults seen by the FormatList running on this thread; -1 outside one (ToString logs each).
+thread_local int tFaults = -1;
+
+bool LogThisFault() {
+    if (tFaults < 0) return true;
+    return ++tFaults <= kLoggedFaults;
+}
+
+// The text cut to a readable length, never inside a UTF-8 character.
+std::string Clip(std::string_view s) {
+    if (s.size() <= kQuotedBytes) return std::string(s);
+    size_t end = kQuotedBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end)) + "…";
+}
+
 struct NumberLayout {
     char letter = 0;     // upper case; 0 for the default form
     int precision = -1;  // -1 when the layout gives none
@@ -236,8 +259,9 @@ std::string FormatArg::Render(std::string_view layoutText) const {
     bool numeric = kind_ == Kind::Int || kind_ == Kind::UInt || kind_ == Kind::Float || kind_ == Kind::Double;
     bool integral = kind_ == Kind::Int || kind_ == Kind::UInt;
     if (numeric && (!layout.ok || ((layout.letter == 'D' || layout.letter == 'X') && !integral))) {
-        eng::log::Warn("format: '{}' is not a number format for this value; shown in the default form",
-                       layoutText);
+        if (LogThisFault())
+            eng::log::Warn("format: '{}' is not a number format for this value; shown in the default form",
+                           Clip(layoutText));
         layout = NumberLayout{};
     }
     switch (kind_) {
@@ -261,6 +285,17 @@ std::string FormatArg::Render(std::string_view layoutText) const {
 }
 
 std::string FormatList(std::string_view format, std::initializer_list<FormatArg> args) {
+    struct FaultCount {
+        int outer = tFaults;
+        std::string_view format;
+        explicit FaultCount(std::string_view f) : format(f) { tFaults = 0; }
+        ~FaultCount() {
+            if (tFaults > kLoggedFaults)
+                eng::log::Warn("format: {} more faults in \"{}\" kept as written", tFaults - kLoggedFaults,
+                               Clip(format));
+            tFaults = outer;
+        }
+    } faults(format);
     std::string out;
     out.reserve(format.size() + 16 * args.size());
     size_t i = 0;
@@ -286,7 +321,8 @@ std::string FormatList(std::string_view format, std::initializer_list<FormatArg>
         }
         size_t close = format.find('}', i + 1);
         if (close == std::string_view::npos) {
-            eng::log::Warn("format: unclosed '{{' in \"{}\"; kept as written", format);
+            if (LogThisFault())
+                eng::log::Warn("format: unclosed '{{' in \"{}\"; kept as written", Clip(format));
             out.append(format.substr(i));
             break;
         }
@@ -315,13 +351,16 @@ std::string FormatList(std::string_view format, std::initializer_list<FormatArg>
             ok = !a.empty() && ec == std::errc() && end == a.data() + a.size() && std::abs(align) <= 1000;
         }
         if (!ok) {
-            eng::log::Warn("format: '{}' in \"{}\" is not a format item; kept as written", whole, format);
+            if (LogThisFault())
+                eng::log::Warn("format: '{}' in \"{}\" is not a format item; kept as written", Clip(whole),
+                               Clip(format));
             out.append(whole);
             continue;
         }
         if (static_cast<size_t>(index) >= args.size()) {
-            eng::log::Warn("format: \"{}\" names argument {} but has {}; kept as written", format, index,
-                           args.size());
+            if (LogThisFault())
+                eng::log::Warn("format: \"{}\" names argument {} but has {}; kept as written", Clip(format),
+                               index, args.size());
             out.append(whole);
             continue;
         }

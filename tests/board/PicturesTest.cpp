@@ -2,7 +2,6 @@
 // a solid middle), each envelope source with its own picture; and every picture the level
 // screen's sprites name, in play and in its dialogs, is one of them.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include "board/GameScene.h"
 #include "core/World.h"
 #include "economy/RedType.h"
+#include "engine/PngLoad.h"
 #include "engine/Resources.h"
 #include "support/LevelRunner.h"
 #include "ui/Pictures.h"
@@ -36,8 +36,9 @@ TEST(Pictures, EveryNamedPictureIsADrawnSquarePng) {
         SCOPED_TRACE(name);
         auto file = resources.ResolveFile(name, ".png");
         ASSERT_TRUE(file) << "missing from the assets";
-        SDL_Surface* raw = IMG_Load(file->c_str());
-        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        std::string error;
+        SDL_Surface* raw = eng::LoadPngSurface(*file, error);
+        ASSERT_NE(raw, nullptr) << error;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
         ASSERT_NE(s, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,47 @@ TEST(Tween, EndlessLooksWithoutARateStepTwentyTimesASecond) {
     EXPECT_EQ(fallSteps, 60);
     finite->Kill();
     EXPECT_FALSE(f.tweens.WantsNextFrame()) << "between its steps the endless look lets the game sleep";
+}
+
+// With effects off (autoplay) a look holds still and lands on its end, on-complete included,
+// on the very frame it lands with effects on; a rule's tween beside it moves as ever, and an
+// endless look never moves nor asks for a frame.
+TEST(Tween, LooksHoldStillWithoutEffectsAndEndOnTheSameFrame) {
+    auto frameOfEnd = [](bool effects) {
+        Fixture f;
+        f.w.E().effects = effects;
+        auto spin = f.root->Create<eng::Node>("spin");
+        int endedAt = -1, frame = 0;
+        f.tweens.MoveLocal(f.node, {90, 0}, 0.7)
+            ->SetEase(Ease::Linear)
+            .SetDelay(0.2)
+            .SetVisualOnly()
+            .OnComplete([&] { endedAt = frame; });
+        auto rule = f.root->Create<eng::Node>("rule");
+        f.tweens.MoveLocal(rule, {30, 0}, 0.6)->SetEase(Ease::Linear);
+        f.tweens.Rotate(spin, 359, 3)->SetLoops(-1).SetVisualOnly();
+        for (frame = 1; frame <= 70; ++frame) {
+            f.w.E().Step(frame % 3 ? 1.0 / 60 : 0.1);
+            if (frame == 12) {
+                EXPECT_NEAR(rule->position.x, 30 * f.w.E().time.total / 0.6, 1e-3) << "a rule's tween moves";
+                if (effects)
+                    EXPECT_GT(f.node->position.x, 0);
+                else
+                    EXPECT_EQ(f.node->position, Vec2(0, 0)) << "the look holds still";
+            }
+        }
+        EXPECT_EQ(f.node->position, Vec2(90, 0));
+        EXPECT_EQ(rule->position, Vec2(30, 0));
+        if (!effects) {
+            EXPECT_EQ(spin->rotation, 0) << "an endless look never moves";
+            EXPECT_FALSE(f.tweens.WantsNextFrame());
+            EXPECT_EQ(f.tweens.NextWake(eng::Clock::Game), std::numeric_limits<double>::infinity());
+        }
+        return endedAt;
+    };
+    const int withEffects = frameOfEnd(true);
+    EXPECT_GT(withEffects, 0);
+    EXPECT_EQ(frameOfEnd(false), withEffects);
 }
 
 TEST(Tween, KillLeavesTheValueAndCompleteJumpsToTheEnd) {

@@ -2,30 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <thread>
-
-#include "engine/Engine.h"
 #include "net/HttpRequester.h"
+#include "support/NetWait.h"
 #include "support/ServerProcess.h"
 #include "support/TestWorld.h"
 
 using testing_support::ServerProcess;
+using testing_support::StepUntil;
 using testing_support::TestWorld;
 
 namespace {
-// Steps frames until `done` holds, waiting for the real server between frames (the answer
-// comes over a socket, not from game time); false after a generous real-time limit.
-template <class Pred>
-bool StepUntil(TestWorld& w, Pred done, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        w.Engine().Step(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 struct Result {
     bool called = false;

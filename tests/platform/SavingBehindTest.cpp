@@ -22,6 +22,7 @@
 #include "platform/Database.h"
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -37,16 +38,9 @@ class SavingBehind : public ::testing::Test {
     void SetUp() override {
         eng::log::SetQuiet(true);
         eng::log::ClearCaptured();
-        std::string tmpl = (fs::temp_directory_path() / "redtile-saving-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = (dir_ / "redtile.db").string();
     }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    // A test may leave the folder read-only; the folder's removal needs it writable again.
+    void TearDown() override { chmod(dir_.c_str(), 0700); }
     // What a fresh connection (another reader) finds on disk.
     long long StoredInt(const std::string& key) const {
         sqlite3* raw = nullptr;
@@ -67,8 +61,9 @@ class SavingBehind : public ::testing::Test {
         return red ? (*red)["redIcon"].get<int>() : -1;
     }
 
-    fs::path dir_;
-    std::string path_;
+    testing_support::TempDir tmp_;
+    const fs::path dir_ = tmp_.Path();
+    const std::string path_ = (dir_ / "redtile.db").string();
 };
 
 // A second connection (another program) holding the write lock.

@@ -19,6 +19,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "platform/Statement.h"
+#include "support/TempDir.h"
 #include "util/Format.h"
 
 namespace fs = std::filesystem;
@@ -50,14 +51,6 @@ class Stores : public ::testing::Test {
     void SetUp() override {
         eng::log::SetQuiet(true);
         eng::log::ClearCaptured();
-        std::string tmpl = (fs::temp_directory_path() / "redtile-stores-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = (dir_ / "redtile.db").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::vector<fs::path> Siblings() const {
         std::vector<fs::path> out;
@@ -65,8 +58,9 @@ class Stores : public ::testing::Test {
         return out;
     }
 
-    fs::path dir_;
-    std::string path_;
+    testing_support::TempDir tmp_;
+    const fs::path dir_ = tmp_.Path();
+    const std::string path_ = (dir_ / "redtile.db").string();
 };
 
 TEST_F(Stores, ReopenKeepsEveryKindOfValue) {

@@ -31,7 +31,16 @@ std::multiset<int> Colors(const board::GameScene& s) {
 
 }  // namespace
 
-class Props : public testing_support::PropsBoard {};
+class Props : public testing_support::PropsBoard {
+  protected:
+    // Takes the tiles of cells [from, to) off the board, as removals would.
+    void TakeCells(int from, int to) {
+        for (int i = from; i < to; ++i) {
+            scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
+            scene->tileEntities.Clear(i);
+        }
+    }
+};
 
 TEST_F(Props, BoomTakesTheBlockAroundTheTileAndOnlyASecondTapConfirms) {
     struct Case {
@@ -180,14 +189,10 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     scene->goldScore = 5000;  // the goal is still far
     player::MyGameInfo::instance().SetPropResetss(1);
     // 26 tiles: still too many for the offer.
-    for (int i = 0; i < 74; ++i) {
-        scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
-        scene->tileEntities.Clear(i);
-    }
+    TakeCells(0, 74);
     scene->props().CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
-    scene->DestroyTileEntity(*scene->tileEntities[74], false, false);
-    scene->tileEntities.Clear(74);
+    TakeCells(74, 75);
 
     scene->props().CheckResetOffer();
     EXPECT_EQ(scene->OpenPopupPaths(), (std::vector<std::string>{"Popups/ResetStarPopup"}));
@@ -199,10 +204,7 @@ TEST_F(Props, ReshuffleIsOfferedAtMostOncePerLevel) {
     Build(Stripes());  // a new level may offer it again, unless the goal is reached
     EXPECT_FALSE(scene->props().isReset);
     scene->goldScore = 0;
-    for (int i = 0; i < 75; ++i) {
-        scene->DestroyTileEntity(*scene->tileEntities[i], false, false);
-        scene->tileEntities.Clear(i);
-    }
+    TakeCells(0, 75);
     scene->props().CheckResetOffer();
     EXPECT_TRUE(scene->OpenPopupPaths().empty());
 }

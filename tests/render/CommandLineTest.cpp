@@ -1,7 +1,6 @@
 // The command line: every registered option in --help with its default, wrong command lines
 // refused with exit code 2, values reaching the World, and the real binary run headless.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "core/Options.h"
 #include "core/World.h"
+#include "engine/PngLoad.h"
 
 // Another subsystem's option, declared the way they declare theirs.
 REDTILE_OPTION("test-pace", "SECONDS", "2.5", "an option only this test program has");
@@ -180,8 +180,9 @@ TEST(CommandLine, TheBinaryWritesAHeadlessScreenshot) {
                         &out),
               0)
         << out;
-    SDL_Surface* s = IMG_Load(png.string().c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
+    std::string error;
+    SDL_Surface* s = eng::LoadPngSurface(png.string(), error);
+    ASSERT_NE(s, nullptr) << error;
     EXPECT_EQ(s->w, 540);
     EXPECT_EQ(s->h, 960);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -2,13 +2,13 @@
 // screenshots use: shapes where the nodes are, the scene graph's order, activity and opacity,
 // Chinese text in its colours, wrapping inside the label's width, and a PNG of the right size.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "engine/PngLoad.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SdlRenderer.h"
@@ -293,7 +293,8 @@ TEST(Drawing, PicturesComeFromTheAssetsTheRightWayUp) {
     auto* px = static_cast<uint32_t*>(pic->pixels);
     px[0] = px[1] = 0xffff0000;
     px[pic->pitch / 4] = px[pic->pitch / 4 + 1] = 0xff0000ff;
-    ASSERT_EQ(IMG_SavePNG(pic, (dir / "Pictures" / "flag.png").string().c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(eng::SavePng(pic, (dir / "Pictures" / "flag.png").string(), error)) << error;
     SDL_FreeSurface(pic);
 
     eng::Resources resources(dir.string());
@@ -322,8 +323,9 @@ TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
         std::filesystem::temp_directory_path() / ("redtile_shot_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(eng::SaveScreenshot(*scene, nullptr, file.string()));
 
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    std::string error;
+    SDL_Surface* loaded = eng::LoadPngSurface(file.string(), error);
+    ASSERT_NE(loaded, nullptr) << error;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     ASSERT_NE(argb, nullptr);

@@ -236,6 +236,21 @@ TEST(Replay, TheGameRecordsFromItsCommandLineAndTheRunnerReplaysTheFile) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_NE(json::parse(out[0]).value("error", "").find("'seed'"), std::string::npos) << out[0];
 
+    // A first line that is JSON but not a session line is run as a command like any other.
+    for (const char* head : {R"({"cmd":5})", R"({"cmd":["session"]})", R"(["session"])"}) {
+        {
+            std::ofstream f(file);
+            f << head << "\n"
+              << R"({"cmd":"state"})"
+              << "\n";
+        }
+        std::tie(rc, out) = Shell(Exe() + " sim --script " + file.string() + " 2>/dev/null");
+        EXPECT_EQ(rc, 0) << head;
+        ASSERT_EQ(out.size(), 2u) << head;
+        EXPECT_FALSE(json::parse(out[0])["ok"]) << head;
+        EXPECT_TRUE(json::parse(out[1])["ok"]) << head;
+    }
+
     // A file that cannot be written stops the game before it starts, with the reason.
     std::tie(rc, out) = Shell(Exe() + " --headless --frames 1 --data-dir " + (dir / "data").string() +
                               " --record " + (dir / "no" / "such" / "dir" / "f").string() + " 2>&1");

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,30 +15,11 @@
 #include "core/World.h"
 #include "net/GameClock2.h"
 #include "support/HostWorld.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "util/DateTime.h"
 
 namespace testing_support {
-
-// A folder removed when the object goes.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("redtile-eco-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // An assets folder with the shipped GameConfig sheets, any of which a test may replace.
 class WorkbookDir {

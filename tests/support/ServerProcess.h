@@ -57,6 +57,7 @@ class ServerProcess {
     ~ServerProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
+            kill(pid_, SIGCONT);  // a test that stopped it and failed before letting it go on
             int status = 0;
             waitpid(pid_, &status, 0);
         }
@@ -65,6 +66,7 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool Running() const { return pid_ > 0 && !url_.empty(); }
+    pid_t Pid() const { return pid_; }
     // "http://127.0.0.1:PORT/"
     const std::string& Url() const { return url_; }
 

@@ -100,6 +100,28 @@ TEST(Format, BadItemsStayAsWrittenWithAWarning) {
     EXPECT_EQ(util::Format("no items"), "no items");
 }
 
+TEST(Format, ATextFullOfBrokenItemsLogsAFewShortLines) {
+    // Each warning used to quote the whole text: 20,000 broken items in a 60 KB text wrote
+    // 20,000 lines of 60 KB (over a gigabyte of log for one call).
+    eng::log::SetQuiet(true);
+    eng::log::ClearCaptured();
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += i % 2 ? "{x}" : "{9}";
+    text += "{0:Q}红包";
+    EXPECT_EQ(util::Format(text, 7), text.substr(0, text.size() - 11) + "7红包");
+    auto log = eng::log::TakeCaptured();
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 4u);
+    for (auto& e : log) EXPECT_LT(e.text.size(), 400u) << e.text.substr(0, 200);
+    EXPECT_NE(log.back().text.find("19998 more faults"), std::string::npos) << log.back().text;
+
+    // Each call counts its own faults: the next one warns again, and so does ToString.
+    EXPECT_EQ(util::Format("{x}", 1), "{x}");
+    EXPECT_TRUE(WarnedAbout("not a format item"));
+    EXPECT_EQ(util::ToString(5, "Q"), "5");
+    EXPECT_TRUE(WarnedAbout("not a number format"));
+}
+
 TEST(Money, CoinsShowAsYuanByTwoDivisions) {
     const std::vector<Case> cases = {
         {"coins to yuan, cents truncated", util::CoinsToYuanText(12345), "1.23"},
