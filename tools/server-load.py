@@ -234,10 +234,12 @@ def wrk_load(a, port):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "server-load.lua")
     threads = min(4, a.clients)
     out = subprocess.run(["wrk", "-t", str(threads), "-c", str(a.clients), "-d", f"{int(a.seconds)}s", "--latency",
-                          "--timeout", "10s", "-s", script, f"http://127.0.0.1:{port}/"],
+                          "--timeout", "10s", "-s", script, f"http://127.0.0.1:{port}/",
+                          *(["--", "close"] if a.close else [])],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=a.seconds + 60).stdout
     print(f"server load (wrk, {threads} threads): {a.clients} clients on loopback for {a.seconds:.0f} s, "
-          "time / configuration / parameter in turn")
+          "time / configuration / parameter in turn, "
+          + ("a new connection for each request" if a.close else "kept-alive connections"))
     print(out.strip())
     failed = 0
     for pattern in (r"Non-2xx or 3xx responses: (\d+)", r"Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+)"):
@@ -273,6 +275,8 @@ def main():
     ap.add_argument("--clients", type=int, default=200)
     ap.add_argument("--seconds", type=float, default=30)
     ap.add_argument("--slow-ms", type=int, default=3000, help="the server's delay for the frame check")
+    ap.add_argument("--close", action="store_true",
+                    help="a new connection for each request, as the game's client makes them (wrk only)")
     ap.add_argument("--python-client", action="store_true",
                     help="use the built-in client even when wrk (Debian's wrk) is installed")
     a = ap.parse_args()
