@@ -20,6 +20,7 @@ class ParticleBurst : public eng::Node, public Pooled {
     static void PassUnseen(eng::Random& random, int pieces);
 
     static constexpr double kSeconds = 0.45;
+    static constexpr double kPieceSteps = 30;  // per second
 
   private:
     struct Flight {

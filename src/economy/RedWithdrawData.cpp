@@ -31,6 +31,23 @@ bool NewDayBegun(const util::DateTime& stored, const util::DateTime& now) {
     return stored.Year() < now.Year() || stored.Month() < now.Month() || stored.Day() < now.Day();
 }
 
+// A damping sheet's row for `value`: the last row whose `threshold` is at most `value` (the
+// first row when none is), addressed again by its id (1-based position), as both damping sheets
+// are. Null, logged, when that id lies outside the sheet: the formula then pays nothing rather
+// than a guess.
+template <class Row>
+const Row* DampingRow(const std::vector<Row>& rows, int Row::*threshold, int value, const char* sheet) {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if ((*it).*threshold > value) continue;
+        if (it->id < 1 || size_t(it->id) > rows.size()) {
+            eng::log::Error("reward formula: {} id {} is outside the sheet; pays 0", sheet, it->id);
+            return nullptr;
+        }
+        return &rows[size_t(it->id - 1)];
+    }
+    return &rows.front();
+}
+
 const char* CashLabel(float balance) {
     if (balance >= 100 && balance < 120) return "100";
     if (balance >= 120 && balance < 150) return "120";
@@ -169,35 +186,15 @@ int RedWithdrawData::GetVideoReward() {
     const float c =
         info.ABFlag().find('B') != std::string::npos ? revenue->coefficient2 : revenue->coefficient;
 
-    // Both damping sheets address the chosen row again by its id (1-based position).
-    const int todayVideos = info.TodayVideo();
-    const VideoDampingConfig* video = &videoRows.front();
-    for (auto it = videoRows.rbegin(); it != videoRows.rend(); ++it) {
-        if (it->allVideos <= todayVideos) {
-            if (it->id < 1 || size_t(it->id) > videoRows.size()) {
-                eng::log::Error("reward formula: VideoDampingConfig id {} is outside the sheet; pays 0",
-                                it->id);
-                return 0;
-            }
-            video = &videoRows[size_t(it->id - 1)];
-            break;
-        }
-    }
+    const auto* video =
+        DampingRow(videoRows, &VideoDampingConfig::allVideos, info.TodayVideo(), "VideoDampingConfig");
+    if (!video) return 0;
     const float v = video->coefficient;
 
     const int t = redData.redIcon + util::YuanToCoins(redData.withdrawRmb);
-    const WithDrawDampingConfig* withdraw = &withdrawRows.front();
-    for (auto it = withdrawRows.rbegin(); it != withdrawRows.rend(); ++it) {
-        if (it->HbMin <= t) {
-            if (it->id < 1 || size_t(it->id) > withdrawRows.size()) {
-                eng::log::Error("reward formula: WithDrawDampingConfig id {} is outside the sheet; pays 0",
-                                it->id);
-                return 0;
-            }
-            withdraw = &withdrawRows[size_t(it->id - 1)];
-            break;
-        }
-    }
+    const auto* withdraw =
+        DampingRow(withdrawRows, &WithDrawDampingConfig::HbMin, t, "WithDrawDampingConfig");
+    if (!withdraw) return 0;
     const float w = withdraw->GetNum;
 
     eng::log::Info("ecpm:{},奖励系数:{},视频系数:{},红包卷系数:{},服务器系数:{}", e, c, v, w, s);

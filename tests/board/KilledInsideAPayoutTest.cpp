@@ -4,8 +4,6 @@
 // kill is real: a child process plays on the file and dies (at its n-th commit, or with the box's
 // dialog up); the parent reads what the file holds, or starts the game again on it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -14,47 +12,29 @@
 #include "platform/PrefsStore.h"
 #include "platform/RecordStore.h"
 #include "support/EconomyWorld.h"
+#include "support/KillAtCommit.h"
 #include "support/LevelRunner.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::CountCommits;
 using testing_support::EconomyOptions;
+using testing_support::InChild;
+using testing_support::kKilledAtCommit;
 using testing_support::LevelRunner;
 using testing_support::TempDir;
 
 constexpr const char* kBox = "Popups/PropBoxPopup";
 
-int gCommits = 0;
-int gKillAt = 0;  // 0: count only
-int OnCommit(void*) {
-    if (++gCommits == gKillAt) _exit(3);  // before this commit reaches the file
-    return 0;
-}
-
-// Plays `pay` on a game over `data` after its level start, counting the commits it makes (and
-// dying at the gKillAt-th); answers the count.
-int Play(const TempDir& data, const std::function<void(LevelRunner&)>& pay) {
+// Plays `pay` on a game over `data` after its level start (dying at its killAt-th commit);
+// answers the commits it made.
+int Play(const TempDir& data, const std::function<void(LevelRunner&)>& pay, int killAt = 0) {
     LevelRunner r(EconomyOptions(nullptr, &data));
     r.Run({{"cmd", "host"}, {"rewarded", "complete"}, {"interstitial", "close"}});
     r.Run({{"cmd", "start"}});
-    gCommits = 0;
-    sqlite3_commit_hook(r.world.Db().Handle(), OnCommit, nullptr);
-    pay(r);
-    sqlite3_commit_hook(r.world.Db().Handle(), nullptr, nullptr);
-    return gCommits;
-}
-
-// Runs `child` in a process of its own and waits for it; answers its exit code.
-int InChild(const std::function<void()>& child) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        child();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return CountCommits(
+        r.world.Db().Handle(), [&] { pay(r); }, killAt);
 }
 
 void ClaimFlyBox(LevelRunner& r) {
@@ -88,11 +68,7 @@ TEST(KilledInsideAPayout, TheFlyingBoxsCoinsAndTheDaysCountOfBoxesLandTogether) 
     for (int kill = 1; kill <= commits; ++kill) {
         SCOPED_TRACE("killed at commit " + std::to_string(kill) + " of " + std::to_string(commits));
         TempDir data;
-        ASSERT_EQ(InChild([&] {
-                      gKillAt = kill;
-                      Play(data, ClaimFlyBox);
-                  }),
-                  3)
+        ASSERT_EQ(InChild([&] { Play(data, ClaimFlyBox, kill); }), kKilledAtCommit)
             << "the game must die at that commit";
         auto paid = Read(data);
         EXPECT_EQ(paid.boxes == 1, paid.coins > 0) << "counted " << paid.boxes << ", coins " << paid.coins;

@@ -5,9 +5,6 @@
 // real: a child process plays the payout on a save file and dies at its n-th commit, for every
 // n the payout makes; the parent then reads what the file holds.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -26,6 +23,7 @@
 #include "platform/RecordStore.h"
 #include "player/MyGameInfo.h"
 #include "support/EconomyWorld.h"
+#include "support/KillAtCommit.h"
 #include "ui/BaseScene.h"
 #include "ui/PuzzleMatchManager.h"
 
@@ -173,15 +171,9 @@ const Payout kDailyPayouts[] = {
      }},
 };
 
-int gCommits = 0;
-int gKillAt = 0;  // 0: count only
-int OnCommit(void*) {
-    if (++gCommits == gKillAt) _exit(3);  // before this commit reaches the file
-    return 0;
-}
-
-// Plays the payout in a world over `data`; answers the commits it made.
-int Play(const Payout& p, const TempDir& data) {
+// Plays the payout in a world over `data` (dying at its killAt-th commit); answers the commits
+// it made.
+int Play(const Payout& p, const TempDir& data, int killAt = 0) {
     TestWorld w(EconomyOptions(nullptr, &data));
     SetServerNow(2026, 5, 4);
     auto scene = std::make_shared<ui::BaseScene>("GameScene");
@@ -190,11 +182,8 @@ int Play(const Payout& p, const TempDir& data) {
     ui::PuzzleMatchManager::instance().RegisterScene(*scene);
     economy::RedWithdrawData::Instance();
     p.before();
-    gCommits = 0;
-    sqlite3_commit_hook(w.Db().Handle(), OnCommit, nullptr);
-    p.pay(*scene);
-    sqlite3_commit_hook(w.Db().Handle(), nullptr, nullptr);
-    return gCommits;
+    return CountCommits(
+        w.Db().Handle(), [&] { p.pay(*scene); }, killAt);
 }
 
 }  // namespace
@@ -217,16 +206,8 @@ TEST(PaidTogether, AKillAtAnyCommitOfAPayoutKeepsTheCreditAndItsRecordTogether) 
         for (int kill = 1; kill <= commits; ++kill) {
             SCOPED_TRACE("killed at commit " + std::to_string(kill) + " of " + std::to_string(commits));
             TempDir data;
-            pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                gKillAt = kill;
-                Play(p, data);
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the game must die at that commit";
+            ASSERT_EQ(InChild([&] { Play(p, data, kill); }), kKilledAtCommit)
+                << "the game must die at that commit";
             platform::Database db((data.Path() / "redtile.db").string());
             auto marks = p.paidMarks(db);
             for (size_t i = 1; i < marks.size(); ++i)

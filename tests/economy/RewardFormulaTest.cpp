@@ -105,21 +105,44 @@ TEST(RewardFormula, BelowEveryThresholdTheFirstRowsApply) {
 }
 
 TEST(RewardFormula, TheDampingRowIsTheOneItsIdNames) {
-    WorkbookDir book;
-    // The second video row names the first by its id: the first row's coefficient applies.
-    book.Sheet("VideoDampingConfig", json::array({{{"id", 1}, {"allVideos", 0}, {"coefficient", 0.5}},
-                                                  {{"id", 1000}, {"allVideos", 10}, {"coefficient", 0.1}}}));
-    FormulaWorld f(book);
-    player::MyGameInfo::instance().SetTodayVideo(3);
-    EXPECT_GT(RedWithdrawData::Instance().GetVideoReward(), 0) << "the first row is sound";
+    // In each damping sheet the second row names a row that is not there: reached, it pays
+    // nothing and says which; below it the first row is sound.
+    struct Case {
+        const char* sheet;
+        json rows;
+        void (*set)(int figure);  // sets the figure the sheet damps by
+        int sound, broken;        // a figure that finds the first row, one that finds the second
+    };
+    const Case cases[] = {
+        {"VideoDampingConfig",
+         json::array({{{"id", 1}, {"allVideos", 0}, {"coefficient", 0.5}},
+                      {{"id", 1000}, {"allVideos", 10}, {"coefficient", 0.1}}}),
+         [](int videos) { player::MyGameInfo::instance().SetTodayVideo(videos); }, 3, 12},
+        {"WithDrawDampingConfig",
+         json::array({{{"id", 1}, {"HbMin", 0}, {"HbMax", 9999}, {"GetNum", 1.0}},
+                      {{"id", 1000}, {"HbMin", 10000}, {"HbMax", 99999}, {"GetNum", 0.5}}}),
+         [](int coins) {
+             auto& data = RedWithdrawData::Instance();
+             data.UpdateRedIcon(coins - data.redData.redIcon);
+         },
+         3000, 12000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        WorkbookDir book;
+        book.Sheet(c.sheet, c.rows);
+        FormulaWorld f(book);
+        c.set(c.sound);
+        EXPECT_GT(RedWithdrawData::Instance().GetVideoReward(), 0) << "the first row is sound";
 
-    player::MyGameInfo::instance().SetTodayVideo(12);
-    eng::log::ClearCaptured();
-    EXPECT_EQ(RedWithdrawData::Instance().GetVideoReward(), 0) << "an id outside the sheet pays nothing";
-    auto log = eng::log::TakeCaptured();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().level, eng::LogLevel::Error);
-    EXPECT_NE(log.back().text.find("VideoDampingConfig id 1000"), std::string::npos);
+        c.set(c.broken);
+        eng::log::ClearCaptured();
+        EXPECT_EQ(RedWithdrawData::Instance().GetVideoReward(), 0) << "an id outside the sheet pays nothing";
+        auto log = eng::log::TakeCaptured();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().level, eng::LogLevel::Error);
+        EXPECT_NE(log.back().text.find(std::string(c.sheet) + " id 1000"), std::string::npos);
+    }
 }
 
 TEST(RewardFormula, AnEmptyFormulaSheetPaysNothingAndSaysWhy) {

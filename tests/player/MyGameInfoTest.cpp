@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "economy/ConfigMgr.h"
 #include "economy/NewUserLadder.h"
@@ -14,6 +11,7 @@
 #include "player/MyGameInfo.h"
 #include "player/PigMoneyData.h"
 #include "support/EconomyWorld.h"
+#include "support/KillAtCommit.h"
 
 using player::MyGameInfo;
 using namespace testing_support;
@@ -469,9 +467,8 @@ TEST(MyGameInfo, SettersReportTheirAnalytics) {
 // it and yesterday's piggy-bank savings are still there to claim (a reset cut halfway used to
 // run again over the zeroed day).
 TEST(MyGameInfo, AGameKilledDuringTheDayChangeKeepsYesterdaysPiggyBankSavings) {
-    static int commits = 0, killAt = 0;
     const auto yesterday = util::DateTime::FromCivil(2026, 12, 22, 8, 0);
-    auto play = [&](const TempDir& data, bool prepare) {
+    auto play = [&](const TempDir& data, bool prepare, int killAt = 0) {
         TestWorld w(EconomyOptions(nullptr, &data));
         auto& info = MyGameInfo::instance();
         if (prepare) {
@@ -480,16 +477,8 @@ TEST(MyGameInfo, AGameKilledDuringTheDayChangeKeepsYesterdaysPiggyBankSavings) {
             player::PigMoneyData::instance().SetTodayDayPigMoney(2.5f);
         }
         SetServerNow(2026, 12, 23, 9);
-        commits = 0;
-        sqlite3_commit_hook(
-            w.Db().Handle(),
-            [](void*) {
-                if (++commits == killAt) _exit(3);
-                return 0;
-            },
-            nullptr);
-        info.Init();
-        sqlite3_commit_hook(w.Db().Handle(), nullptr, nullptr);
+        const int commits = CountCommits(
+            w.Db().Handle(), [&] { info.Init(); }, killAt);
         return std::pair{commits, player::PigMoneyData::instance().LastDayPigMoney()};
     };
     int total = 0;
@@ -500,21 +489,10 @@ TEST(MyGameInfo, AGameKilledDuringTheDayChangeKeepsYesterdaysPiggyBankSavings) {
         ASSERT_EQ(last, 2.5f) << "played whole, the day moves on";
     }
     ASSERT_GT(total, 0);
-    for (killAt = 1; killAt <= total; ++killAt) {
-        SCOPED_TRACE("killed at commit " + std::to_string(killAt) + " of " + std::to_string(total));
+    for (int kill = 1; kill <= total; ++kill) {
+        SCOPED_TRACE("killed at commit " + std::to_string(kill) + " of " + std::to_string(total));
         TempDir data;
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            play(data, true);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
-        const int armed = killAt;
-        killAt = 0;
+        ASSERT_EQ(InChild([&] { play(data, true, kill); }), kKilledAtCommit);
         EXPECT_EQ(play(data, false).second, 2.5f);
-        killAt = armed;
     }
 }
