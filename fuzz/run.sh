@@ -18,10 +18,19 @@ bin=$(realpath -m "${FUZZ_BIN:-build/fuzz/fuzz}")
 runs_flag=()
 [ -n "${RUNS:-}" ] && runs_flag=(-runs="$RUNS")
 all=(level game_configuration workbook server_time server_config host_messages wechat_history
-  command_line sim_line rich_text format versus_switch)
+  command_line sim_line rich_text format versus_switch host_text session_script param_set reload)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${PARALLEL:-1}
+
+# Targets that keep one game World for the whole run: its state grows from input to input as a
+# game's does over a session, so libFuzzer's check after each growing input (a leak search
+# over the whole heap) took over half the run. Leaks in the same code are the sanitizer tests'
+# to find (ctest --preset fuzz).
+keeps_world() {
+  case $1 in sim_line | host_messages | reload) return 0 ;; esac
+  return 1
+}
 
 shipped() {
   case $1 in
@@ -33,7 +42,8 @@ shipped() {
 
 run_one() {
   local t=$1 root=$PWD out=$PWD/$work
-  local corpus=$out/corpus/$t findings=$out/findings/$t seeds=() s d
+  local corpus=$out/corpus/$t findings=$out/findings/$t seeds=() s d extra=()
+  if keeps_world "$t"; then extra=(-detect_leaks=0); fi
   mkdir -p "$corpus" "$findings"
   for d in fuzz/seeds/$t fuzz/regressions/$t; do [ -d "$d" ] && seeds+=("$root/$d"); done
   s=$(shipped "$t")
@@ -46,7 +56,7 @@ run_one() {
   # is closed (-close_fd_mask); the fuzzer and the sanitizers keep reporting.
   (cd "$findings" && ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} "$bin/fuzz_$t" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 \
-    -print_final_stats=1 -close_fd_mask=3 "${runs_flag[@]}" "$corpus" "${seeds[@]}") >"$out/$t.log" 2>&1 || true
+    -print_final_stats=1 -close_fd_mask=3 "${extra[@]}" "${runs_flag[@]}" "$corpus" "${seeds[@]}") >"$out/$t.log" 2>&1 || true
 }
 
 work=${FUZZ_WORK:-build/fuzz}

@@ -1,7 +1,8 @@
 // The scenario runner's command lines (one JSON object a line), through the real registry of
 // commands, on one World for the whole run as in a runner session. Commands that write files
-// (screenshots) and long work asked for on purpose (minutes of game time, thousands of autoplay
-// levels) are left out: they are the runner doing what it was told, not a parser fault.
+// (screenshots) and long work asked for on purpose (more than two seconds of game time, more
+// than one autoplay level, autoplay in forked processes) are left out: they are the runner
+// doing what it was told, not a parser fault.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -11,11 +12,26 @@
 #include "core/Sim.h"
 
 namespace {
-bool AsksForLongWork(const nlohmann::json& j) {
-    if (j.is_number()) return std::fabs(j.get<double>()) > 120;
-    if (j.is_structured())
+// Game time a line may ask for. Frames are the runner's slow part: a fuzzed "advance" of two
+// minutes or an autoplay of a hundred levels took seconds an input, so the run learnt little.
+constexpr double kSeconds = 2;
+constexpr double kFrames = 120;
+
+bool AsksForLongWork(const nlohmann::json& j, const std::string& key = {}) {
+    if (j.is_number()) {
+        const double v = std::fabs(j.get<double>());
+        if (key == "seconds" || key == "gameSeconds") return v > kSeconds;
+        if (key == "frames") return v > kFrames;
+        if (key == "levels" || key == "jobs") return v > 1;  // jobs: no process forks under the fuzzer
+        if (key == "x" || key == "y" || key == "n" || key == "level") return false;  // places, not work
+        return v > 120;
+    }
+    if (j.is_object())
+        for (const auto& [k, v] : j.items())
+            if (AsksForLongWork(v, k)) return true;
+    if (j.is_array())
         for (const auto& v : j)
-            if (AsksForLongWork(v)) return true;
+            if (AsksForLongWork(v, key)) return true;
     return false;
 }
 
@@ -30,7 +46,7 @@ core::SimContext& Context() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string line = fuzz::Text(data, size);
+    std::string line = fuzz::Text(data, size);
     auto j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_discarded()) {
         if (j.is_object() && j.contains("cmd") && j["cmd"].is_string()) {
@@ -38,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (cmd == "screenshot" || cmd == "quit") return 0;
         }
         if (AsksForLongWork(j)) return 0;
+        // An autoplay stuck behind a dialog plays on to its bound of game time, 30 days unless
+        // the line gives one.
+        if (j.is_object() && j.value("cmd", nlohmann::json()) == "autoplay" && !j.contains("gameSeconds")) {
+            j["gameSeconds"] = static_cast<int>(kSeconds);
+            line = j.dump();
+        }
     }
     auto& ctx = Context();
     (void)core::RunSimLine(ctx, line);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ParamChange.h"
 #include "Png.h"
 #include "WorkerPool.h"
 
@@ -155,21 +156,14 @@ void Handlers::Param(const httplib::Request& req, httplib::Response& res) {
 
 void Handlers::ParamSet(const httplib::Request& req, httplib::Response& res) {
     if (!FromLoopback(req)) return Error(res, 403, "parameters can be set from this machine only");
-    auto body = nlohmann::json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return Error(res, 400, "the body is not a JSON object");
-    auto key = body.find("key");
-    if (key == body.end() || !key->is_string() || key->get<std::string>().empty() ||
-        key->get<std::string>().size() > 128)
-        return Error(res, 400, "key must be a text of 1 to 128 characters");
-    auto value = body.find("paramValue");
-    if (value == body.end() || !(value->is_string() || value->is_number()) ||
-        (value->is_string() && value->get<std::string>().size() > 1024))
-        return Error(res, 400, "paramValue must be a number or a text of at most 1024 characters");
+    std::string error;
+    auto change = ReadParamChange(req.body, error);
+    if (!change) return Error(res, 400, error);
     {
         std::lock_guard lock(mutex_);
-        data_["params"][key->get<std::string>()] = *value;
+        data_["params"][change->key] = change->value;
     }
-    Json(res, 200, {{"success", true}, {"key", *key}, {"paramValue", *value}});
+    Json(res, 200, {{"success", true}, {"key", change->key}, {"paramValue", change->value}});
 }
 
 void Handlers::Avatar(const httplib::Request&, httplib::Response& res) {

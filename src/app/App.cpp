@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
@@ -25,6 +26,7 @@
 #include "core/Sim.h"
 #include "core/World.h"
 #include "engine/Engine.h"
+#include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
@@ -240,6 +242,10 @@ bool OpenVideo() {
         NoWindowHint("no display found (DISPLAY is not set)");
         return false;
     }
+    // The game takes no typed text, yet Xlib's input method would read and parse the locale's
+    // whole compose table (some 5,000 lines: about 9 ms before the first frame) when SDL opens
+    // the display. An empty table changes nothing the game reads; a player's own setting wins.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoWindowHint(SDL_GetError());
         return false;
@@ -277,6 +283,10 @@ int RunGame(const CommandLine& cl) {
     if (headless && !cl.Has("frames")) frames = kHeadlessFrames;
     const std::string shot = cl.Value("screenshot");
 
+    // fontconfig's look-up of the Chinese font (its caches and configuration files) runs
+    // beside the display's set-up and the stores' opening; the first text waits for it.
+    std::jthread fontLookup;
+    if (!headless) fontLookup = std::jthread([] { (void)eng::FindCjkFont(); });
     if (!headless && !OpenVideo()) return 1;
     OpenLogFile(cl.Value("data-dir"));
     int rc = 0;
@@ -306,35 +316,6 @@ int RunGame(const CommandLine& cl) {
     if (!headless) SDL_Quit();
     eng::log::CloseFile();
     return rc;
-}
-
-// The session line at the head of a script, if it starts with one: its seed, start time and
-// start scene go into the run's options unless the command line gave them. The script is
-// rewound, so the line also runs as the first command and checks the run.
-std::optional<Session> PeekSession(std::istream& script, std::stringstream& unseekable, CommandLine& run,
-                                   std::istream*& from) {
-    std::string line, skipped;
-    while (std::getline(script, line) && line.find_first_not_of(" \t\r") == std::string::npos)
-        skipped += "\n";
-    script.clear();
-    script.seekg(0);
-    if (!script) {
-        // A pipe cannot go back: what was read goes first, then the rest.
-        script.clear();
-        unseekable << skipped << line << "\n" << script.rdbuf();
-        from = &unseekable;
-    }
-    Session s;
-    if (!Session::FromJson(nlohmann::json::parse(line, nullptr, false), s)) return std::nullopt;
-    auto take = [&](const char* name, const std::string& value) {
-        if (run.Has(name) || value.empty()) return;
-        run.values[name] = value;
-        run.given.insert(name);
-    };
-    take("seed", std::to_string(s.seed));
-    take("now", s.now);
-    take("scene", s.scene);
-    return s;
 }
 
 int RunSimMode(const CommandLine& cl) {

@@ -21,8 +21,10 @@ void CheckSheet(std::vector<std::string>& problems, std::vector<T>* keep = nullp
     if (keep) *keep = sheet.Rows();
 }
 
-// A broken level file is replaced at level start by another of its difficulty; only a
-// difficulty with no playable file at all leaves nothing to play.
+// A broken level file is replaced at level start by another of its difficulty (and logged
+// there); only a difficulty with no playable file at all leaves nothing to play. So the
+// check stops at the first playable file of each difficulty: reading all 120 would hold the
+// first frame back by some 20 ms.
 void CheckLevels(const board::GameConfiguration& config, std::vector<std::string>& problems) {
     const auto& bounds = config.difficultyLevels;
     const auto& lists = config.difficultyColorList;
@@ -32,7 +34,7 @@ void CheckLevels(const board::GameConfiguration& config, std::vector<std::string
     }
     for (size_t d = 1; d < bounds.size() && d <= lists.size(); ++d) {
         bool playable = false;
-        for (int n = bounds[d - 1] + 1; n <= bounds[d]; ++n) {
+        for (int n = bounds[d - 1] + 1; n <= bounds[d] && !playable; ++n) {
             std::string path = fmt::format("Levels/{}", n);
             auto level = board::Level::Load(path);
             auto why = level ? board::ValidateLevel(*level, lists[d - 1], static_cast<int>(d))

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include "core/World.h"
 #include "engine/Engine.h"
@@ -49,6 +50,32 @@ bool Session::FromJson(const json& line, Session& out) {
     if (auto it = line.find("server"); it != line.end() && it->is_string()) s.server = it->get<std::string>();
     out = s;
     return true;
+}
+
+std::optional<Session> PeekSession(std::istream& script, std::stringstream& unseekable, CommandLine& run,
+                                   std::istream*& from) {
+    std::string line, skipped;
+    while (std::getline(script, line) && line.find_first_not_of(" \t\r") == std::string::npos)
+        skipped += "\n";
+    script.clear();
+    script.seekg(0);
+    if (!script) {
+        // A pipe cannot go back: what was read goes first, then the rest.
+        script.clear();
+        unseekable << skipped << line << "\n" << script.rdbuf();
+        from = &unseekable;
+    }
+    Session s;
+    if (!Session::FromJson(nlohmann::json::parse(line, nullptr, false), s)) return std::nullopt;
+    auto take = [&](const char* name, const std::string& value) {
+        if (run.Has(name) || value.empty()) return;
+        run.values[name] = value;
+        run.given.insert(name);
+    };
+    take("seed", std::to_string(s.seed));
+    take("now", s.now);
+    take("scene", s.scene);
+    return s;
 }
 
 std::unique_ptr<Recorder> Recorder::Open(const std::string& file, core::World& world, const Session& session,

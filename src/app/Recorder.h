@@ -11,11 +11,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <istream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Observable.h"
@@ -39,6 +43,13 @@ struct Session {
     // From a "session" line; false when the line is not one.
     static bool FromJson(const nlohmann::json& line, Session& out);
 };
+
+// The session line at the head of a script, if it starts with one: its seed, start time and
+// start scene go into `run` unless the command line gave them. The script is rewound so the
+// line also runs as the first command and checks the run; a pipe, which cannot go back, is
+// copied into `unseekable` and `from` then reads that.
+std::optional<Session> PeekSession(std::istream& script, std::stringstream& unseekable, CommandLine& run,
+                                   std::istream*& from);
 
 class Recorder {
   public:

@@ -165,6 +165,17 @@ class Flight : public std::enable_shared_from_this<Flight> {
     void Connect() {
         where_ = ParseHttpUrl(url_);
         if (!where_.error.empty()) return Fail(where_.error);
+        // The game server is usually named by its address: no look-up (Asio would start a
+        // thread of its own for one).
+        beast::error_code notAddress;
+        auto address = asio::ip::make_address(where_.host, notAddress);
+        if (!notAddress) {
+            tcp::endpoint to(address, static_cast<unsigned short>(std::stoi(where_.port)));
+            return stream_.async_connect(to, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) return self->Fail(ec);
+                self->Write();
+            });
+        }
         resolver_.async_resolve(
             where_.host, where_.port,
             [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
