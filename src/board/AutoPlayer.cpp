@@ -112,7 +112,18 @@ bool AutoPlayer::TapLargestGroup(GameScene& scene) {
     return true;
 }
 
+void AutoPlayer::NoteRevive() {
+    // A revive whose video did not play out ends in the replay: it was not taken.
+    if (!reviveAsked_ || !reviveAsked_->Done()) return;
+    if (reviveAsked_->Revived()) {
+        revivedLevel_ = reviveLevel_;
+        stats_.bands[AutoplayStats::BandOf(reviveLevel_)].reviveGapSum += reviveGap_;
+    }
+    reviveAsked_.reset();
+}
+
 void AutoPlayer::Act(GameScene& scene) {
+    NoteRevive();
     auto& input = world_.Engine().input;
     if (releasePending_) {
         input.PointerUp(input.MousePosition());
@@ -126,10 +137,12 @@ void AutoPlayer::Act(GameScene& scene) {
         auto keep = top;
         auto* failed = dynamic_cast<FailedPopup*>(keep.get());
         const bool reviving = options_.revive && failed && failed->btnRevive->ActiveInHierarchy();
+        // Read before the dialog acts: a revive may add its points at once.
         const int level = scene.LevelNumber(), gap = scene.goldScore - scene.gameState.score;
-        if (keep->AutoplayAction({options_.revive}) && reviving) {
-            revivedLevel_ = level;
-            stats_.bands[AutoplayStats::BandOf(level)].reviveGapSum += gap;
+        if (keep->AutoplayAction({options_.revive}) && reviving && !reviveAsked_) {
+            reviveAsked_ = std::shared_ptr<FailedPopup>(keep, failed);
+            reviveLevel_ = level;
+            reviveGap_ = gap;
         }
         return;
     }

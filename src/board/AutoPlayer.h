@@ -42,6 +42,8 @@ struct AutoplayStats {
     static const char* BandName(int band);
 };
 
+class FailedPopup;
+
 class AutoPlayer {
   public:
     struct Options {
@@ -69,6 +71,7 @@ class AutoPlayer {
   private:
     GameScene& Scene();
     void Act(GameScene& scene);
+    void NoteRevive();
     bool TapLargestGroup(GameScene& scene);
     void Frame();
 
@@ -79,6 +82,9 @@ class AutoPlayer {
     eng::ListenerId listener_ = 0;
     bool releasePending_ = false;
     int revivedLevel_ = 0;  // the level a revive was taken on, until it ends again
+    // The failure dialog asked for a revive: it counts once its video played out.
+    std::shared_ptr<FailedPopup> reviveAsked_;
+    int reviveLevel_ = 0, reviveGap_ = 0;
 };
 
 }  // namespace board

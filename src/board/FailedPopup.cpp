@@ -3,6 +3,7 @@
 #include "board/RetryScene.h"
 #include "board/TitledCard.h"
 #include "core/World.h"
+#include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "host/AdControl.h"
 #include "host/UmengDisMgr.h"
@@ -143,17 +144,24 @@ void FailedPopup::OnRevive() {
 // Dies with the dialog: a video answered after it went away revives nothing.
 eng::Task FailedPopup::ReviveAfterVideo() {
     auto self = shared_from_this();
+    autoplayVideo_.Asked(core::World::Current().Engine().time.total);
     host::RewardedVideo video("revive_video");
+    const bool completed = co_await video == host::VideoResult::completed;
+    autoplayVideo_.Answered(completed);
     // A video that is closed early or fails leaves the dialog as it is.
-    if (co_await video != host::VideoResult::completed || done_) co_return;
+    if (!completed || done_) co_return;
     done_ = true;
+    revived_ = true;
     Close();
     if (auto* scene = Retrying()) scene->ResurgenceGame();
     host::UmengDisMgr::Instance().CountOnNumber("revive_videou", player::MyGameInfo::instance().levelAndTurn);
 }
 
 bool FailedPopup::AutoplayAction(const ui::AutoplayChoice& choice) {
-    if (choice.revive && btnRevive->ActiveInHierarchy()) {
+    const double now = core::World::Current().Engine().time.total;
+    if (autoplayVideo_.Waiting(now)) return false;
+    // A revive whose video did not play out is not asked for again: the level is replayed.
+    if (choice.revive && btnRevive->ActiveInHierarchy() && !autoplayVideo_.GaveUp(now)) {
         OnRevive();
         return true;
     }

@@ -38,6 +38,9 @@ class FailedPopup : public ui::Popup {
     nlohmann::json Describe() const override;
     // Revives when the player wants revives and it is offered, else replays once replay shows.
     bool AutoplayAction(const ui::AutoplayChoice& choice) override;
+    // Whether the player chose (a revive or the replay), and whether the level was revived.
+    bool Done() const { return done_; }
+    bool Revived() const { return revived_; }
 
   private:
     void Arrange(bool revive);
@@ -48,6 +51,8 @@ class FailedPopup : public ui::Popup {
     std::shared_ptr<eng::Sprite> bg_, titleBar_;
     std::shared_ptr<eng::Label> txtTitle_, txtHint_;
     bool done_ = false;
+    bool revived_ = false;
+    ui::AutoplayVideo autoplayVideo_;
 };
 
 }  // namespace board

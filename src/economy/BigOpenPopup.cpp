@@ -78,8 +78,11 @@ void BigOpenPopup::OnOpenClick() {
 // Dies with the dialog: a video answered after the dialog went away opens nothing.
 eng::Task BigOpenPopup::OpenAfterVideo() {
     auto self = shared_from_this();
+    autoplayVideo_.Asked(core::World::Current().Engine().time.total);
     host::RewardedVideo video("cash_hb_video");
-    if (co_await video != host::VideoResult::completed || done_) co_return;
+    const bool completed = co_await video == host::VideoResult::completed;
+    autoplayVideo_.Answered(completed);
+    if (!completed || done_) co_return;
     Open();
 }
 
@@ -104,6 +107,13 @@ void BigOpenPopup::OnCloseClick() {
 }
 
 bool BigOpenPopup::AutoplayAction(const ui::AutoplayChoice&) {
+    const double now = core::World::Current().Engine().time.total;
+    if (autoplayVideo_.Waiting(now)) return false;
+    if (autoplayVideo_.GaveUp(now)) {
+        if (!btnClose_->ActiveInHierarchy()) return false;
+        OnCloseClick();
+        return true;
+    }
     OnOpenClick();
     return true;
 }

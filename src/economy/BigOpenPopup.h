@@ -43,6 +43,7 @@ class BigOpenPopup : public ui::Popup {
     std::shared_ptr<eng::Sprite> videoIcon_;
     bool done_ = false;
     bool opened_ = false;
+    ui::AutoplayVideo autoplayVideo_;
 };
 
 }  // namespace economy

@@ -190,8 +190,11 @@ void OpenRedPopup4::OnOpenPrss() {
 // Dies with the dialog: a video answered after the dialog went away opens nothing.
 eng::Task OpenRedPopup4::OpenAfterVideo() {
     auto self = shared_from_this();  // opening closes the dialog, which drops the scene's reference
+    autoplayVideo_.Asked(Eng().time.total);
     host::RewardedVideo video(adid);
-    if (co_await video != host::VideoResult::completed || done_) co_return;  // the dialog stays
+    const bool completed = co_await video == host::VideoResult::completed;
+    autoplayVideo_.Answered(completed);
+    if (!completed || done_) co_return;  // the dialog stays
     auto& info = player::MyGameInfo::instance();
     auto& count = host::UmengDisMgr::Instance();
     if (adid == "win_hb_video") {
@@ -244,6 +247,14 @@ void OpenRedPopup4::OnWD() {
 }
 
 bool OpenRedPopup4::AutoplayAction(const ui::AutoplayChoice&) {
+    const double now = Eng().time.total;
+    if (autoplayVideo_.Waiting(now)) return false;
+    if (autoplayVideo_.GaveUp(now)) {
+        // No video plays out: the envelope is put aside (a level one) once the close button shows.
+        if (!btnClose_->ActiveInHierarchy()) return false;
+        OnClose();
+        return true;
+    }
     OnOpenPrss();
     return true;
 }

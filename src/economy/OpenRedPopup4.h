@@ -47,7 +47,8 @@ class OpenRedPopup4 : public ui::Popup {
     bool Opened() const { return opened_; }
 
     nlohmann::json Describe() const override;
-    // Opens the envelope: the autoplay player takes every reward.
+    // Opens the envelope: the autoplay player takes every reward; when its video does not play
+    // out, the player closes the dialog as soon as it can.
     bool AutoplayAction(const ui::AutoplayChoice& choice) override;
 
   private:
@@ -69,6 +70,7 @@ class OpenRedPopup4 : public ui::Popup {
     std::shared_ptr<eng::Label> txtTitle_, txtPercent_, txtRemain_;
     bool done_ = false;  // opened or closed: the buttons do nothing more
     bool opened_ = false;
+    ui::AutoplayVideo autoplayVideo_;
 };
 
 }  // namespace economy

@@ -21,6 +21,30 @@ struct AutoplayChoice {
     bool revive = false;  // take the video revive of a lost level when it is offered
 };
 
+// The rewarded video a dialog asked for on the autoplay player's behalf. A video that was
+// closed early or failed, or whose answer never comes, is not asked for again: the player
+// takes the dialog's other way out (close, replay) instead of waiting under it for ever.
+class AutoplayVideo {
+  public:
+    // How long a video may go unanswered (game seconds) before the player stops waiting.
+    static constexpr double kPatience = 60;
+
+    void Asked(double now) {
+        askedAt_ = now;
+        pending_ = true;
+    }
+    void Answered(bool completed) {
+        pending_ = false;
+        refused_ = refused_ || !completed;
+    }
+    bool Waiting(double now) const { return pending_ && now - askedAt_ < kPatience; }
+    bool GaveUp(double now) const { return refused_ || (pending_ && !Waiting(now)); }
+
+  private:
+    double askedAt_ = 0;
+    bool pending_ = false, refused_ = false;
+};
+
 class Popup : public eng::Node {
   public:
     Popup();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "platform/Database.h"
@@ -289,54 +290,100 @@ std::string Binary() {
     return std::string(bin && *bin ? bin : REDTILE_BINARY_DIR) + "/redtile";
 }
 
-TEST_F(SavingBehind, ASecondGameOnTheSameDataDirectoryIsRefused) {
-    // The first game: a runner that keeps going until its input ends.
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    std::string exe = Binary(), dataDir = dir_.string();
-    std::vector<std::string> args = {exe, "sim", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    pid_t first = -1;
-    ASSERT_EQ(posix_spawn(&first, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    FILE* toFirst = fdopen(in[1], "w");
-    FILE* fromFirst = fdopen(out[0], "r");
-    std::fputs("{\"cmd\":\"prefs\",\"set\":{\"Alllevel\":3}}\n", toFirst);
-    std::fflush(toFirst);
-    char line[512] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, fromFirst), nullptr) << "the first game answers once it runs";
+// A runner on the data directory, kept going until its input ends or it is killed.
+class RunningGame {
+  public:
+    explicit RunningGame(const std::string& dataDir) {
+        int in[2], out[2];
+        ok_ = pipe(in) == 0 && pipe(out) == 0;
+        if (!ok_) return;
+        std::string exe = Binary();
+        std::vector<std::string> args = {exe, "sim", "--data-dir", dataDir};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        ok_ = posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~RunningGame() {
+        if (pid_ > 0) Kill();
+    }
+    // Sends one runner line; true once the game has answered it.
+    bool Send(const std::string& line) {
+        if (!ok_) return false;
+        std::fputs((line + "\n").c_str(), to_);
+        std::fflush(to_);
+        char answer[512] = {};
+        return std::fgets(answer, sizeof answer, from_) != nullptr;
+    }
+    // Its input ends and it quits; its exit status.
+    int Quit() { return Wait(false); }
+    int Kill() { return Wait(true); }
 
-    auto runSecond = [&](std::string& said) {
-        fs::path log = dir_.string() + ".second.txt";
-        std::string cmd = exe + " sim --data-dir " + dataDir + " </dev/null >" + log.string() + " 2>&1";
-        int status = std::system(cmd.c_str());
-        std::ifstream f(log);
-        said.assign(std::istreambuf_iterator<char>(f), {});
-        fs::remove(log);
+  private:
+    int Wait(bool kill) {
+        if (kill) ::kill(pid_, SIGKILL);
+        std::fclose(to_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        std::fclose(from_);
+        pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    }
+    bool ok_ = false;
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+// Another game on the directory, which ends at once (its input is empty): its exit status
+// and what it said.
+int RunSecond(const std::string& dataDir, std::string& said) {
+    fs::path log = dataDir + ".second.txt";
+    std::string cmd = Binary() + " sim --data-dir " + dataDir + " </dev/null >" + log.string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream f(log);
+    said.assign(std::istreambuf_iterator<char>(f), {});
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SavingBehind, ASecondGameOnTheSameDataDirectoryIsRefused) {
+    const std::string dataDir = dir_.string();
+    RunningGame first(dataDir);
+    ASSERT_TRUE(first.Send(R"({"cmd":"prefs","set":{"Alllevel":3}})"))
+        << "the first game answers once it runs";
+
     std::string said;
-    EXPECT_EQ(runSecond(said), 1);
+    EXPECT_EQ(RunSecond(dataDir, said), 1);
     EXPECT_NE(said.find("already running on the data directory " + dataDir), std::string::npos) << said;
 
-    std::fclose(toFirst);  // the first game quits
-    int status = 0;
-    waitpid(first, &status, 0);
-    std::fclose(fromFirst);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(first.Quit(), 0);
     EXPECT_EQ(StoredInt("Alllevel"), 3) << "the first game's progress is whole";
-    EXPECT_EQ(runSecond(said), 0) << "once it has quit the directory is free: " << said;
+    EXPECT_EQ(RunSecond(dataDir, said), 0) << "once it has quit the directory is free: " << said;
+}
+
+TEST_F(SavingBehind, AGameKilledOnTheDataDirectoryLeavesItFreeWithItsProgress) {
+    const std::string dataDir = dir_.string();
+    RunningGame first(dataDir);
+    ASSERT_TRUE(first.Send(R"({"cmd":"prefs","set":{"Alllevel":4}})"));
+    EXPECT_EQ(first.Kill(), -1);
+
+    // The lock went with the killed process: no stale lock file keeps the player out.
+    std::string said;
+    EXPECT_EQ(RunSecond(dataDir, said), 0) << said;
+    EXPECT_EQ(said.find("already running"), std::string::npos) << said;
+    EXPECT_EQ(StoredInt("Alllevel"), 4) << "what the killed game had answered is kept";
 }
 
 }  // namespace

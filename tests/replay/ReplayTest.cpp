@@ -251,6 +251,12 @@ TEST(Replay, TheGameRecordsFromItsCommandLineAndTheRunnerReplaysTheFile) {
         EXPECT_TRUE(json::parse(out[1])["ok"]) << head;
     }
 
+    // A script that cannot be read stops the runner before it starts, with the reason.
+    std::tie(rc, out) = Shell(Exe() + " sim --script " + (dir / "no-such-script").string() + " 2>&1");
+    EXPECT_EQ(rc, 2);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("cannot read the script"), std::string::npos) << out[0];
+
     // A file that cannot be written stops the game before it starts, with the reason.
     std::tie(rc, out) = Shell(Exe() + " --headless --frames 1 --data-dir " + (dir / "data").string() +
                               " --record " + (dir / "no" / "such" / "dir" / "f").string() + " 2>&1");
