@@ -64,6 +64,7 @@ struct FrameBench {
         calls += f.drawCalls;
         pixels += f.pixels;
         tinted += f.tintedDrawn;
+        rasterised += f.rasterised;
         ++frames;
     }
     void Report(benchmark::State& state) {
@@ -73,6 +74,7 @@ struct FrameBench {
         state.counters["pixels/frame"] = perFrame(double(pixels));
         state.counters["drawn/frame"] = perFrame(double(drawn));
         state.counters["readyTinted/frame"] = perFrame(double(tinted));
+        state.counters["rasterised/frame"] = perFrame(double(rasterised));
         state.counters["frames"] = double(frames);
     }
     board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
@@ -82,14 +84,14 @@ struct FrameBench {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer;
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0;
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, rasterised = 0;
 };
 
 void BM_FrameStillLevel(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 1.0}});  // dropped in, before the hint
     b.Frame();
-    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
+    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
     for (auto _ : state) {
         // The hint comes after five seconds without a tap; a still level is one without it.
         b.Scene().accTime = 0;
@@ -103,7 +105,7 @@ void BM_FrameIdleHint(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
     if (b.Run({{"cmd", "state"}})["hint"] != true) throw std::runtime_error("no hint after six seconds");
-    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
+    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
     for (auto _ : state) b.Frame();
     b.Report(state);
 }
@@ -115,21 +117,21 @@ void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
     const std::vector<std::string> rows = {"1122334455", "1223344551", "2233445511", "3344551122",
                                            "4455111233", "5511123344", "1122334455", "2233445511",
                                            "3344551122", "4455112233"};
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0;
+    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, rasterised = 0;
     for (auto _ : state) {
         state.PauseTiming();
         b.Run({{"cmd", "board"}, {"rows", rows}});
         b.Frame();
-        b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = 0;
+        b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
         state.ResumeTiming();
         b.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
         for (int i = 0; i < 600 && (b.world.Engine().NeedsFrame() || b.Scene().RunningCount() > 0); ++i)
             b.Frame();
         frames += b.frames, drawn += b.drawn, items += b.items, calls += b.calls, pixels += b.pixels;
-        tinted += b.tinted;
+        tinted += b.tinted, rasterised += b.rasterised;
     }
     b.frames = frames, b.drawn = drawn, b.items = items, b.calls = calls, b.pixels = pixels,
-    b.tinted = tinted;
+    b.tinted = tinted, b.rasterised = rasterised;
     b.Report(state);
     state.counters["frames/tap"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }

@@ -17,7 +17,7 @@ namespace server {
 class Handlers {
   public:
     // Connections served at once (each open connection holds one worker); past it a new
-    // connection waits for one to end. Each worker costs about 16 KB of memory once started.
+    // connection waits for one to end. Each worker costs about 30 KB of memory once it has served.
     static constexpr size_t kMaxWorkers = 1024;
     Handlers(Options options, nlohmann::json data);
     void Install(httplib::Server& svr);

@@ -27,11 +27,6 @@ void WorkerPool::shutdown() {
         if (t.joinable()) t.join();
 }
 
-size_t WorkerPool::Workers() const {
-    std::lock_guard lock(mutex_);
-    return threads_.size();
-}
-
 void WorkerPool::Work() {
     for (;;) {
         std::function<void()> job;

@@ -31,13 +31,11 @@ class WorkerPool : public httplib::TaskQueue {
     // Runs the jobs still queued, then ends every worker.
     void shutdown() override;
 
-    size_t Workers() const;
-
   private:
     void Work();
 
     const size_t max_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;

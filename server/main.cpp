@@ -2,8 +2,10 @@
 #include <httplib.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +22,19 @@ namespace {
 // handshakes past the fifth are dropped and each of those devices waits for the kernel's retry,
 // 1 s and then 3 s more. The kernel caps it at net.core.somaxconn.
 constexpr int kBacklog = 1024;
+
+// Each open connection is a file descriptor, and the usual soft limit of 1024 open files would
+// stop the server short of its workers (the connections past it wait in the kernel's queue
+// until others end). Raised to what the workers need, as far as the hard limit allows.
+void AllowADescriptorPerWorker() {
+    const rlim_t need = server::Handlers::kMaxWorkers + 64;  // and the server's own files
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= need) return;
+    limit.rlim_cur = std::min(need, limit.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        std::cerr << "redtile-server: cannot raise the limit of open files; it serves " << limit.rlim_cur
+                  << " connections at most\n";
+}
 
 // SIGTERM and SIGINT stop the server from a thread of their own rather than a signal handler:
 // httplib's stop() does nothing until the server is listening, so a signal that comes right
@@ -56,6 +71,7 @@ int main(int argc, char** argv) {
         std::cerr << "redtile-server: " << *err << "\n";
         return 2;
     }
+    AllowADescriptorPerWorker();
     httplib::Server svr;
     server::Handlers handlers(options, std::move(data));
     handlers.Install(svr);

@@ -32,15 +32,20 @@ void ParticleBurst::Play() {
         piece->position = {0, 0};
         piece->scale = {1, 1};
         piece->opacity = 1;
+        // The pieces fly, shrink and fade at half the frame rate: a look of a few pixels that
+        // lasts a moment reads the same, and each of its steps is a new picture to rasterise.
         engine.tweens.MoveLocal(piece, {std::cos(angle) * dist, std::sin(angle) * dist}, kSeconds)
-            ->SetEase(eng::Ease::OutQuad);
-        engine.tweens.Value(
-            1.f, 0.f, kSeconds,
-            [p = piece.get()](float v) {
-                p->opacity = v;
-                p->scale = {0.4f + 0.6f * v, 0.4f + 0.6f * v};
-            },
-            piece);
+            ->SetEase(eng::Ease::OutQuad)
+            .SetTickRate(kPieceSteps);
+        engine.tweens
+            .Value(
+                1.f, 0.f, kSeconds,
+                [p = piece.get()](float v) {
+                    p->opacity = v;
+                    p->scale = {0.4f + 0.6f * v, 0.4f + 0.6f * v};
+                },
+                piece)
+            ->SetTickRate(kPieceSteps);
     }
     // Home when the pieces have faded; a burst reset with its pool meanwhile is left alone.
     engine.tweens

@@ -16,6 +16,7 @@ class ParticleBurst : public eng::Node, public Pooled {
     void OnDisable() override;
 
     static constexpr double kSeconds = 0.45;
+    static constexpr double kPieceSteps = 30;  // per second
 
   private:
     float radius_;

@@ -1,9 +1,7 @@
-// The card the level screen's own dialogs are drawn on (the piggy bank, the best records, the
-// failed level): cream, with a coloured outline and a title bar across its top, in canvas units
-// of the 1080 x 1920 reference. They are drawn with the claim dialogs' widgets.
+// The level screen's own dialogs (the piggy bank, the best records, the failed level) are drawn
+// with the claim dialogs' widgets, on a titled card of their own look.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "economy/ClaimDialogParts.h"
@@ -15,14 +13,12 @@ using economy::AddButton;
 using economy::AddCloseButton;
 using economy::AddLabel;
 using economy::AddPanel;
+using economy::TitledCard;
 
-struct TitledCard {
-    std::shared_ptr<eng::Sprite> bg, titleBar;
-    std::shared_ptr<eng::Label> title;
-};
-
-// Sizes `dialog` to `size` and draws the card on it, the title bar 90 units under its top edge.
-TitledCard AddTitledCard(eng::Node& dialog, eng::Vec2 size, const std::string& title, eng::Color outline,
-                         eng::Color bar);
+// Sizes `dialog` to `size` and draws its card, the title bar 90 units under its top edge.
+inline TitledCard AddTitledCard(eng::Node& dialog, eng::Vec2 size, const std::string& title,
+                                eng::Color outline, eng::Color bar) {
+    return economy::AddTitledCard(dialog, size, title, {0.07f, outline, bar, 130, 90, 64, 160});
+}
 
 }  // namespace board

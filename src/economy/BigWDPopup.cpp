@@ -16,7 +16,6 @@
 
 namespace economy {
 namespace {
-using ui::palette::kInk;
 constexpr eng::Color kLevelPanel = eng::Color::Hex(0x6b3a1c);
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "economy/RedWithdrawData.h"
 #include "engine/Log.h"
 #include "ui/BaseScene.h"
+#include "ui/Palette.h"
 #include "ui/PuzzleMatchManager.h"
 
 namespace economy {
@@ -42,6 +43,22 @@ std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string
         bar->rotation = angle;
     }
     return b;
+}
+
+TitledCard AddTitledCard(eng::Node& dialog, eng::Vec2 size, const std::string& title, const CardLook& look) {
+    dialog.size = size;
+    TitledCard card;
+    card.bg = AddPanel(dialog, "bg", {0, 0}, size, ui::palette::kCard);
+    card.bg->cornerRadius = look.cornerRadius;
+    card.bg->outline = look.outline;
+    card.bg->outlineWidth = 6;
+    const eng::Vec2 at{0, size.y / 2 - look.barDrop};
+    card.titleBar = AddPanel(dialog, "titleBar", at, {size.x - 40, look.barHeight}, look.bar);
+    card.titleBar->cornerRadius = 0.4f;
+    card.title = AddLabel(dialog, "txtTitle", title, at, look.titleSize, eng::Color::White(),
+                          size.x - look.titleInset);
+    card.title->bold = true;
+    return card;
 }
 
 std::shared_ptr<eng::Button> AddOpenButton(eng::Node& parent, eng::Vec2 pos, eng::Color face, eng::Color ink,

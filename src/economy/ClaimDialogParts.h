@@ -28,6 +28,22 @@ std::shared_ptr<eng::Button> AddButton(eng::Node& parent, const std::string& nam
                                        eng::Vec2 pos, eng::Vec2 size, eng::Color color);
 // A round close button with a drawn cross.
 std::shared_ptr<eng::Button> AddCloseButton(eng::Node& parent, const std::string& name, eng::Vec2 pos);
+// How a titled card looks: its corner, its outline and title bar colours, the bar's height and
+// how far its centre sits under the card's top edge, the title's size and the room it leaves at
+// the ends of the bar (the bar is 40 units narrower than the card).
+struct CardLook {
+    float cornerRadius;
+    eng::Color outline, bar;
+    float barHeight, barDrop, titleSize, titleInset;
+};
+struct TitledCard {
+    std::shared_ptr<eng::Sprite> bg, titleBar;
+    std::shared_ptr<eng::Label> title;
+};
+// Sizes `dialog` to `size` and draws on it a cream card with a coloured outline and a title bar
+// across its top, the title on it in bold white. Each family of dialogs has its look: the
+// wallet's (WalletParts.h), the daily dialogs' and the level screen's own.
+TitledCard AddTitledCard(eng::Node& dialog, eng::Vec2 size, const std::string& title, const CardLook& look);
 // The big round "開" button of an envelope; `videoIcon` receives its small video badge, shown
 // while opening needs a video.
 std::shared_ptr<eng::Button> AddOpenButton(eng::Node& parent, eng::Vec2 pos, eng::Color face, eng::Color ink,

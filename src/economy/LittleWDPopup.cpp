@@ -21,7 +21,6 @@
 
 namespace economy {
 namespace {
-using ui::palette::kInk;
 constexpr eng::Vec2 kTierSize{250, 170};
 constexpr eng::Color kUsedUp = eng::Color::Hex(0xe4ddd2);
 

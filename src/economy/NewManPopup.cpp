@@ -24,7 +24,6 @@
 
 namespace economy {
 namespace {
-using ui::palette::kInk;
 // The three button pictures: go, get, and the lock of a day not yet reached.
 constexpr eng::Color kGoPicture = eng::Color::Hex(0x36a9e1);
 constexpr eng::Color kGetPicture = eng::Color::Hex(0xf7a21b);

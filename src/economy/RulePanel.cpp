@@ -17,7 +17,7 @@ RedSchdule_Rule::RedSchdule_Rule() {
     content_ = Create<eng::Node>("Content");
     content_->position = {0, 300};
     // Line 0 is the template the panel clones when it has more lines to show.
-    auto line = AddLabel(*content_, "Line0", "", {0, 0}, 36, ui::palette::kInk, kLineWidth);
+    auto line = AddLabel(*content_, "Line0", "", {0, 0}, 36, kInk, kLineWidth);
     line->align = eng::TextAlign::Left;
     line->size.y = 100;
     line->SetActive(false);

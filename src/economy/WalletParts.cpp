@@ -9,15 +9,7 @@
 namespace economy {
 
 std::shared_ptr<eng::Button> AddWalletCard(eng::Node& dialog, eng::Vec2 size, const std::string& title) {
-    dialog.size = size;
-    auto bg = AddPanel(dialog, "bg", {0, 0}, size, ui::palette::kCard);
-    bg->cornerRadius = 0.06f;
-    bg->outline = kWalletOrange;
-    bg->outlineWidth = 6;
-    auto bar =
-        AddPanel(dialog, "titleBar", {0, size.y * 0.5f - 80}, {size.x - 40, 120}, ui::palette::kWarmRed);
-    bar->cornerRadius = 0.4f;
-    AddLabel(dialog, "txtTitle", title, bar->position, 56, eng::Color::White(), size.x - 260)->bold = true;
+    AddTitledCard(dialog, size, title, {0.06f, kWalletOrange, ui::palette::kWarmRed, 120, 80, 56, 260});
     return AddCloseButton(dialog, "btnClose", {size.x * 0.5f - 70, size.y * 0.5f - 80});
 }
 

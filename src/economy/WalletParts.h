@@ -7,9 +7,12 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "ui/Palette.h"
 
 namespace economy {
 
+// The wallet's texts are in the game's ink; its own colours follow.
+using ui::palette::kInk;
 inline constexpr eng::Color kWalletOrange = eng::Color::Hex(0xf7a21b);
 inline constexpr eng::Color kWalletGreen = eng::Color::Hex(0x2fb36a);
 // The tier label of an unselected tier: RGB (231, 144, 34).

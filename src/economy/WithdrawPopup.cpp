@@ -12,7 +12,7 @@ namespace economy {
 
 WithdrawPopup::WithdrawPopup() {
     btnClose_ = AddWalletCard(*this, {860, 900}, "我的余额");
-    AddLabel(*this, "txtCaption", "可提现余额", {0, 200}, 40, ui::palette::kInk, 700);
+    AddLabel(*this, "txtCaption", "可提现余额", {0, 200}, 40, kInk, 700);
     txtRmb_ = AddLabel(*this, "txtRmb", "", {0, 70}, 110, ui::palette::kWarmRed, 760);
     txtRmb_->bold = true;
     txtRmb_->shrinkToFit = true;

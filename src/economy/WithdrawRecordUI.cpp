@@ -13,7 +13,6 @@
 
 namespace economy {
 namespace {
-using ui::palette::kInk;
 constexpr float kRowStep = 112;
 constexpr float kFirstRowY = 330;
 

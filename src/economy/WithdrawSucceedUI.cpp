@@ -10,10 +10,6 @@
 #include "ui/PopupArgs.h"
 
 namespace economy {
-namespace {
-using ui::palette::kInk;
-}
-
 WithdrawSucceedUI::WithdrawSucceedUI() {
     btnClose_ = AddWalletCard(*this, {860, 980}, "提现成功");
     AddLabel(*this, "txtCaption", "提现金额（元）", {0, 270}, 40, kInk, 700);

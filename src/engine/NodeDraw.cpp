@@ -28,18 +28,39 @@ Affine DrawContext::NodeToScreen(const Node& node) const {
     return {o, ToScreen(node.TransformPoint({1, 0})) - o, ToScreen(node.TransformPoint({0, 1})) - o};
 }
 
+namespace {
+
+// The children waiting to be drawn, for every level of the walk at once: drawing walks every
+// node every frame, so it allocates nothing per node and calls each node's Draw directly.
+thread_local std::vector<Node*> drawQueue;
+
+void DrawSubtree(Node& node, DrawContext& ctx) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    if (node.visible) node.Draw(ctx);
+    if (node.Children().empty()) return;
+    const size_t base = drawQueue.size();
+    node.PushChildrenInDrawOrder(drawQueue);
+    const size_t end = drawQueue.size();
+    // By index: a child's own children are pushed above and may move the queue.
+    for (size_t i = base; i < end; ++i) DrawSubtree(*drawQueue[i], ctx);
+    drawQueue.resize(base);
+}
+
+}  // namespace
+
 void DrawScene(Renderer& renderer, const Scene& scene) {
     if (!scene.ActiveSelf()) return;
-    // The traversal is shared with the hit test and is not const; drawing only reads.
+    // The layers in drawing order; drawing only reads the nodes it passes.
     auto& s = const_cast<Scene&>(scene);
-    std::vector<NodePtr> layers = s.Children();
-    std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a->order < b->order; });
-    for (auto& layer : layers) {
-        DrawContext ctx{renderer, scene, layer.get() == scene.canvas.get()};
-        layer->ForEachInDrawOrder([&](Node& n) {
-            if (n.visible) n.Draw(ctx);
-        });
+    const size_t base = drawQueue.size();
+    s.PushChildrenInDrawOrder(drawQueue);
+    const size_t end = drawQueue.size();
+    for (size_t i = base; i < end; ++i) {
+        Node* layer = drawQueue[i];
+        DrawContext ctx{renderer, scene, layer == scene.canvas.get()};
+        DrawSubtree(*layer, ctx);
     }
+    drawQueue.resize(base);
 }
 
 namespace {
@@ -244,14 +265,13 @@ void StrokeMesh(ShapeMesh& out, const std::vector<Vec2>& screen, float widthPx) 
     }
 }
 
-// FNV-1a over the numbers that decide a shape's mesh.
+// A hash of the numbers that decide a shape's mesh, a word at a time (every shape of every
+// frame is named this way).
 struct LookHash {
     uint64_t h = 0xcbf29ce484222325ull;
     LookHash& Add(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ull;
-        }
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
         return *this;
     }
     LookHash& Add(float f) { return Add(std::bit_cast<uint32_t>(f == 0 ? 0.f : f)); }

@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -32,17 +34,32 @@ constexpr int kShapeMaxSide = 2048;
 constexpr size_t kTintedLimit = 1024;
 constexpr size_t kTintedBytesLimit = 3u << 19;
 // More changed rectangles than this are drawn as their common bounds.
-constexpr size_t kMaxRects = 12;
+constexpr size_t kMaxRects = 32;
+// Two changed rectangles merge when their bounds add at most a quarter of their area and this
+// many pixels more (a rectangle's pass over the list costs about as much as blending these).
+constexpr long long kMergeSlack = 1024;
 
 uint32_t TintOf(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
 }
 
+// A hash of the bytes of an item, a word at a time: every item of every frame is hashed.
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 0x100000001b3ull;
+    auto step = [&h](uint64_t v) {
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        step(v);
+    }
+    if (i < n) {
+        uint64_t v = 0;
+        std::memcpy(&v, p + i, n - i);
+        step(v ^ (uint64_t(n - i) << 56));
     }
     return h;
 }
@@ -133,8 +150,10 @@ SdlRenderer::~SdlRenderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [path, pic] : pictures_)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
-    for (auto& [look, shape] : shapeLru_)
+    for (auto& [look, shape] : shapeLru_) {
         if (shape.texture) SDL_DestroyTexture(shape.texture);
+        if (shape.coloured) SDL_DestroyTexture(shape.coloured);
+    }
     for (auto& [key, tinted] : tintedLru_) SDL_DestroyTexture(tinted.texture);
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
 }
@@ -231,10 +250,10 @@ void SdlRenderer::PrepareTinted(Item& it) {
         // Fades and colour tweens bring a new tint every frame: the candidates are forgotten
         // in bulk rather than tracked one by one.
         if (tintSeen_.size() >= 4 * kTintedLimit) tintSeen_.clear();
-        tintSeen_.emplace(key, frameNumber_);
+        tintSeen_.emplace(key, drawnFrames_);
         return;
     }
-    if (seen->second == frameNumber_) return;
+    if (seen->second == drawnFrames_) return;
     tintSeen_.erase(seen);
     SDL_Texture* tex = MakeTinted(it);
     if (!tex) return;
@@ -284,50 +303,71 @@ std::vector<SDL_Rect> SdlRenderer::ChangedSince(const DisplayList& before) const
     size_t same = 0;
     while (same < now.size() && same < old.size() && now[same].hash == old[same].hash) ++same;
     if (same == now.size() && same == old.size()) return {};
-
-    std::unordered_map<uint64_t, std::vector<size_t>> waiting;  // old items by hash, in order
-    for (size_t i = same; i < old.size(); ++i) waiting[old[i].hash].push_back(i);
-    std::vector<char> oldMatched(old.size(), 0);
-    std::vector<uint64_t> orderNow, orderOld;
     auto add = [&](const Item& it) {
         out.push_back({it.bounds[0], it.bounds[1], it.bounds[2] - it.bounds[0], it.bounds[3] - it.bounds[1]});
     };
-    std::unordered_map<uint64_t, size_t> taken;
-    for (size_t i = same; i < now.size(); ++i) {
-        auto w = waiting.find(now[i].hash);
-        size_t& k = taken[now[i].hash];
-        if (w != waiting.end() && k < w->second.size()) {
-            oldMatched[w->second[k++]] = 1;
-            orderNow.push_back(now[i].hash);
-        } else {
-            add(now[i]);
+
+    // Most frames keep every item in its place and change a few of them (a blink, a drift): a
+    // pixel outside the old and new bounds of the items that differ place by place is covered
+    // by the same items in the same order, so those bounds are all that changed.
+    bool placed = false;
+    if (now.size() == old.size()) {
+        size_t differing = 0;
+        for (size_t i = same; i < now.size(); ++i) differing += now[i].hash != old[i].hash;
+        if (differing <= std::max<size_t>(16, now.size() / 8)) {
+            placed = true;
+            for (size_t i = same; i < now.size(); ++i)
+                if (now[i].hash != old[i].hash) add(now[i]), add(old[i]);
         }
     }
-    for (size_t i = same; i < old.size(); ++i) {
-        if (oldMatched[i])
-            orderOld.push_back(old[i].hash);
-        else
-            add(old[i]);
+    if (!placed) {
+        std::unordered_map<uint64_t, std::vector<size_t>> waiting;  // old items by hash, in order
+        for (size_t i = same; i < old.size(); ++i) waiting[old[i].hash].push_back(i);
+        std::vector<char> oldMatched(old.size(), 0);
+        std::vector<uint64_t> orderNow, orderOld;
+        std::unordered_map<uint64_t, size_t> taken;
+        for (size_t i = same; i < now.size(); ++i) {
+            auto w = waiting.find(now[i].hash);
+            size_t& k = taken[now[i].hash];
+            if (w != waiting.end() && k < w->second.size()) {
+                oldMatched[w->second[k++]] = 1;
+                orderNow.push_back(now[i].hash);
+            } else {
+                add(now[i]);
+            }
+        }
+        for (size_t i = same; i < old.size(); ++i) {
+            if (oldMatched[i])
+                orderOld.push_back(old[i].hash);
+            else
+                add(old[i]);
+        }
+        if (orderNow != orderOld) return {whole};
     }
-    if (orderNow != orderOld) return {whole};
 
-    // Clipped to the target, then merged where they touch, and to one when there are many.
+    // Clipped to the target, then merged where that adds little area: a blinking group of
+    // tiles stays its tiles, not the rectangle around them (each pixel redrawn costs a blend
+    // per item over it; each rectangle only a pass over the list). Rectangles may overlap: each
+    // is cleared and drawn whole.
     std::vector<SDL_Rect> rects;
     for (auto r : out) {
         SDL_Rect c;
         if (SDL_IntersectRect(&r, &whole, &c)) rects.push_back(c);
     }
+    auto area = [](const SDL_Rect& r) { return (long long)r.w * r.h; };
     for (bool merged = true; merged;) {
         merged = false;
-        for (size_t i = 0; i < rects.size() && !merged; ++i)
+        for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
-                SDL_Rect a = rects[i], b = rects[j];
-                a.x -= 2, a.y -= 2, a.w += 4, a.h += 4;
-                if (!SDL_HasIntersection(&a, &b)) continue;
-                SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+                SDL_Rect u, common{};
+                SDL_UnionRect(&rects[i], &rects[j], &u);
+                SDL_IntersectRect(&rects[i], &rects[j], &common);
+                const long long apart = area(rects[i]) + area(rects[j]) - area(common);
+                if (area(u) > apart + apart / 4 + kMergeSlack) continue;
+                rects[i] = u;
                 rects.erase(rects.begin() + ptrdiff_t(j));
                 merged = true;
-                break;
+                --j;
             }
     }
     if (rects.size() > kMaxRects) {
@@ -367,6 +407,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
                        changed_[0].w == view.w && changed_[0].h == view.h;
     stats_.rects = changed_.size();
     stats_.whole = whole;
+    ++drawnFrames_;
     // Ready-coloured textures are made before any drawing: making one switches the target.
     for (auto& it : frame_.items) {
         if (!it.copy) continue;
@@ -411,6 +452,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
 // ---- shapes ----
 
 SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h, Color tint) {
+    ++stats_.rasterised;
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(r_);
@@ -437,7 +479,9 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
 
 void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
                             const std::function<void(ShapeMesh&)>& mesh) {
-    if (ToSdl(tint).a == 0) return;
+    const SDL_Color c = ToSdl(tint);
+    if (c.a == 0) return;
+    const uint32_t tintKey = TintOf(c.r, c.g, c.b, c.a);
     const int ax = int(std::floor(std::clamp(anchor.x, -1e6f, 1e6f)));
     const int ay = int(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
     auto found = shapeIndex_.find(look);
@@ -446,6 +490,10 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         const ShapeTexture& s = found->second->second;
         if (s.texture) {
             AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
+            return;
+        }
+        if (s.coloured && s.colouredTint == tintKey) {
+            AddCopy(s.coloured, s.colouredId, ax + s.dx, ay + s.dy, s.w, s.h, Color::White());
             return;
         }
     }
@@ -460,50 +508,44 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     }
     const bool keepable =
         x1 - x0 < float(kShapeMaxSide) && y1 - y0 < float(kShapeMaxSide) && x1 >= x0 && y1 >= y0;
-    const bool seenBefore = found != shapeIndex_.end();
-    if (keepable && (keepShapesAtOnce_ || seenBefore)) {
+    if (keepable) {
         ShapeTexture s;
         s.dx = int(std::floor(x0)) - ax;
         s.dy = int(std::floor(y0)) - ay;
         s.w = int(std::ceil(x1)) - int(std::floor(x0)) + 1;
         s.h = int(std::ceil(y1)) - int(std::floor(y0)) + 1;
-        s.texture = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h);
-        if (s.texture) {
-            s.id = nextTextureId_++;
+        const bool white = keepShapesAtOnce_ || found != shapeIndex_.end();
+        // Rasterised unblended into a texture even when it is seen once: SDL's software
+        // renderer fills a blended triangle through a temporary surface of its own, so many
+        // small triangles cost far more than one rasterisation and a copy.
+        SDL_Texture* tex = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, white ? Color::White() : tint);
+        if (tex) {
             ++stats_.shapesBaked;
-            shapeBytes_ += size_t(s.w) * size_t(s.h) * 4;
-            // Most shapes keep their colour: it is rasterised in too, so the copies to come are
-            // unmodulated at once.
-            const SDL_Color c = ToSdl(tint);
-            if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
-                if (SDL_Texture* coloured = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, tint))
-                    KeepTinted({s.id, TintOf(c.r, c.g, c.b, c.a)}, coloured, size_t(s.w) * size_t(s.h) * 4);
-            if (seenBefore) {
-                found->second->second = s;
+            const uint64_t id = nextTextureId_++;
+            if (white) {
+                s.texture = tex, s.id = id;
+                // It is seen in this colour now: rasterised in too, so the copies to come are
+                // unmodulated at once.
+                if (tintKey != 0xffffffffu)
+                    if (SDL_Texture* coloured = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, tint))
+                        KeepTinted({id, tintKey}, coloured, size_t(s.w) * size_t(s.h) * 4);
+            } else {
+                s.coloured = tex, s.colouredId = id, s.colouredTint = tintKey;
+            }
+            shapeBytes_ += s.Bytes();
+            if (found != shapeIndex_.end()) {
+                ShapeTexture& old = found->second->second;
+                if (old.coloured) retired_.push_back(old.coloured);
+                shapeBytes_ -= old.Bytes();
+                old = s;
             } else {
                 shapeLru_.emplace_front(look, s);
                 shapeIndex_[look] = shapeLru_.begin();
             }
-            AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
-            return;
-        }
-    }
-    if (keepable && !seenBefore) {
-        ShapeTexture s;
-        s.firstFrame = frameNumber_;
-        shapeLru_.emplace_front(look, s);
-        shapeIndex_[look] = shapeLru_.begin();
-    }
-    // Rasterised this once all the same: SDL's software renderer fills a blended triangle
-    // through a temporary surface of its own, so many small triangles cost far more than one
-    // unblended rasterisation and a copy. Coloured as it is drawn, it is copied without
-    // modulation; the texture goes once the frame is drawn.
-    if (keepable) {
-        const int dx = int(std::floor(x0)), dy = int(std::floor(y0));
-        const int w = int(std::ceil(x1)) - dx + 1, h = int(std::ceil(y1)) - dy + 1;
-        if (SDL_Texture* tex = Bake(mesh_, dx, dy, w, h, tint)) {
-            retired_.push_back(tex);
-            AddCopy(tex, nextTextureId_++, dx, dy, w, h, Color::White());
+            if (white)
+                AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
+            else
+                AddCopy(s.coloured, s.colouredId, ax + s.dx, ay + s.dy, s.w, s.h, Color::White());
             return;
         }
     }
@@ -511,8 +553,8 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     std::vector<SDL_Vertex> v;
     v.reserve(mesh_.vertices.size());
     for (auto& x : mesh_.vertices) {
-        Color c{tint.r, tint.g, tint.b, tint.a * x.color.a};
-        v.push_back({{x.pos.x, x.pos.y}, ToSdl(c), {0, 0}});
+        Color col{tint.r, tint.g, tint.b, tint.a * x.color.a};
+        v.push_back({{x.pos.x, x.pos.y}, ToSdl(col), {0, 0}});
     }
     AddMesh(nullptr, 0, v, mesh_.indices);
 }
@@ -522,10 +564,9 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
 void SdlRenderer::Trim() {
     while (shapeLru_.size() > 1 && (shapeLru_.size() > kShapeLimit || shapeBytes_ > kShapeBytesLimit)) {
         auto& old = shapeLru_.back();
-        if (old.second.texture) {
-            shapeBytes_ -= size_t(old.second.w) * size_t(old.second.h) * 4;
-            retired_.push_back(old.second.texture);
-        }
+        shapeBytes_ -= old.second.Bytes();
+        if (old.second.texture) retired_.push_back(old.second.texture);
+        if (old.second.coloured) retired_.push_back(old.second.coloured);
         shapeIndex_.erase(old.first);
         shapeLru_.pop_back();
     }
@@ -533,7 +574,7 @@ void SdlRenderer::Trim() {
         auto& old = textLru_.back();
         textBytes_ -= size_t(old.w) * size_t(old.h) * 4;
         if (old.texture) retired_.push_back(old.texture);
-        textIndex_.erase(old.key);
+        textIndex_.erase(old.Key());
         textLru_.pop_back();
     }
     while (!tintedLru_.empty() && (tintedLru_.size() > kTintedLimit || tintedBytes_ > kTintedBytesLimit)) {
@@ -608,19 +649,28 @@ bool SdlRenderer::DrawImage(std::string_view picture, const Affine& m, Rect l, C
 
 // ---- text ----
 
-const SdlRenderer::TextTexture* SdlRenderer::TextureFor(const std::string& text, int px, bool bold) {
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(px);
-    key += bold ? 'b' : 'r';
-    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+size_t SdlRenderer::TextKeyHash::operator()(const TextKey& k) const noexcept {
+    return std::hash<std::string_view>()(k.text) ^ (size_t(k.px) * 0x9e3779b97f4a7c15ull + k.bold);
+}
+
+size_t SdlRenderer::LayoutKeyHash::operator()(const LayoutKey& k) const noexcept {
+    uint64_t h = kHashStart;
+    h = Mix(h, &k.fontSize, sizeof k.fontSize);
+    h = Mix(h, &k.pixelsPerUnit, sizeof k.pixelsPerUnit);
+    h = Mix(h, &k.width, sizeof k.width);
+    h = Mix(h, &k.flags, sizeof k.flags);
+    return std::hash<std::string_view>()(k.text) ^ size_t(h);
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::TextureFor(std::string_view text, int px, bool bold) {
+    if (auto it = textIndex_.find(TextKey{text, px, bold}); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return &textLru_.front();
     }
     TTF_Font* font = fonts_.Get(px, bold);
     if (!font) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    TextTexture t{key, nullptr, 0, 0, nextTextureId_++};
+    TextTexture t{std::string(text), px, bold, nullptr, 0, 0, nextTextureId_++};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
         t.texture = SDL_CreateTextureFromSurface(r_, s);
         t.w = s->w;
@@ -630,18 +680,18 @@ const SdlRenderer::TextTexture* SdlRenderer::TextureFor(const std::string& text,
     }
     // A failed render is cached too (as no texture) so it is not retried every frame.
     textLru_.push_front(std::move(t));
-    textIndex_[key] = textLru_.begin();
+    textIndex_[textLru_.front().Key()] = textLru_.begin();
     textBytes_ += size_t(textLru_.front().w) * size_t(textLru_.front().h) * 4;
     return &textLru_.front();
 }
 
 const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu) {
-    std::string key = label.text;
-    key += fmt::format("\x1f{}|{}|{}|{}|{}|{}", label.fontSize, ppu, label.size.x, label.bold ? 1 : 0,
-                       label.rich ? 1 : 0, label.shrinkToFit ? 1 : 0);
+    const LayoutKey key{label.text, std::bit_cast<uint32_t>(label.fontSize), std::bit_cast<uint32_t>(ppu),
+                        std::bit_cast<uint32_t>(label.size.x),
+                        uint8_t((label.bold ? 1 : 0) | (label.rich ? 2 : 0) | (label.shrinkToFit ? 4 : 0))};
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
         layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second);
-        return layoutLru_.front().second;
+        return layoutLru_.front().layout;
     }
 
     std::vector<rich::Run> runs = label.rich ? rich::Parse(label.text, label.fontSize)
@@ -770,13 +820,15 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
     out.height = y;
     out.width = boxWidth;
 
-    layoutLru_.emplace_front(key, std::move(out));
-    layoutIndex_[key] = layoutLru_.begin();
+    layoutLru_.push_front({label.text, key, std::move(out)});
+    LaidOut& entry = layoutLru_.front();
+    entry.key.text = entry.text;  // the key views the entry's own copy of the text
+    layoutIndex_[entry.key] = layoutLru_.begin();
     while (layoutLru_.size() > kLayoutLimit) {
-        layoutIndex_.erase(layoutLru_.back().first);
+        layoutIndex_.erase(layoutLru_.back().key);
         layoutLru_.pop_back();
     }
-    return layoutLru_.front().second;
+    return layoutLru_.front().layout;
 }
 
 void SdlRenderer::DrawText(const Label& label, const Affine& m, float ppu, Color tint) {

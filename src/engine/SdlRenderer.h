@@ -66,7 +66,8 @@ class SdlRenderer : public Renderer {
     struct FrameStats {
         size_t items = 0;        // copies and meshes in the frame's list
         size_t drawCalls = 0;    // of them drawn (inside the changed rectangles)
-        size_t shapesBaked = 0;  // looks rasterised into new textures
+        size_t shapesBaked = 0;  // looks rasterised into new textures to keep
+        size_t rasterised = 0;   // meshes rasterised in all (kept, coloured or for this frame)
         size_t tintedMade = 0;   // tinted copies made ready-coloured this frame
         size_t tintedDrawn = 0;  // tinted copies drawn from a ready-coloured texture
         size_t rects = 0;        // changed rectangles drawn (0: nothing changed)
@@ -91,22 +92,54 @@ class SdlRenderer : public Renderer {
     };
 
   private:
+    // What a text texture is looked up by: the text, its size in pixels and its weight. The
+    // cache's keys view the text held by their entry, so a lookup builds no string.
+    struct TextKey {
+        std::string_view text;
+        int px = 0;
+        bool bold = false;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const noexcept;
+    };
     struct TextTexture {
-        std::string key;
+        std::string text;
+        int px = 0;
+        bool bold = false;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t id = 0;
+        TextKey Key() const { return {text, px, bold}; }
     };
+    // What decides a label's layout; the floats are compared by their bits, as a key must.
+    struct LayoutKey {
+        std::string_view text;
+        uint32_t fontSize = 0, pixelsPerUnit = 0, width = 0;
+        uint8_t flags = 0;  // bold, rich, shrinkToFit
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutKeyHash {
+        size_t operator()(const LayoutKey& k) const noexcept;
+    };
+    struct LaidOut;
     struct Picture_ {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
     };
-    // A shape's look: its texture once kept, and where its top left sits from the anchor's pixel.
+    // A shape's look, and where its top left sits from the anchor's pixel. It is kept from the
+    // first frame it is seen in, coloured in the tint it was seen in (most looks keep their
+    // colour; a look of one frame of an animation costs no more kept than thrown away, and
+    // the least recently used go first); once it is seen in another tint, it is kept white
+    // (coverage in alpha) and drawn as tinted copies.
     struct ShapeTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // white
         uint64_t id = 0;
         int dx = 0, dy = 0, w = 0, h = 0;
-        uint64_t firstFrame = 0;
+        SDL_Texture* coloured = nullptr;  // until there is a white one
+        uint64_t colouredId = 0;
+        uint32_t colouredTint = 0;
+        size_t Bytes() const { return size_t(w) * size_t(h) * 4 * ((texture ? 1 : 0) + (coloured ? 1 : 0)); }
     };
     // One entry of a frame's list: a texture copied to a rectangle, or a mesh (a shape not kept
     // yet, or a rotated picture or text).
@@ -145,7 +178,7 @@ class SdlRenderer : public Renderer {
                       Color tint = Color::White());
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
-    const TextTexture* TextureFor(const std::string& text, int px, bool bold);
+    const TextTexture* TextureFor(std::string_view text, int px, bool bold);
     const Layout& LayoutFor(const Label& label, float pixelsPerUnit);
     const Picture_* Picture(std::string_view path);
 
@@ -155,11 +188,16 @@ class SdlRenderer : public Renderer {
 
     // Text textures hold white glyphs, tinted at draw time, so a colour tween costs nothing.
     std::list<TextTexture> textLru_;  // most recently used first
-    std::unordered_map<std::string, std::list<TextTexture>::iterator> textIndex_;
+    std::unordered_map<TextKey, std::list<TextTexture>::iterator, TextKeyHash> textIndex_;
     size_t textBytes_ = 0;
 
-    std::list<std::pair<std::string, Layout>> layoutLru_;
-    std::unordered_map<std::string, std::list<std::pair<std::string, Layout>>::iterator> layoutIndex_;
+    struct LaidOut {
+        std::string text;  // the key's text
+        LayoutKey key;
+        Layout layout;
+    };
+    std::list<LaidOut> layoutLru_;  // most recently used first
+    std::unordered_map<LayoutKey, std::list<LaidOut>::iterator, LayoutKeyHash> layoutIndex_;
 
     std::unordered_map<std::string, Picture_> pictures_;
     std::set<std::string> missingPictures_;
@@ -191,13 +229,14 @@ class SdlRenderer : public Renderer {
     };
     std::list<std::pair<TintKey, Tinted>> tintedLru_;  // most recently used first
     std::unordered_map<TintKey, std::list<std::pair<TintKey, Tinted>>::iterator, TintKeyHash> tintedIndex_;
-    std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // first seen in this frame
+    std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // last drawn in this drawn frame
     size_t tintedBytes_ = 0;
 
     DisplayList frame_, previous_;
     std::vector<struct SDL_Rect> changed_;
     FrameStats stats_;
     uint64_t frameNumber_ = 0;
+    uint64_t drawnFrames_ = 0;  // frames that drew anything
     uint64_t nextTextureId_ = 1;
     bool drawnOnce_ = false;
     bool keepsPicture_ = false;

@@ -340,8 +340,8 @@ TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
 }
 
 // The window's renderer keeps its picture and redraws only what changed, with tinted copies
-// coloured once into textures of their own: after frames of a blink, a fade and a move, what it
-// shows is what a fresh drawing of the same scene shows.
+// coloured once into textures of their own: after frames of a blink, a fade, a move, a change of
+// colour, a pop and a shape shown and hidden, what it shows is what a fresh drawing shows.
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto scene = MakeScene();
     std::vector<std::shared_ptr<eng::Sprite>> tiles;
@@ -356,6 +356,9 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     label->position = {0, 200};
     auto mover =
         scene->canvas->Create<eng::Sprite>("M", eng::Shape::Circle, Vec2{40, 40}, Color::Hex(0x9b59b6));
+    auto shown =
+        scene->canvas->Create<eng::Sprite>("S", eng::Shape::Star, Vec2{60, 60}, Color::Hex(0xffd54a));
+    shown->position = {150, -200};
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
@@ -370,6 +373,11 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
             tiles[4]->color.a = 1.f - 0.02f * float(f);                              // a fade
             mover->position = {-200.f + 7.3f * float(f), -250.f + 2.1f * float(f)};  // a move
             label->color = (f / 5) % 2 ? Color::Hex(0xffe66b) : Color::Hex(0x66ccff);
+            // A look seen again in another colour, a pop whose steps come round again, and
+            // something shown and hidden (the frame's list changes length).
+            tiles[7]->color = (f / 3) % 2 ? Color::Hex(0x3fb950) : Color::Hex(0xe5484d);
+            tiles[9]->scale = Vec2{1, 1} * (1.f + 0.1f * float(f % 4));
+            shown->SetActive(f % 7 < 3);
             renderer.RenderFrame(*scene);
             tintedDrawn += renderer.LastFrame().tintedDrawn;
             partial += renderer.LastFrame().whole ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,10 +97,19 @@ TEST(ServerCrowd, AHundredDevicesConnectingAtOnceAreAllQueuedForTheServer) {
     EXPECT_EQ(made.size(), 100u);
 }
 
-// Each open connection holds a worker until its device closes it or stays idle for 5 s. With
-// a fixed pool of 256 the connections past it were answered only when others had ended.
+// Each open connection holds a worker and a file descriptor until its device closes it or
+// stays idle for 5 s. With a fixed pool of 256 the connections past it were answered only when
+// others had ended; and a machine's usual limit of open files (1024, here 256 to stay short of
+// the test's own) stops a server short of its workers unless it raises the limit itself.
 TEST(ServerCrowd, ThreeHundredDevicesKeepingTheirConnectionsOpenAreAllAnsweredAtOnce) {
-    testing_support::ServerProcess server;
+    rlimit mine{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &mine), 0);
+    if (mine.rlim_max < 512) GTEST_SKIP() << "this machine allows fewer than 512 open files";
+    rlimit low = mine;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    testing_support::ServerProcess server;  // inherits the low limit
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &mine), 0);
     ASSERT_TRUE(server.Running());
     constexpr size_t kDevices = 300;
     // Well short of the 5 s after which an idle connection is let go.
