@@ -51,17 +51,7 @@ void BigWDPopup::Start() {
     btnClose_->onClick.Add([this] { OnClose(); });
     btnWD_->onClick.Add([this] { OnWithdraw(); });
     hint_->SetActive(false);
-
-    const float cash = RedWithdrawData::Instance().redData.rmb;
-    const float need = kThreshold - cash;
-    if (need > 0) {
-        txtRemain_->text = util::Format("仅差{0:f2}元可提现", need);
-        bar_->fillAmount = (kThreshold - need) / kThreshold;
-    } else {
-        txtRemain_->text = "可提现";
-        bar_->fillAmount = 1;
-    }
-    txtRmb_->text = util::Format("{0:f2}<size=32>元</size>", cash);
+    cashWatch_.Follow(BalanceWatch::Balance::cash, [this] { ShowCash(); });
     host::UmengDisMgr::Instance().CountOnNumber("cash_icon");
 
     auto& info = player::MyGameInfo::instance();
@@ -72,6 +62,19 @@ void BigWDPopup::Start() {
     const float exp = float(info.VideoExp() + info.LevelExp());
     levelBar_->fillAmount = row.exp > 0 ? std::clamp(exp / float(row.exp), 0.f, 1.f) : 1.f;
     ui::Popup::Start();
+}
+
+void BigWDPopup::ShowCash() {
+    const float cash = RedWithdrawData::Instance().redData.rmb;
+    const float need = kThreshold - cash;
+    if (need > 0) {
+        txtRemain_->text = util::Format("仅差{0:f2}元可提现", need);
+        bar_->fillAmount = (kThreshold - need) / kThreshold;
+    } else {
+        txtRemain_->text = "可提现";
+        bar_->fillAmount = 1;
+    }
+    txtRmb_->text = util::Format("{0:f2}<size=32>元</size>", cash);
 }
 
 void BigWDPopup::OnWithdraw() {

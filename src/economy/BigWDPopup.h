@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/WalletParts.h"
 #include "ui/Popup.h"
 
 namespace economy {
@@ -26,6 +27,9 @@ class BigWDPopup : public ui::Popup {
     nlohmann::json Describe() const override;
 
   private:
+    void ShowCash();
+
+    BalanceWatch cashWatch_;
     std::shared_ptr<eng::Label> txtRmb_, txtRemain_, txtLv_, txtLevel_;
     std::shared_ptr<eng::ImageFill> bar_, levelBar_;
     std::shared_ptr<eng::Node> hint_;

@@ -111,6 +111,8 @@ void LittleWDPopup::Start() {
             if (!filling_) Select(i);
         });
     UpdateUI();
+    // Only the coins follow a payout: the tier the player picked stays picked.
+    coinWatch_.Follow(BalanceWatch::Balance::coins, [this] { ShowCoins(); });
     host::UmengDisMgr::Instance().CountOnNumber("tx_show");
     ui::Popup::Start();
 }
@@ -131,11 +133,15 @@ eng::Task LittleWDPopup::HostPageClosesLater() {
     host::AdControl::Instance().onHostScreen(false);
 }
 
-void LittleWDPopup::UpdateUI() {
-    auto& data = RedWithdrawData::Instance();
-    const int coins = data.redData.redIcon;
+void LittleWDPopup::ShowCoins() {
+    const int coins = RedWithdrawData::Instance().redData.redIcon;
     txtIcon_->text = util::Format("{0}", coins);
     txtRmb_->text = util::Format("约{0}元", util::CoinsToYuanText(coins));
+}
+
+void LittleWDPopup::UpdateUI() {
+    auto& data = RedWithdrawData::Instance();
+    ShowCoins();
 
     filling_ = true;
     const auto& day = data.redDayData.todayWDs;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/WalletParts.h"
 #include "ui/Popup.h"
 
 namespace economy {
@@ -45,12 +46,14 @@ class LittleWDPopup : public ui::Popup {
         std::shared_ptr<eng::Toggle> toggle;
     };
     void BuildTiers();
+    void ShowCoins();
     void Select(size_t index);
     void Paint(size_t index);
     void OpenHostPage(bool privacy);
     eng::Task HostPageClosesLater();
 
     std::vector<Tier> tiers_;
+    BalanceWatch coinWatch_;
     std::shared_ptr<eng::Node> tierList_;
     std::shared_ptr<eng::Label> txtIcon_, txtRmb_;
     std::shared_ptr<eng::Button> btnClose_, btnRecord_, btnWD_, btnUser_, btnPrivacy_, btnRule_;

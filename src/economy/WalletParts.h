@@ -3,10 +3,12 @@
 // 1080 × 1920 reference, and the interstitial some of them show as they close.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/Observable.h"
 #include "ui/Palette.h"
 
 namespace economy {
@@ -24,5 +26,25 @@ std::shared_ptr<eng::Button> AddWalletCard(eng::Node& dialog, eng::Vec2 size, co
 
 // Shows the interstitial `key` when the schedule allows it at the current Alllevel.
 void ShowIntAdIfDue(const std::string& key);
+
+// Keeps an open wallet dialog's balance true: a payout that lands while it is open (the awaken
+// envelope on coming back, a claim opened over it) redraws it. Follows the coin or the cash
+// balance from Follow() until the dialog goes.
+class BalanceWatch {
+  public:
+    enum class Balance { coins, cash };
+    BalanceWatch() = default;
+    BalanceWatch(const BalanceWatch&) = delete;
+    BalanceWatch& operator=(const BalanceWatch&) = delete;
+    ~BalanceWatch();
+
+    // `redraw` runs now and after every change of the balance.
+    void Follow(Balance which, std::function<void()> redraw);
+
+  private:
+    Balance which_ = Balance::coins;
+    eng::ListenerId id_ = 0;
+    bool following_ = false;
+};
 
 }  // namespace economy

@@ -6,6 +6,7 @@
 #include "player/MyGameInfo.h"
 #include "support/EconomyWorld.h"
 #include "support/LevelRunner.h"
+#include "util/Money.h"
 
 using nlohmann::json;
 using testing_support::LevelRunner;
@@ -211,5 +212,39 @@ TEST(NewUserLadder, TheCountdownRunsToTheEndOfTheSevenDaysThenSaysTheyAreOver) {
         player::MyGameInfo::instance().SetFristDataTime(util::DateTime::FromCivil(2026, 5, c.firstDay, 10));
         testing_support::SetServerNow(2026, 5, 20, 12);
         EXPECT_EQ(s.Open("Popups/NewManPopup")["countdown"], c.countdown);
+    }
+}
+
+TEST(WalletBalance, AnOpenWithdrawalDialogFollowsAPayoutThatLandsOverIt) {
+    // Coins: a claim that pays while the tier dialog is open (the awaken envelope on coming
+    // back opens over whatever is in front); the tier the player picked stays picked.
+    {
+        Screen s;
+        s.Run({{"cmd", "start"}});
+        s.Run({{"cmd", "wallet"}, {"set", {{"redIcon", 2000}}}});
+        s.Click("btnLevelWD");
+        s.Click("Popups/LittleWDPopup/tiers/Toggle1");
+        s.Run({{"cmd", "open"}, {"path", "Popups/RedTwoPopup"}});
+        s.Advance(1.5);
+        s.Run({{"cmd", "press"}, {"popup", "Popups/RedTwoPopup"}, {"button", "btnClose"}});
+        const int coins = s.Run({{"cmd", "wallet"}})["redIcon"];
+        ASSERT_GT(coins, 2000);
+        auto dialog = LevelRunner::Popup(s.State(), "Popups/LittleWDPopup");
+        EXPECT_EQ(dialog["coins"], std::to_string(coins));
+        EXPECT_EQ(dialog["yuan"], "约" + util::CoinsToYuanText(coins) + "元");
+        EXPECT_EQ(dialog["selected"], 0.5);
+    }
+    // Cash: a cash envelope's reward is credited as its dialog closes over the cash dialog.
+    {
+        Screen s;
+        s.Run({{"cmd", "start"}});
+        s.Run({{"cmd", "wallet"}, {"set", {{"rmb", 150}}}});
+        s.Open("Popups/BigWDPopup");
+        s.Run({{"cmd", "open"}, {"path", "Popups/BigRewardPopup"}, {"args", {{"add", 3.5}}}});
+        s.Advance(1.5);
+        s.Run({{"cmd", "press"}, {"popup", "Popups/BigRewardPopup"}, {"button", "btnGet"}});
+        auto dialog = LevelRunner::Popup(s.State(), "Popups/BigWDPopup");
+        EXPECT_EQ(dialog["cash"], "153.50<size=32>元</size>");
+        EXPECT_EQ(dialog["remain"], "仅差46.50元可提现");
     }
 }
