@@ -376,7 +376,7 @@ void Node::UpdateTree(double dt) {
     WalkChildren children(children_);
     for (size_t i = 0; i < n; ++i) {
         Node* c = children[i];
-        if (c->parent_ == this) c->UpdateTree(dt);
+        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
     }
 }
 
