@@ -89,6 +89,12 @@ void LoadingScene::OnProgressFull() {
 }
 
 void LoadingScene::OnLeave() {
+    // Left before the bar filled (a mode chosen in the settings during loading): the run still
+    // asks for its tuning, which would otherwise never come.
+    if (started && !switched_) {
+        switched_ = true;
+        ServerConfigRequest::Send(net::ServerUrl(), id);
+    }
     ServerTimeInit::Instance().LoadingLeft();
 }
 

@@ -125,6 +125,29 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
 }
 
+TEST(Startup, LeavingTheLoadingScreenEarlyStillAsksForTheTuning) {
+    StubServer server;
+    server.SetConfigAnswer(kRecords);
+    TestWorld w(Options(server, "10001"));
+    Boot(w);
+    w.Advance(0.2);
+    // The settings' mode buttons switch scenes while the bar is still filling.
+    w.E().LoadScene("MJScene2");
+    w.E().ApplyPendingChanges();
+    ASSERT_EQ(SceneName(w), "MJScene2");
+    ASSERT_TRUE(PumpUntil(
+        w, [&] { return !server.Posts().empty(); }, 200));
+    auto posts = server.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].body, R"({"actionId":91004,"biz":{"projectId":10001}})");
+    auto& mgr = economy::ConfigMgr::Instance();
+    ASSERT_TRUE(PumpUntil(w, [&] { return mgr.serverConfigs.has_value(); }));
+    EXPECT_EQ(mgr.serverConfigs->front().maxValue, 600);
+    w.Advance(2.0);
+    EXPECT_EQ(SceneName(w), "MJScene2") << "the loading screen's own switch is gone with it";
+    EXPECT_EQ(server.Posts().size(), 1u);
+}
+
 TEST(Startup, OneCharacterProjectIdSendsNothingAndStillStartsTheGame) {
     StubServer server;
     TestWorld w(Options(server, "7"));
