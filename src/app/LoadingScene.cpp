@@ -61,6 +61,9 @@ void LoadingScene::Awake() {
 
 void LoadingScene::Start() {
     ui::BaseScene::Start();
+    // No settings while loading: a mode chosen there would leave before the bar fills, and
+    // the tuning request goes out only with the loading screen's own switch.
+    settingsButton->SetActive(false);
     Awake();
     ui::PuzzleMatchManager::instance().RegisterScene(*this);
     btnLogin->onClick.Add([this] { OnLogin(); });
@@ -89,12 +92,6 @@ void LoadingScene::OnProgressFull() {
 }
 
 void LoadingScene::OnLeave() {
-    // Left before the bar filled (a mode chosen in the settings during loading): the run still
-    // asks for its tuning, which would otherwise never come.
-    if (started && !switched_) {
-        switched_ = true;
-        ServerConfigRequest::Send(net::ServerUrl(), id);
-    }
     ServerTimeInit::Instance().LoadingLeft();
 }
 
