@@ -54,6 +54,10 @@ run_one() {
   # -timeout: an input that takes seconds is a hang; -rss_limit_mb/-malloc_limit_mb: an input
   # that makes the parser ask for huge memory is an unbounded allocation. The game's own log
   # is closed (-close_fd_mask); the fuzzer and the sanitizers keep reporting.
+  # ASan keeps its default quarantine (256 MB of freed blocks held back to catch a use after
+  # free): with it the targets run at 0.4-0.7 GB, well inside the limit. The format target's
+  # out-of-memory stops at 2 GB were the formatter's own log (every broken item quoted the whole
+  # text: fuzz/regressions/format), not the quarantine, so no option hides such a fault again.
   (cd "$findings" && ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} "$bin/fuzz_$t" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 \
     -print_final_stats=1 -close_fd_mask=3 "${extra[@]}" "${runs_flag[@]}" "$corpus" "${seeds[@]}") >"$out/$t.log" 2>&1 || true

@@ -13,17 +13,23 @@ file(RELATIVE_PATH REDTILE_INSTALLED_ASSETS ${CMAKE_INSTALL_FULL_BINDIR}
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/core/World.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              REDTILE_INSTALLED_ASSETS="${REDTILE_INSTALLED_ASSETS}")
 
-install(TARGETS redtile RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Two components, so two Debian packages: the game, and the stand-in game server with its
+# tuning file. The server links cpp-httplib, which Debian builds with OpenSSL; in one package
+# a player would install libssl3 and the rest for a program only testers start.
+install(TARGETS redtile RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 if(TARGET redtile-server)
-  install(TARGETS redtile-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS redtile-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 endif()
 # The designers' notes stay in the source tree; the game reads none of them.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${REDTILE_INSTALL_ASSETS}
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${REDTILE_INSTALL_ASSETS} COMPONENT game
+        PATTERN "*.md" EXCLUDE PATTERN "server" EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/server DESTINATION ${REDTILE_INSTALL_ASSETS} COMPONENT server
         PATTERN "*.md" EXCLUDE)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/redtile.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/redtile.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT game)
 foreach(size 48 64 128 256)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${size}x${size}/redtile.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
@@ -33,8 +39,7 @@ set(CPACK_PACKAGE_CONTACT "redtile developers <redtile@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile-puzzle game with red-envelope rewards (Chinese texts)")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tap groups of two or more touching tiles of one colour on a 10 x 10 board;\n\
-red envelopes, rewarded videos, daily tasks and a lottery wheel sit around it.\n\
-With redtile-server, the stand-in game server (time, tuning and parameters).")
+red envelopes, rewarded videos, daily tasks and a lottery wheel sit around it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -44,7 +49,16 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # really link; the Chinese font is looked up through fontconfig at run time, which no
 # library dependency shows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game server)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME redtile)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_COMPONENT_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME redtile-server)
+set(CPACK_COMPONENT_SERVER_DESCRIPTION
+    "stand-in game server for redtile (time, tuning and parameters)\n\
+Answers the game's start-up requests on the loopback interface, for playing and testing\n\
+without the real service.")
 include(CPack)
 
 if(REDTILE_TESTS)

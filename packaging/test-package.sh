@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: made from the finished build (cpack builds nothing),
+# The Debian packages as a player gets them: made from the finished build (cpack builds nothing),
 # unpacked into a temporary root the way dpkg would place it (dpkg-deb -x, no root needed) and
 # started headless from there. It must depend on Debian's runtime packages only, read the
 # assets it carries (not the source tree's) and keep the player's data under the XDG data
@@ -19,24 +19,34 @@ fail() {
   cat "$work/cpack.log"
   fail "cpack could not make the package"
 }
-debs=("$work"/out/*.deb)
-[ -f "${debs[0]}" ] || fail "cpack made no .deb"
-deb=${debs[0]}
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+# Two packages: the game, and the stand-in server (whose cpp-httplib brings OpenSSL).
+deb=$(ls "$work"/out/redtile_*.deb 2>/dev/null | head -1)
+server_deb=$(ls "$work"/out/redtile-server_*.deb 2>/dev/null | head -1)
+[ -f "$deb" ] || fail "cpack made no redtile .deb: $(ls "$work/out")"
+[ -f "$server_deb" ] || fail "cpack made no redtile-server .deb: $(ls "$work/out")"
+for d in "$deb" "$server_deb"; do
+  echo "package: $(basename "$d"), $(stat -c %s "$d") bytes"
+  echo "Depends: $(dpkg-deb -f "$d" Depends)"
+  case ", $(dpkg-deb -f "$d" Depends)," in *-dev[,\ :]*) fail "$(basename "$d") depends on a -dev package" ;; esac
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-case ", $depends," in *-dev[,\ :]*) fail "the package depends on a -dev package: $depends" ;; esac
 for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libsqlite3-0 fonts-wqy-microhei; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
+done
+# The game talks plain HTTP over headers-only Boost.Beast and reads pictures with libpng.
+for unwanted in libcurl libssl libcpp-httplib libsdl2-image; do
+  case "$depends" in *"$unwanted"*) fail "the game depends on $unwanted: $depends" ;; esac
 done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+[ -e "$root/usr/bin/redtile-server" ] && fail "the game's package carries the server"
+dpkg-deb -x "$server_deb" "$root"
 for f in usr/bin/redtile usr/bin/redtile-server usr/share/redtile/game_configuration.json \
   usr/share/redtile/server/config.json usr/share/applications/redtile.desktop \
   usr/share/icons/hicolor/48x48/apps/redtile.png usr/share/icons/hicolor/256x256/apps/redtile.png; do
-  [ -e "$root/$f" ] || fail "the package does not install /$f"
+  [ -e "$root/$f" ] || fail "the packages do not install /$f"
 done
 grep -q '^Exec=redtile$' "$root/usr/share/applications/redtile.desktop" || fail "the desktop entry does not start redtile"
 

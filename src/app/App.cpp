@@ -134,7 +134,6 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         NoWindowHint(error);
         return 1;
     }
-    if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
     engine.SetScreen(window->DrawableSize());
     if (rec && !StartRecording(world, *rec)) return 1;
     StartScene(world, world.Options().Setting("scene", "LoadingScene"));
@@ -143,6 +142,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     double last = Now();
     bool redraw = true;
     unsigned long long stepped = 0, drawn = 0;
+    bool soundOpened = false;
     const double started = last;
     double released = last;
     while (true) {
@@ -175,6 +175,12 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         if ((changed || engine.NeedsFrame()) && !minimised && engine.CurrentScene() &&
             window->Present(*engine.CurrentScene()))
             ++drawn;
+        // Sound opens once the first frame is on screen: a sound server may take tens of
+        // milliseconds to answer, and the loading screen plays nothing.
+        if (drawn && !soundOpened) {
+            soundOpened = true;
+            if (auto audio = eng::SdlAudio::Open(engine.resources)) engine.audio.SetBackend(std::move(audio));
+        }
         redraw = false;
         if (frames && stepped >= frames) break;
         if (frameStart - released >= kReleaseMemoryEvery) {

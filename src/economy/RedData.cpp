@@ -1,5 +1,8 @@
 #include "economy/RedData.h"
 
+#include <cmath>
+#include <limits>
+
 #include "util/JsonFloat.h"
 
 namespace economy {
@@ -16,23 +19,51 @@ nlohmann::json RedData::ToJson() const {
             {"records", list}};
 }
 
+namespace {
+
+// A stored figure read back, or nothing when the record is damaged: text where a number was
+// written, or a number past the range of the field (a float written by hand as 1e300 does not
+// become some other balance).
+std::optional<int> StoredInt(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return std::nullopt;
+    return v.is_number_integer() ? static_cast<int>(v.get<int64_t>()) : static_cast<int>(d);
+}
+
+std::optional<float> StoredFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+}  // namespace
+
 std::optional<RedData> RedData::FromJson(const nlohmann::json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto num = [&](const char* k) { return j.contains(k) && j[k].is_number(); };
-    if (!num("redIcon") || !num("rmb") || !num("rmbTimes") || !num("withdrawRmb")) return std::nullopt;
+    auto field = [&](const char* k) { return j.contains(k) ? j[k] : nlohmann::json(); };
+    auto redIcon = StoredInt(field("redIcon")), rmbTimes = StoredInt(field("rmbTimes"));
+    auto rmb = StoredFloat(field("rmb")), withdrawRmb = StoredFloat(field("withdrawRmb"));
+    if (!redIcon || !rmb || !rmbTimes || !withdrawRmb) return std::nullopt;
     RedData d;
-    d.redIcon = j["redIcon"].get<int>();
-    d.rmb = j["rmb"].get<float>();
-    d.rmbTimes = j["rmbTimes"].get<int>();
-    d.withdrawRmb = j["withdrawRmb"].get<float>();
+    d.redIcon = *redIcon;
+    d.rmb = *rmb;
+    d.rmbTimes = *rmbTimes;
+    d.withdrawRmb = *withdrawRmb;
     if (auto it = j.find("records"); it != j.end() && it->is_array()) {
         for (auto& r : *it) {
             if (!r.is_object()) return std::nullopt;
+            // A withdrawal's line of history: a field of the wrong type reads as a missing one,
+            // so the balance and the count of withdrawals stay.
+            auto text = [&](const char* k) {
+                return r.contains(k) && r[k].is_string() ? r[k].get<std::string>() : std::string();
+            };
             RecordsData rec;
-            rec.key = r.value("key", std::string());
-            rec.time = r.value("time", std::string());
-            rec.rmb = r.value("rmb", 0.f);
-            rec.state = r.value("state", 0);
+            rec.key = text("key");
+            rec.time = text("time");
+            rec.rmb = r.contains("rmb") ? StoredFloat(r["rmb"]).value_or(0.f) : 0.f;
+            rec.state = r.contains("state") ? StoredInt(r["state"]).value_or(0) : 0;
             d.records.push_back(std::move(rec));
         }
     }

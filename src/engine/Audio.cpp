@@ -5,6 +5,11 @@ namespace eng {
 // Bounded so a long headless run that nobody reads does not grow.
 constexpr size_t kPlayedLimit = 1024;
 
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+    if (backend_ && musicOn_ && !music_.empty()) backend_->PlayMusic(music_);
+}
+
 void Audio::Play(const std::string& name) {
     if (played_.size() < kPlayedLimit) played_.push_back(name);
     if (soundOn_ && backend_) backend_->PlaySound(name);

@@ -20,7 +20,9 @@ class AudioBackend {
 
 class Audio {
   public:
-    void SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+    // A backend attached late (the window opens sound after its first frame) takes up the
+    // music already asked for; sounds asked for before are gone.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* Backend() const { return backend_.get(); }
 
     void Play(const std::string& name);

@@ -23,13 +23,19 @@ nlohmann::json PictureToJson(const Picture& p) {
     return {{"resource", p.resource}, {"width", p.width}, {"height", p.height}};
 }
 
+// A text field of the stored record; one of another type reads as a missing one.
+std::string Text(const nlohmann::json& j, const char* key, const char* missing = "") {
+    auto v = j.value(key, nlohmann::json());
+    return v.is_string() ? v.get<std::string>() : std::string(missing);
+}
+
 // `bytes` are the picture's stored bytes; a record of older versions carries them as base64
 // text under "data" instead, which is still read.
 std::optional<Picture> PictureFromJson(const nlohmann::json& j, std::optional<std::string> bytes) {
     if (!j.is_object()) return std::nullopt;
     Picture p;
-    p.resource = j.value("resource", std::string(WeChatContral::kDefaultAvatar));
-    if (!bytes || bytes->empty()) bytes = host::Base64Decode(j.value("data", std::string()));
+    p.resource = Text(j, "resource", WeChatContral::kDefaultAvatar);
+    if (!bytes || bytes->empty()) bytes = host::Base64Decode(Text(j, "data"));
     if (!bytes || bytes->empty()) {
         p.resource = p.resource.empty() ? WeChatContral::kDefaultAvatar : p.resource;
         if (p.resource.rfind("http", 0) == 0) p.resource = WeChatContral::kDefaultAvatar;
@@ -115,12 +121,12 @@ void WeChatContral::mInit() {
         });
     }
     if (auto rec = core::World::Current().Records().Load(kUserRecord); rec && rec->is_object()) {
-        UserName = rec->value("name", std::string());
+        UserName = Text(*rec, "name");
         auto& records = core::World::Current().Records();
         if (auto p =
                 PictureFromJson(rec->value("UrlSprite", nlohmann::json()), records.LoadBytes(kUserRecord)))
             UserUrl_sprite = *p;
-        userId = rec->value("userId", std::string());
+        userId = Text(*rec, "userId");
         mWexinIsLogin = true;
     }
     Wechat::Instance().IsLogin(

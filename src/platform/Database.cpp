@@ -426,13 +426,16 @@ void Database::ReplayJournal() {
         std::vector<Pending> ops;
         bool sound = line.is_array();
         for (auto& op : sound ? line : nlohmann::json::array()) {
-            auto sql = op.value("sql", std::string());
-            auto params = op.value("params", nlohmann::json());
-            if (!IsStoreWrite(sql) || !params.is_array() || !op.value("row", nlohmann::json()).is_string()) {
+            auto field = [&](const char* k) {
+                return op.is_object() && op.contains(k) ? op[k] : nlohmann::json();
+            };
+            const auto sql = field("sql"), params = field("params"), row = field("row");
+            if (!sql.is_string() || !IsStoreWrite(sql.get<std::string>()) || !params.is_array() ||
+                !row.is_string()) {
                 sound = false;
                 break;
             }
-            Pending p{sql, {}, op["row"].get<std::string>()};
+            Pending p{sql.get<std::string>(), {}, row.get<std::string>()};
             for (auto& v : params) {
                 if (v.is_number_integer())
                     p.params.emplace_back(v.get<long long>());

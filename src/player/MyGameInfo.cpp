@@ -335,7 +335,9 @@ const std::vector<RecordData>& MyGameInfo::GetRecord() {
             eng::log::Warn("skipped a damaged score record: {}", r.dump());
             continue;
         }
-        recordDatas.push_back({r["level"].get<int>(), r["score"].get<int>(), r.value("restarts", 0)});
+        const auto restarts = r.value("restarts", nlohmann::json());
+        recordDatas.push_back({r["level"].get<int>(), r["score"].get<int>(),
+                               restarts.is_number_integer() ? restarts.get<int>() : 0});
     }
     return recordDatas;
 }

@@ -219,6 +219,46 @@ TEST(RedWithdrawData, ADamagedBalanceRecordIsKeptAside) {
     EXPECT_EQ((*aside)["redIcon"], "lots");
 }
 
+TEST(RedWithdrawData, ABalanceRecordWithFiguresOutOfRangeIsKeptAsideAndBadHistoryFieldsReadAsMissing) {
+    using nlohmann::json;
+    auto with = [](const char* key, json value) {
+        json r = {{"redIcon", 100}, {"rmb", 0.5}, {"rmbTimes", 2}, {"withdrawRmb", 0.3}};
+        r[key] = std::move(value);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        json record;
+        int coins;  // -1: kept aside
+    };
+    const Case cases[] = {
+        {"a balance past the integer range", with("redIcon", 1e300), -1},
+        {"yuan past the float range", with("withdrawRmb", -1e300), -1},
+        {"a whole balance written as a float", with("redIcon", 100.0), 100},
+        // Both of these aborted the game at every start before.
+        {"a history line with a number for its key",
+         with("records", json::array({{{"key", 5}, {"time", "2026/12/24"}, {"rmb", 0.3}}})), 100},
+        {"a history line with text for its state",
+         with("records", json::array({{{"key", "k"}, {"rmb", "0.3"}, {"state", "done"}}})), 100},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        w.Records().Save("redDataKey", c.record);
+        auto& d = RedWithdrawData::Instance();
+        if (c.coins < 0) {
+            EXPECT_EQ(d.redData.redIcon, 0) << c.what;
+            EXPECT_TRUE(w.Records().Load("redDataKey.damaged")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(d.redData.redIcon, c.coins) << c.what;
+        EXPECT_FALSE(w.Records().Load("redDataKey.damaged")) << c.what;
+        if (c.record.contains("records")) {
+            ASSERT_EQ(d.redData.records.size(), 1u) << c.what;
+            EXPECT_EQ(d.redData.records[0].state, 0) << c.what;
+        }
+    }
+}
+
 TEST(RedWithdrawData, AReturningPlayerWithCoinsRefreshesTheRevenueAfterOneSecond) {
     TempDir data;
     {

@@ -187,6 +187,17 @@ TEST(WeChat, TheStoredPictureIsShownAtTheNextStartInEitherForm) {
     }
 }
 
+TEST(WeChat, AStoredLoginWithFieldsOfTheWrongTypeShowsTheDefaultsInsteadOfAbortingTheStart) {
+    TestWorld w;
+    w.Records().Save(host::WeChatContral::kUserRecord,
+                     {{"name", 5}, {"UrlSprite", {{"resource", 7}, {"data", false}}}, {"userId", "7"}});
+    auto& wx = host::WeChatContral::Instance();
+    wx.mInit();
+    EXPECT_EQ(wx.UserName.Get(), "");
+    EXPECT_EQ(wx.UserUrl_sprite.Get().resource, "Game/tx");
+    EXPECT_EQ(wx.userId, "7");
+}
+
 TEST(WeChat, AvatarFromBadAddressesChangesNothing) {
     testing_support::ServerProcess server({"--status", "avatar=404"});
     ASSERT_TRUE(server.Running());

@@ -190,6 +190,13 @@ TEST_F(SavingBehind, AJournalOfOtherStatementsIsNeverRun) {
         << R"([{"sql":"DELETE FROM prefs","params":[],"row":"prefs:*"},{"sql":"DROP TABLE prefs","params":[],"row":"x"}])"
         << "\n"
         << R"([{"sql":"UPDATE prefs SET ivalue = 99","params":[],"row":"prefs:*"}])"
+        << "\n"
+        // Lines no game wrote (they aborted every start before): skipped like a cut one.
+        << R"([1])"
+        << "\n"
+        << R"([{"sql":5,"params":[],"row":"prefs:Alllevel"}])"
+        << "\n"
+        << R"([{"sql":"DELETE FROM prefs","params":[],"row":7}])"
         << "\n";
     Database db(path_);
     EXPECT_EQ(PrefsStore(db).GetInt("Alllevel"), 1)

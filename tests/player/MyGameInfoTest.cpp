@@ -371,6 +371,17 @@ TEST(MyGameInfo, ScoreRecordsKeepTheBestThreeDistinctScores) {
     EXPECT_EQ(w.Records().Load("Record"), saved) << "an equal score writes nothing";
 }
 
+TEST(MyGameInfo, ADamagedScoreRecordIsSkippedAndRestartsOfAnotherTypeReadAsNone) {
+    TestWorld w;
+    // Restarts as text aborted the game at the first look at the records before.
+    w.Records().Save("Record", nlohmann::json::array({{{"level", 3}, {"score", 900}, {"restarts", "two"}},
+                                                      {{"level", "x"}, {"score", 1}}}));
+    auto& info = MyGameInfo::instance();
+    ASSERT_EQ(info.GetRecord().size(), 1u);
+    EXPECT_EQ(info.GetRecord()[0].score, 900);
+    EXPECT_EQ(info.GetRecord()[0].restarts, 0);
+}
+
 TEST(MyGameInfo, ValuesSurviveARestart) {
     TempDir data;
     {
