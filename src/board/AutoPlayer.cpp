@@ -160,7 +160,7 @@ AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
         bool was;
         ~Restore() { e.effects = was; }
     } restore{engine, engine.effects};
-    engine.effects = false;
+    engine.effects = options_.effects;
     int64_t coins0 = economy::RedWithdrawData::Instance().redData.redIcon;
     Scene();
     while (stats_.levels < levels && stats_.gameSeconds < gameSecondsLimit) {
