@@ -61,6 +61,9 @@ void LoadingScene::Awake() {
 
 void LoadingScene::Start() {
     ui::BaseScene::Start();
+    // No settings while loading: a mode chosen there would leave before the bar fills, and
+    // the tuning request goes out only with the loading screen's own switch.
+    settingsButton->SetActive(false);
     Awake();
     ui::PuzzleMatchManager::instance().RegisterScene(*this);
     btnLogin->onClick.Add([this] { OnLogin(); });

@@ -44,6 +44,8 @@ using ui::palette::kStarOff;
 constexpr eng::Color kRed = ui::palette::kWarmRed;
 // The level bar is full at this level score.
 constexpr float kBarFull = 3000.f;
+// Steps a second of the score's count-up and the progress bar's fill after a removal.
+constexpr double kCountSteps = 20;
 // Where the star box's finger touches it, from the box's centre.
 constexpr eng::Vec2 kFingerTip{22, 8};
 // The level score at which each star of the bar switches on.
@@ -544,7 +546,8 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
             },
             imgPro)
         ->SetEase(eng::Ease::Linear)
-        .SetVisualOnly();
+        .SetVisualOnly()
+        .SetTickRate(kCountSteps);
     if (all >= goalScore) txtGoalState->text = "目标达成";
 
     // The total grows, counts up from the old value over 1.5 s and settles back.
@@ -557,7 +560,9 @@ void GameUi::UpdateScore(int all, int add, int times, int levelScore) {
             if (auto l = label.lock()) l->text = std::to_string(int(std::lround(v)));
         },
         txtAllSocres);
-    scoreCount_->SetEase(eng::Ease::Linear).SetVisualOnly().OnComplete([label, all] {
+    // A count read as it runs need not change every frame: each new number is new text to lay
+    // out and render.
+    scoreCount_->SetEase(eng::Ease::Linear).SetVisualOnly().SetTickRate(kCountSteps).OnComplete([label, all] {
         if (auto l = label.lock()) {
             l->text = std::to_string(all);
             l->scale = {1, 1};

@@ -17,9 +17,13 @@ void ScoreText::Play(const std::string& t) {
     auto self = shared_from_this();
     eng::TweenPtr last;
     if (core::World::Current().Engine().effects) {
-        tweens.MoveLocal(self, position + eng::Vec2{0, 90}, kSeconds)->SetEase(eng::Ease::OutQuad);
+        // A fading number reads the same at half the frame rate, and a removal's frames then
+        // follow only what must stay smooth (falling tiles).
+        tweens.MoveLocal(self, position + eng::Vec2{0, 90}, kSeconds)
+            ->SetEase(eng::Ease::OutQuad)
+            .SetTickRate(kSteps);
         last = tweens.Fade(self, 0.f, kSeconds);
-        last->SetEase(eng::Ease::InQuad);
+        last->SetEase(eng::Ease::InQuad).SetTickRate(kSteps);
     } else {
         // Nobody sees it: only the way home is kept, at the same time.
         last = tweens.Value(

@@ -16,6 +16,7 @@ class ScoreText : public eng::Label, public Pooled {
     void OnDisable() override;
 
     static constexpr double kSeconds = 0.8;
+    static constexpr double kSteps = 30;  // per second
 };
 
 }  // namespace board

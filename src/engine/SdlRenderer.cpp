@@ -35,8 +35,8 @@ constexpr size_t kTintedLimit = 1024;
 constexpr size_t kTintedBytesLimit = 3u << 19;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 32;
-// Two changed rectangles merge when their bounds add at most a quarter of their area and this
-// many pixels more (a rectangle's pass over the list costs about as much as blending these).
+// Two changed rectangles merge when their bounds add at most this many pixels to their area (a
+// rectangle's pass over the list costs about as much as blending these).
 constexpr long long kMergeSlack = 1024;
 
 uint32_t TintOf(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -150,10 +150,11 @@ SdlRenderer::~SdlRenderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [path, pic] : pictures_)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
-    for (auto& [look, shape] : shapeLru_) {
-        if (shape.texture) SDL_DestroyTexture(shape.texture);
-        if (shape.coloured) SDL_DestroyTexture(shape.coloured);
-    }
+    for (auto* looks : {&shapeLru_, &freshShapes_})
+        for (auto& [look, shape] : *looks) {
+            if (shape.texture) SDL_DestroyTexture(shape.texture);
+            if (shape.coloured) SDL_DestroyTexture(shape.coloured);
+        }
     for (auto& [key, tinted] : tintedLru_) SDL_DestroyTexture(tinted.texture);
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
 }
@@ -314,7 +315,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedSince(const DisplayList& before) const
     if (now.size() == old.size()) {
         size_t differing = 0;
         for (size_t i = same; i < now.size(); ++i) differing += now[i].hash != old[i].hash;
-        if (differing <= std::max<size_t>(16, now.size() / 8)) {
+        if (differing <= std::max<size_t>(16, now.size() / 2)) {
             placed = true;
             for (size_t i = same; i < now.size(); ++i)
                 if (now[i].hash != old[i].hash) add(now[i]), add(old[i]);
@@ -363,7 +364,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedSince(const DisplayList& before) const
                 SDL_UnionRect(&rects[i], &rects[j], &u);
                 SDL_IntersectRect(&rects[i], &rects[j], &common);
                 const long long apart = area(rects[i]) + area(rects[j]) - area(common);
-                if (area(u) > apart + apart / 4 + kMergeSlack) continue;
+                if (area(u) > apart + kMergeSlack) continue;
                 rects[i] = u;
                 rects.erase(rects.begin() + ptrdiff_t(j));
                 merged = true;
@@ -486,8 +487,14 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     const int ay = int(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
     auto found = shapeIndex_.find(look);
     if (found != shapeIndex_.end()) {
-        shapeLru_.splice(shapeLru_.begin(), shapeLru_, found->second);
-        const ShapeTexture& s = found->second->second;
+        ShapeTexture& s = found->second->second;
+        if (s.fresh) {
+            s.fresh = false;
+            shapeBytes_ += s.Bytes();
+            shapeLru_.splice(shapeLru_.begin(), freshShapes_, found->second);
+        } else {
+            shapeLru_.splice(shapeLru_.begin(), shapeLru_, found->second);
+        }
         if (s.texture) {
             AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
             return;
@@ -532,15 +539,21 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
             } else {
                 s.coloured = tex, s.colouredId = id, s.colouredTint = tintKey;
             }
-            shapeBytes_ += s.Bytes();
             if (found != shapeIndex_.end()) {
                 ShapeTexture& old = found->second->second;
                 if (old.coloured) retired_.push_back(old.coloured);
                 shapeBytes_ -= old.Bytes();
                 old = s;
-            } else {
+                shapeBytes_ += s.Bytes();
+            } else if (keepShapesAtOnce_) {
                 shapeLru_.emplace_front(look, s);
                 shapeIndex_[look] = shapeLru_.begin();
+                shapeBytes_ += s.Bytes();
+            } else {
+                s.fresh = true;
+                s.frame = frameNumber_;
+                freshShapes_.emplace_front(look, s);
+                shapeIndex_[look] = freshShapes_.begin();
             }
             if (white)
                 AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
@@ -562,6 +575,13 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
 // Drops the least recently used looks and text past the bounds; their textures go once the
 // frame that may still name them is drawn.
 void SdlRenderer::Trim() {
+    // Looks seen in one frame only are held for the next one, then let go.
+    while (!freshShapes_.empty() && freshShapes_.back().second.frame < frameNumber_) {
+        auto& old = freshShapes_.back();
+        if (old.second.coloured) retired_.push_back(old.second.coloured);
+        shapeIndex_.erase(old.first);
+        freshShapes_.pop_back();
+    }
     while (shapeLru_.size() > 1 && (shapeLru_.size() > kShapeLimit || shapeBytes_ > kShapeBytesLimit)) {
         auto& old = shapeLru_.back();
         shapeBytes_ -= old.second.Bytes();

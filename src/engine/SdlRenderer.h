@@ -127,11 +127,12 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
     };
-    // A shape's look, and where its top left sits from the anchor's pixel. It is kept from the
-    // first frame it is seen in, coloured in the tint it was seen in (most looks keep their
-    // colour; a look of one frame of an animation costs no more kept than thrown away, and
-    // the least recently used go first); once it is seen in another tint, it is kept white
-    // (coverage in alpha) and drawn as tinted copies.
+    // A shape's look, and where its top left sits from the anchor's pixel. A look is
+    // rasterised in the tint it is first seen in and held for the next frame too (a look that
+    // steps at half the frame rate, or one shared by several nodes, is then a copy); seen again,
+    // it is kept in the bounded cache, and once it is seen in another tint it is kept white
+    // (coverage in alpha) and drawn as tinted copies. Looks of a moment (every frame of a
+    // burst) thus never push the lasting ones out of the cache.
     struct ShapeTexture {
         SDL_Texture* texture = nullptr;  // white
         uint64_t id = 0;
@@ -139,6 +140,8 @@ class SdlRenderer : public Renderer {
         SDL_Texture* coloured = nullptr;  // until there is a white one
         uint64_t colouredId = 0;
         uint32_t colouredTint = 0;
+        bool fresh = false;  // seen in one frame only so far, not in the cache yet
+        uint64_t frame = 0;  // the frame it was first seen in
         size_t Bytes() const { return size_t(w) * size_t(h) * 4 * ((texture ? 1 : 0) + (coloured ? 1 : 0)); }
     };
     // One entry of a frame's list: a texture copied to a rectangle, or a mesh (a shape not kept
@@ -205,6 +208,7 @@ class SdlRenderer : public Renderer {
     // Shape looks, least recently used last; textures evicted during a frame are destroyed
     // after it is drawn.
     std::list<std::pair<uint64_t, ShapeTexture>> shapeLru_;
+    std::list<std::pair<uint64_t, ShapeTexture>> freshShapes_;  // newest first, none older than a frame
     std::unordered_map<uint64_t, std::list<std::pair<uint64_t, ShapeTexture>>::iterator> shapeIndex_;
     size_t shapeBytes_ = 0;
     std::vector<SDL_Texture*> retired_;

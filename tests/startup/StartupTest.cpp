@@ -125,6 +125,29 @@ TEST(Startup, BootInitialisesOnceSwitchesAndPostsTheExactBody) {
     EXPECT_EQ(app::ServerTimeInit::Instance().InitRuns(), 1);
 }
 
+TEST(Startup, TheLoadingScreenOffersNoWayAroundTheTuningRequest) {
+    // A mode chosen in the settings would leave the loading screen before its bar filled, and
+    // the tuning request goes with the loading screen's own switch: the settings wait.
+    StubServer server;
+    server.SetConfigAnswer(kRecords);
+    TestWorld w(Options(server, "10001"));
+    core::SimContext ctx{w};
+    core::SetupSim(ctx);
+    Boot(w);
+    w.Advance(0.2);
+    auto click = core::RunSimLine(ctx, R"({"cmd":"click","path":"btnSetting"})");
+    EXPECT_FALSE(click.value("ok", true)) << click.dump();
+    auto texts = core::RunSimLine(ctx, R"({"cmd":"texts"})");
+    for (auto& t : texts["texts"]) EXPECT_NE(t["text"], "设置") << t.dump();
+    ASSERT_TRUE(PumpUntil(
+        w, [&] { return !server.Posts().empty(); }, 200));
+    EXPECT_EQ(SceneName(w), "GameScene");
+    auto after = core::RunSimLine(ctx, R"({"cmd":"texts"})");
+    bool shown = false;
+    for (auto& t : after["texts"]) shown = shown || t["text"] == "设置";
+    EXPECT_TRUE(shown) << "the level screen has its settings";
+}
+
 TEST(Startup, OneCharacterProjectIdSendsNothingAndStillStartsTheGame) {
     StubServer server;
     TestWorld w(Options(server, "7"));
