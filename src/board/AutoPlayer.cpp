@@ -44,6 +44,8 @@ AutoPlayer::~AutoPlayer() {
 
 GameScene& AutoPlayer::Scene() {
     auto& engine = world_.Engine();
+    // Asked every frame: the scene it already listens to needs no cast.
+    if (hooked_ && engine.CurrentScene() == hooked_) return *hooked_;
     auto* scene = dynamic_cast<GameScene*>(engine.CurrentScene());
     if (!scene) {
         engine.SetScene(engine.resources.CreateScene("GameScene"));

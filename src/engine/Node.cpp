@@ -366,6 +366,9 @@ void Node::UpdateTree(double dt) {
     if (!active_ || destroyed_ || updaters_ == 0) return;
     ResolveUpdate();
     if (!baseUpdate_) Update(dt);
+    // No child's subtree updates (as counted now, after this node's own update): none of them
+    // would run anything, so they are not even gathered. Most of the tree is labels and panels.
+    if (updaters_ - (baseUpdate_ ? 0 : 1) <= 0) return;
     const size_t n = children_.size();
     if (n == 0) return;
     // The children as they were before any of them ran (an update may add or remove siblings;
@@ -373,7 +376,7 @@ void Node::UpdateTree(double dt) {
     WalkChildren children(children_);
     for (size_t i = 0; i < n; ++i) {
         Node* c = children[i];
-        if (c->parent_ == this) c->UpdateTree(dt);
+        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
     }
 }
 
