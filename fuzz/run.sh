@@ -42,8 +42,11 @@ shipped() {
 
 run_one() {
   local t=$1 root=$PWD out=$PWD/$work
-  local corpus=$out/corpus/$t findings=$out/findings/$t seeds=() s d extra=()
+  local corpus=$out/corpus/$t findings=$out/findings/$t seeds=() s d extra=() max_len=65536
   if keeps_world "$t"; then extra=(-detect_leaks=0); fi
+  # A text of the game is a line of a sheet: 4 KB is far past any, and texts of 64 KB (thousands
+  # of items, each rendered) made 10^7 executions take hours.
+  if [ "$t" = format ]; then max_len=4096; fi
   mkdir -p "$corpus" "$findings"
   for d in fuzz/seeds/$t fuzz/regressions/$t; do [ -d "$d" ] && seeds+=("$root/$d"); done
   s=$(shipped "$t")
@@ -59,7 +62,7 @@ run_one() {
   # out-of-memory stops at 2 GB were the formatter's own log (every broken item quoted the whole
   # text: fuzz/regressions/format), not the quarantine, so no option hides such a fault again.
   (cd "$findings" && ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} "$bin/fuzz_$t" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="$max_len" \
     -print_final_stats=1 -close_fd_mask=3 "${extra[@]}" "${runs_flag[@]}" "$corpus" "${seeds[@]}") >"$out/$t.log" 2>&1 || true
 }
 

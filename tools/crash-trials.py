@@ -235,16 +235,24 @@ def numeric(v):
         return None
 
 
+# What a sanitizer build (build/asan, build/fuzz) writes when it finds a fault; UBSan goes on
+# after its report, so the report is looked for rather than the exit status.
+SANITIZER_MARKS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
+
+
 class Runner:
     """One `redtile sim` process on a data directory; answers are read as they come."""
 
     def __init__(self, binary, data, seed, env=None):
         e = dict(os.environ)
         e.update(env or {})
+        # The game's console output, for the sanitizers' reports (one file per process).
+        self.err_path = f"{data}.{len(glob.glob(data + '.*.err'))}.err"
+        self.err = open(self.err_path, "w")
         self.p = subprocess.Popen(
             [binary, "sim", "--data-dir", data, "--seed", str(seed), "--now", NOW,
              "--clock-ticks", "game"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=e, text=True,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err, env=e, text=True,
             errors="replace")  # a process killed mid-line may leave half a character
         self.answers = []
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -280,6 +288,15 @@ class Runner:
         self.p.wait()
         self.reader.join(timeout=5)
 
+    def sanitizer_report(self):
+        """The first line of a sanitizer's report in the process's output, or None (once it ended)."""
+        self.err.close()
+        with open(self.err_path, errors="replace") as f:
+            for text in f:
+                if any(m in text for m in SANITIZER_MARKS):
+                    return text.strip()[:300]
+        return None
+
 
 def stream(seed):
     """The session with a balance query after every step (a command, or a list of commands that
@@ -312,6 +329,8 @@ def reference(binary, seed, workdir):
     if os.path.exists(log):
         for name in open(log).read().split():
             passes[name] = passes.get(name, 0) + 1
+    if report := r.sanitizer_report():
+        raise SystemExit(f"reference run of seed {seed}: {report}")
     if len(answers) < len(lines) - 1:
         raise SystemExit(f"reference run of seed {seed} stopped after {len(answers)} answers")
     snaps = [snapshot(*answers[i:i + len(query())]) for i in snap_at]
@@ -408,7 +427,8 @@ def trial(binary, seed, ref, mode, rng, workdir, index):
     got = check.finish()[len(settle):]
     result = {"seed": seed, "mode": mode, "point": point, "killed": killed, "answered": answered,
               "corrupt": corrupt, "lost": [], "doubled": [], "partial": [], "disagree": [],
-              "split": [], "stores": len(stores)}
+              "split": [], "stores": len(stores),
+              "sanitizer": [t for t in (r.sanitizer_report(), check.sanitizer_report()) if t]}
     if len(got) < len(query()) or not all(g.get("ok") for g in got[:len(query())]):
         result["corrupt"].append(f"restart failed: {[str(g)[:200] for g in got[:len(query())]]}")
         return result
@@ -494,8 +514,9 @@ def main():
         row["partial"] += int(bool(r["partial"]))
         row["disagree"] += int(bool(r["disagree"]))
         row["split"] += int(bool(r["split"]))
-        if a.verbose or r["corrupt"] or r["lost"] or r["doubled"] or r["disagree"] or r["split"]:
+        if a.verbose or r["corrupt"] or r["lost"] or r["doubled"] or r["disagree"] or r["split"] or r["sanitizer"]:
             print(json.dumps(r, ensure_ascii=False))
+    reports = sum(1 for r in results if r["sanitizer"])
     print(f"crash trials: {len(results)} over seeds {a.seeds} ({a.binary})")
     print(f"{'kill point':<32} {'trials':>6} {'killed':>6} {'corrupt stores':>14} {'lost credits':>12} "
           f"{'doubled credits':>15} {'withdrawals disagree':>20} {'split payouts':>13} {'between':>7}")
@@ -514,7 +535,9 @@ def main():
     print("(killed: the process was stopped before the end of the session; split: a step that pays once "
           "kept part of its payout (a credit without its paid flag, a box opened but not collected); "
           "between: a command that pays several times was cut between two of its payments)")
-    return 1 if total["corrupt"] or total["lost"] or total["doubled"] or total["disagree"] or total["split"] else 0
+    print(f"sanitizer reports: {reports} trials (a sanitizer build's own checks; 0 on a release build)")
+    bad = total["corrupt"] or total["lost"] or total["doubled"] or total["disagree"] or total["split"]
+    return 1 if bad or reports else 0
 
 
 if __name__ == "__main__":

@@ -67,6 +67,7 @@ void ReleaseFreeMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    eng::ReleaseFontPages();
 }
 
 void NoWindowHint(const std::string& why) {
@@ -382,6 +383,11 @@ void StepRealTime(core::World& world, double seconds) {
 }
 
 int Main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // One heap for every thread: the game's few threads (the HTTP worker, the font look-up,
+    // SDL's sound mixer) allocate little, and an arena of their own each keeps its pages.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cl = ParseCommandLine(args);
     if (!cl.error.empty()) {

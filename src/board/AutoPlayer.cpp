@@ -44,6 +44,8 @@ AutoPlayer::~AutoPlayer() {
 
 GameScene& AutoPlayer::Scene() {
     auto& engine = world_.Engine();
+    // Asked every frame: the scene it already listens to needs no cast.
+    if (hooked_ && engine.CurrentScene() == hooked_) return *hooked_;
     auto* scene = dynamic_cast<GameScene*>(engine.CurrentScene());
     if (!scene) {
         engine.SetScene(engine.resources.CreateScene("GameScene"));
@@ -160,7 +162,7 @@ AutoplayStats AutoPlayer::Play(int levels, double gameSecondsLimit) {
         bool was;
         ~Restore() { e.effects = was; }
     } restore{engine, engine.effects};
-    engine.effects = false;
+    engine.effects = options_.effects;
     int64_t coins0 = economy::RedWithdrawData::Instance().redData.redIcon;
     Scene();
     while (stats_.levels < levels && stats_.gameSeconds < gameSecondsLimit) {

@@ -50,6 +50,9 @@ class AutoPlayer {
         bool revive = false;    // take the video revive when it is offered
         double maxStep = 0.1;   // longest frame while something animates or waits
         double skipStep = 5.0;  // longest frame when nothing is due
+        // Plays the visual-only looks as a player sees them (they are skipped otherwise, since
+        // nobody watches): for checking that they change nothing the game decides.
+        bool effects = false;
     };
 
     explicit AutoPlayer(core::World& world);

@@ -32,8 +32,10 @@ ObjectPool::Template BurstTemplate(eng::Color color, int pieces, float radius, f
 }
 
 // The burst shown where a tile of that colour is destroyed.
+constexpr int kColourBurstPieces = 8;
+
 ObjectPool::Template ColourBurstTemplate(BlockType type) {
-    return BurstTemplate(LookOf(type).body, 8, 0.9f, 0.22f);
+    return BurstTemplate(LookOf(type).body, kColourBurstPieces, 0.9f, 0.22f);
 }
 
 ObjectPool::Template IconTemplate(const char* name, const char* picture) {
@@ -127,6 +129,17 @@ ColorTile* GamePools::GetTileEntity3(BlockType type) {
     if (IsColor(type)) return FromColor(ColorIndex(type));
     if (type == BlockType::RandomBlock) return FromColor(random_.Range(0, 4));
     return nullptr;
+}
+
+void GamePools::PlayParticles(const TileEntity& tile, bool effects) {
+    if (effects) {
+        if (auto* burst = GetParticles(tile)) {
+            burst->SetWorldPosition(tile.WorldPosition());
+            burst->Play();
+        }
+    } else if (const Block* b = tile.AsBlock(); b && IsColor(b->type)) {
+        ParticleBurst::PassUnseen(random_, kColourBurstPieces);
+    }
 }
 
 ParticleBurst* GamePools::GetParticles(const TileEntity& tile) {

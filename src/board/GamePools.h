@@ -56,6 +56,10 @@ class GamePools {
     ColorTile* GetTileEntity3(BlockType type);
     // The burst of a coloured tile, or null.
     ParticleBurst* GetParticles(const TileEntity& tile);
+    // A coloured tile's burst, played where the tile is. With effects off none is taken from
+    // its pool (nobody sees it; no pieces woken, no timer), but the random source moves on as
+    // if it had played.
+    void PlayParticles(const TileEntity& tile, bool effects);
 
   private:
     ColorTile* FromColor(int colorIndex);

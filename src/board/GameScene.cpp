@@ -229,12 +229,7 @@ std::vector<int> GameScene::GetTileTypes() const {
 }
 
 void GameScene::DestroyTileEntity(TileEntity& tile, bool playSound, bool isParticles) {
-    if (isParticles) {
-        if (auto* burst = gamePools->GetParticles(tile)) {
-            burst->SetWorldPosition(tile.WorldPosition());
-            burst->Play();
-        }
-    }
+    if (isParticles) gamePools->PlayParticles(tile, Eng().effects);
     if (const Block* block = tile.AsBlock()) {
         if (playSound) Eng().audio.Play("消除方块");
         auto& info = player::MyGameInfo::instance();
@@ -342,6 +337,7 @@ void GameScene::AddToScores(int32_t add) {
 }
 
 void GameScene::ShowScoreText(int32_t score, float x, float y) {
+    if (!Eng().effects) return;  // a look only: with effects off nobody sees it
     auto text = scoreTextPool->Get<ScoreText>();
     eng::Vec2 v = camera.WorldToViewport({x, y});
     eng::Vec2 area = canvas->size;

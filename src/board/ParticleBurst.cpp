@@ -18,16 +18,24 @@ ParticleBurst::ParticleBurst(eng::Color color, int pieces, float radius, float p
     }
 }
 
+ParticleBurst::Flight ParticleBurst::DrawFlight(eng::Random& random, int i, int n) {
+    float angle = 2.f * std::numbers::pi_v<float> * (float(i) + random.Range(0.f, 0.6f)) / float(n);
+    return {angle, random.Range(0.7f, 1.1f)};
+}
+
+void ParticleBurst::PassUnseen(eng::Random& random, int pieces) {
+    for (int i = 0; i < pieces; ++i) DrawFlight(random, i, pieces);
+}
+
 void ParticleBurst::Play() {
     auto& engine = core::World::Current().Engine();
     auto self = shared_from_this();
     const auto& kids = Children();
     for (size_t i = 0; i < kids.size(); ++i) {
         auto& piece = kids[i];
-        float angle = 2.f * std::numbers::pi_v<float> * (float(i) + engine.random.Range(0.f, 0.6f)) /
-                      float(kids.size());
-        float dist = radius_ * engine.random.Range(0.7f, 1.1f);
         // Drawn either way: the random source moves on the same with or without effects.
+        const Flight flight = DrawFlight(engine.random, int(i), int(kids.size()));
+        const float angle = flight.angle, dist = radius_ * flight.dist;
         if (!engine.effects) continue;
         piece->position = {0, 0};
         piece->scale = {1, 1};

@@ -4,11 +4,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <mutex>
 
 #include "engine/Log.h"
@@ -84,87 +85,51 @@ FontFile Lookup() {
     return found;
 }
 
-// The font file is opened once for the whole process and every size reads it with pread: no
-// seeks, and no stdio buffer thrown away on each of FreeType's jumps. SDL_ttf hands FreeType
-// a stream that copies every table it reads, so a mapping of the file would gain nothing,
-// while the glyphs read from a mapping stay in the game's resident memory (some 3 MB of the
-// 5 MB file after a few screens); read this way they stay in the system's file cache only.
-int FontFd(const FontFile& f) {
-    static int fd = -1;
-    static std::once_flag once;
-    std::call_once(once, [&] { fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC); });
-    return fd;
-}
-
-struct FontReader {
-    int fd;
-    Sint64 size;
-    Sint64 pos = 0;
+// The font file mapped into memory once for the whole process. Every size opens over the same
+// pages, which are shared with other programs using the font and read only as glyphs need
+// them; opening through a file instead costs thousands of small seeks and reads per size
+// (FreeType reads each glyph's advance two bytes at a time: 5,000 reads for the first frame).
+struct MappedFont {
+    const void* data = nullptr;
+    size_t size = 0;
 };
 
-FontReader& ReaderOf(SDL_RWops* rw) {
-    return *static_cast<FontReader*>(rw->hidden.unknown.data1);
-}
+std::atomic<const MappedFont*> gMappedFont{nullptr};
 
-Sint64 ReaderSize(SDL_RWops* rw) {
-    return ReaderOf(rw).size;
-}
-
-Sint64 ReaderSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    FontReader& r = ReaderOf(rw);
-    Sint64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? r.pos + offset : r.size + offset;
-    if (to < 0) return SDL_SetError("seek before the start of the font file");
-    r.pos = to;
-    return to;
-}
-
-size_t ReaderRead(SDL_RWops* rw, void* ptr, size_t size, size_t count) {
-    FontReader& r = ReaderOf(rw);
-    if (size == 0 || count == 0) return 0;
-    size_t want = size * count, got = 0;
-    while (got < want) {
-        ssize_t n = ::pread(r.fd, static_cast<char*>(ptr) + got, want - got, off_t(r.pos) + off_t(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    r.pos += Sint64(got);
-    return got / size;
-}
-
-size_t ReaderWrite(SDL_RWops*, const void*, size_t, size_t) {
-    return 0;
-}
-
-int ReaderClose(SDL_RWops* rw) {
-    delete &ReaderOf(rw);  // the file itself stays open for the other sizes
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-SDL_RWops* FontStream(const FontFile& f) {
-    int fd = FontFd(f);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) return nullptr;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = ReaderSize;
-    rw->seek = ReaderSeek;
-    rw->read = ReaderRead;
-    rw->write = ReaderWrite;
-    rw->close = ReaderClose;
-    rw->hidden.unknown.data1 = new FontReader{fd, Sint64(st.st_size)};
-    return rw;
+const MappedFont& Mapped(const FontFile& f) {
+    static MappedFont mapped;
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                mapped = {p, size_t(st.st_size)};
+                gMappedFont = &mapped;
+            }
+        }
+        ::close(fd);
+    });
+    return mapped;
 }
 
 TTF_Font* Open(const FontFile& f, int pixelSize) {
-    SDL_RWops* rw = FontStream(f);
-    if (!rw) return TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
-    return TTF_OpenFontIndexRW(rw, 1, pixelSize, f.index);
+    const MappedFont& m = Mapped(f);
+    if (!m.data) return TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    SDL_RWops* rw = SDL_RWFromConstMem(m.data, int(m.size));
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, f.index) : nullptr;
 }
 
 }  // namespace
+
+void ReleaseFontPages() {
+    const MappedFont* m = gMappedFont.load();
+    // The mapping is never written, so its pages come back from the file (from the system's
+    // cache) when FreeType reads them again.
+    if (m && m->data) ::madvise(const_cast<void*>(m->data), m->size, MADV_DONTNEED);
+}
 
 const FontFile& FindCjkFont() {
     static FontFile file;
@@ -184,10 +149,10 @@ FontLibrary::FontLibrary() {
         log::Error("text is off: no font with Chinese coverage found (install fonts-wqy-microhei)");
         return;
     }
-    // Open one size now so a broken file shows up once, here, not on every label.
+    // Open one size now so a broken file shows up once, here, not on every label. It is not
+    // kept: a size the screens may never use would hold some 300 kB of FreeType's tables.
     if (TTF_Font* probe = Open(f, 24)) {
-        TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
-        open_.push_front({24, false, probe});
+        TTF_CloseFont(probe);
         ok_ = true;
     } else {
         log::Error("text is off: cannot open the font {} ({})", f.path, TTF_GetError());

@@ -21,6 +21,12 @@ struct FontFile {
 // The font file to use, looked up once per process; empty path when there is none.
 const FontFile& FindCjkFont();
 
+// Hands the pages of the mapped font file back to the system: the glyphs FreeType has read
+// would otherwise stay in the game's resident memory (some 3 MB of the 5 MB file after a few
+// screens). They are read again from the system's file cache when needed. The window's frame
+// loop calls it with its periodic release of free memory.
+void ReleaseFontPages();
+
 class FontLibrary {
   public:
     FontLibrary();

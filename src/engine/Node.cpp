@@ -184,7 +184,12 @@ Vec2 Node::InverseTransformPoint(Vec2 world) const {
 
 Vec2 Node::FromParentSpace(Vec2 p) const {
     // Most nodes are neither turned nor scaled: the same result without the turn and divisions.
-    if (rotation == 0 && scale.x == 1 && scale.y == 1) return p - position;
+    if (rotation == 0 && scale.x == 1 && scale.y == 1) [[likely]]
+        return p - position;
+    return FromParentSpaceTurned(p);
+}
+
+Vec2 Node::FromParentSpaceTurned(Vec2 p) const {
     p = Rotate(p - position, -rotation);
     return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};
 }
@@ -282,31 +287,34 @@ void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
 }
 
 Node* Node::LastHitInDrawOrder(Vec2 world, const HitFilter& accept) {
+    if (!active_ || destroyed_) return nullptr;
     return LastHitFrom(parent_ ? parent_->InverseTransformPoint(world) : world, accept);
 }
 
+// Called for active nodes only: a parent looks at its children's flags before calling, so a
+// pool's parked objects cost a load each.
 template <class Accept>
 Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
-    if (!active_ || destroyed_) return nullptr;
     // Most nodes are leaves the filter refuses: their own space is worked out only when needed.
-    const bool parent = !children_.empty();
-    const Vec2 local = parent ? FromParentSpace(parentPoint) : Vec2{};
-    if (parent) {
-        // Tried from the last drawn: the first hit there is the one in front. Children mostly
-        // sit in drawing order already; nothing a hit test runs can change them, so they are
-        // then walked where they are, without gathering and sorting them first.
-        auto byOrder = [](const NodePtr& a, const NodePtr& b) { return a->order < b->order; };
-        if (std::is_sorted(children_.begin(), children_.end(), byOrder)) {
-            for (size_t i = children_.size(); i > 0; --i)
-                if (Node* hit = children_[i - 1]->LastHitFrom(local, accept)) return hit;
-        } else {
-            ChildrenInDrawOrder children(*this);
-            for (size_t i = children.size(); i > 0; --i)
-                if (Node* hit = children[i - 1]->LastHitFrom(local, accept)) return hit;
+    if (children_.empty())
+        return accept(*this) && ContainsLocalPoint(FromParentSpace(parentPoint)) ? this : nullptr;
+    const Vec2 local = FromParentSpace(parentPoint);
+    // The hit of the child drawn last wins: the highest order, and among equal orders the
+    // later child. Nothing a hit test runs can change the children, so they are walked where
+    // they are (no gathering and sorting), from the last; a child is tried only when it would
+    // be drawn over the best hit so far, so children in order stop at the first hit.
+    Node* best = nullptr;
+    int bestOrder = 0;
+    for (size_t i = children_.size(); i > 0; --i) {
+        Node* c = children_[i - 1].get();
+        if (!c->active_ || c->destroyed_ || (best && c->order <= bestOrder)) continue;
+        if (Node* hit = c->LastHitFrom(local, accept)) {
+            best = hit;
+            bestOrder = c->order;
         }
     }
-    if (!accept(*this)) return nullptr;
-    return ContainsLocalPoint(parent ? local : FromParentSpace(parentPoint)) ? this : nullptr;
+    if (best) return best;
+    return accept(*this) && ContainsLocalPoint(local) ? this : nullptr;
 }
 
 // Once the node's class is complete (it is being added to a parent, or walked as a root), so
@@ -358,6 +366,9 @@ void Node::UpdateTree(double dt) {
     if (!active_ || destroyed_ || updaters_ == 0) return;
     ResolveUpdate();
     if (!baseUpdate_) Update(dt);
+    // No child's subtree updates (as counted now, after this node's own update): none of them
+    // would run anything, so they are not even gathered. Most of the tree is labels and panels.
+    if (updaters_ - (baseUpdate_ ? 0 : 1) <= 0) return;
     const size_t n = children_.size();
     if (n == 0) return;
     // The children as they were before any of them ran (an update may add or remove siblings;
@@ -365,7 +376,7 @@ void Node::UpdateTree(double dt) {
     WalkChildren children(children_);
     for (size_t i = 0; i < n; ++i) {
         Node* c = children[i];
-        if (c->parent_ == this) c->UpdateTree(dt);
+        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
     }
 }
 

@@ -164,6 +164,7 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
   private:
     // A point of the parent's space in this node's own space.
     Vec2 FromParentSpace(Vec2 p) const;
+    Vec2 FromParentSpaceTurned(Vec2 p) const;
     bool ContainsLocalPoint(Vec2 local) const;
     template <class Accept>
     Node* LastHitFrom(Vec2 parentPoint, const Accept& accept);

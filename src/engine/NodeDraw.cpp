@@ -24,8 +24,24 @@ float DrawContext::PixelsPerUnit() const {
 }
 
 Affine DrawContext::NodeToScreen(const Node& node) const {
-    Vec2 o = ToScreen(node.TransformPoint({0, 0}));
-    return {o, ToScreen(node.TransformPoint({1, 0})) - o, ToScreen(node.TransformPoint({0, 1})) - o};
+    // The node's origin and unit points carried up its chain together: the arithmetic of
+    // Node::TransformPoint for each, with one walk and one turn per node instead of three.
+    Vec2 p[3] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const Node* n = &node; n; n = n->Parent()) {
+        float c = 1, s = 0;
+        const bool turned = n->rotation != 0;
+        if (turned) {
+            const float r = n->rotation * (std::numbers::pi_v<float> / 180.f);
+            c = std::cos(r), s = std::sin(r);
+        }
+        for (Vec2& q : p) {
+            Vec2 v{q.x * n->scale.x, q.y * n->scale.y};
+            if (turned) v = {v.x * c - v.y * s, v.x * s + v.y * c};
+            q = v + n->position;
+        }
+    }
+    Vec2 o = ToScreen(p[0]);
+    return {o, ToScreen(p[1]) - o, ToScreen(p[2]) - o};
 }
 
 namespace {

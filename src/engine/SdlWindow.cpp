@@ -128,7 +128,10 @@ SdlWindow::Events SdlWindow::Pump(Engine& engine, double waitSeconds) {
     SDL_Event e;
     if (waitSeconds > 0) {
         int ms = int(std::ceil(std::min(waitSeconds, 3600.0) * 1000.0));
-        if (SDL_WaitEventTimeout(&e, ms)) Handle(e, engine, out);
+        // A wait that ended with no event has just looked at the queue: asking the display
+        // again at once would cost another round of reading its socket on every idle wake.
+        if (!SDL_WaitEventTimeout(&e, ms)) return out;
+        Handle(e, engine, out);
     }
     while (SDL_PollEvent(&e)) Handle(e, engine, out);
     return out;

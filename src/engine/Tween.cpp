@@ -305,12 +305,17 @@ void TweenManager::Update() {
     // (KillEverything keeps it alive meanwhile), so it is stepped through a plain pointer.
     const size_t n = tweens_.size();
     updating_ = true;
+    bool anyDead = false;
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
         Tween* t = tweens_[i].get();
         if (!t->dead_) t->Step(time_.Now(t->clock_), looksCollapsed_);
+        anyDead = anyDead || t->dead_;
     }
     updating_ = false;
     killedWhileUpdating_.clear();
+    // Most frames end nothing. A tween made and killed by callbacks within this frame (past the
+    // walked ones) is swept in the next frame's, unseen meanwhile: every reader skips the dead.
+    if (!anyDead) return;
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                  [](auto& t) {
                                      if (!t->dead_) return false;

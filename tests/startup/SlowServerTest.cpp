@@ -17,9 +17,10 @@ using testing_support::ServerProcess;
 using testing_support::TestWorld;
 
 TEST(SlowServer, TheLevelOpensAndPlaysWhileEveryAnswerIsStillOnItsWay) {
-    // The real stand-in server, every endpoint answering two seconds late.
+    // The real stand-in server, every endpoint answering three seconds late (a margin over the
+    // two seconds of frames below on a slow machine).
     ServerProcess slow(
-        {"--data", std::string(REDTILE_SOURCE_ASSETS) + "/server/config.json", "--delay", "all=2000"});
+        {"--data", std::string(REDTILE_SOURCE_ASSETS) + "/server/config.json", "--delay", "all=3000"});
     ASSERT_TRUE(slow.Running());
     auto o = testing_support::TestOptions();
     o.settings["server"] = slow.Url();
@@ -32,7 +33,7 @@ TEST(SlowServer, TheLevelOpensAndPlaysWhileEveryAnswerIsStillOnItsWay) {
     w.E().LoadScene("LoadingScene");
     w.E().ApplyPendingChanges();
     // Two seconds of frames, run as fast as they go. A frame that waited for an answer would
-    // have let the server's two seconds pass, and the answer would be in by now.
+    // have let the server's three seconds pass, and the answer would be in by now.
     w.Advance(2.0);
     EXPECT_EQ(scene(), "GameScene") << "the bar filled and the level opened";
     EXPECT_GT(http.Pending(), 0) << "the frames ran before any answer came";
