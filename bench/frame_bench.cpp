@@ -111,7 +111,10 @@ void BM_FrameIdleHint(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleHint);
 
-// One iteration: a fresh board, a tap on its group of eight, frames until nothing moves.
+// One iteration: a fresh board, a tap on its group of eight, and the 1.7 s of frames in which
+// its removal, gravity, bursts, floating scores and count-up run to their end ("drawn/frame"
+// counts those that changed anything).
+constexpr int kTapFrames = 100;
 void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
     FrameBench b;
     const std::vector<std::string> rows = {"1122334455", "1223344551", "2233445511", "3344551122",
@@ -125,8 +128,10 @@ void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
         b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
         state.ResumeTiming();
         b.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
-        for (int i = 0; i < 600 && (b.world.Engine().NeedsFrame() || b.Scene().RunningCount() > 0); ++i)
-            b.Frame();
+        // The same stretch of time for every tap: looks that step slower than the frames (the
+        // floating scores, the count-up) no longer ask for every frame, yet they must be counted
+        // until they end.
+        for (int i = 0; i < kTapFrames; ++i) b.Frame();
         frames += b.frames, drawn += b.drawn, items += b.items, calls += b.calls, pixels += b.pixels;
         tinted += b.tinted, rasterised += b.rasterised;
     }

@@ -93,20 +93,39 @@ void AutoPlayer::Frame() {
 
 bool AutoPlayer::TapLargestGroup(GameScene& scene) {
     // The groups the scene's GetMatches finds, read by cell from its board: the first largest
-    // group in cell order, tapped at the cell it was found from.
+    // group in cell order, tapped at the cell it was found from. No tile is on its way out
+    // when a tap is due, so the board's own one-pass walk finds them; a tile still leaving is
+    // never where a group is started from, which only the walk by cell below keeps.
     const Board& board = scene.tileEntities.board();
-    std::array<bool, Board::kMaxCells> seen{};
-    Board::CellList group, best;
-    for (size_t i = 0; i < scene.tileEntities.size(); ++i) {
-        auto* t = scene.tileEntities[i];
-        if (!t || seen[i] || t->isRemoveing) continue;
-        group.clear();
-        board.GetMatches(static_cast<int>(i), group);
-        for (uint8_t k : group) seen[k] = true;
-        if (group.size() > best.size()) best = group;
+    bool leaving = false;
+    for (size_t i = 0; i < scene.tileEntities.size() && !leaving; ++i)
+        leaving = scene.tileEntities[i] && scene.tileEntities[i]->isRemoveing;
+    int cell = -1;
+    if (!leaving) {
+        Board::Groups groups;
+        board.FindGroups(groups);
+        size_t bestSize = 0;
+        for (size_t k = 0; k < groups.Count(); ++k) {
+            auto group = groups.Group(k);
+            if (group.size() > bestSize) {
+                bestSize = group.size();
+                cell = group.front();
+            }
+        }
+    } else {
+        std::array<bool, Board::kMaxCells> seen{};
+        Board::CellList group, best;
+        for (size_t i = 0; i < scene.tileEntities.size(); ++i) {
+            auto* t = scene.tileEntities[i];
+            if (!t || seen[i] || t->isRemoveing) continue;
+            group.clear();
+            board.GetMatches(static_cast<int>(i), group);
+            for (uint8_t k : group) seen[k] = true;
+            if (group.size() > best.size()) best = group;
+        }
+        if (!best.empty()) cell = best.front();
     }
-    if (best.empty()) return false;
-    const int cell = best.front();
+    if (cell < 0) return false;
     eng::Vec2 at = scene.camera.WorldToScreen(scene.tilePositions[cell]);
     auto& input = world_.Engine().input;
     input.PointerDown(at);

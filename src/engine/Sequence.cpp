@@ -13,6 +13,17 @@ Scheduler* gActive = nullptr;
 thread_local SequenceState* gCurrent = nullptr;
 // Small tolerance so that six frames of 1/60 s satisfy a wait of 0.1 s.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Phases walking a scheduler's live sequences by place, on this thread: while one runs (a frame
+// may be stepped from inside a sequence), no sweep shortens a list under it; the outermost
+// phase sweeps.
+thread_local int phaseDepth = 0;
+struct PhaseWalk {
+    PhaseWalk() { ++phaseDepth; }
+    ~PhaseWalk() { --phaseDepth; }
+    PhaseWalk(const PhaseWalk&) = delete;
+    PhaseWalk& operator=(const PhaseWalk&) = delete;
+};
 }  // namespace
 
 void Task::promise_type::unhandled_exception() {
@@ -85,38 +96,50 @@ void Scheduler::Stop(const std::shared_ptr<SequenceState>& s) {
 }
 
 void Scheduler::Sweep() {
+    if (phaseDepth > 0) return;  // an outer phase walks the list by place
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](auto& s) { return s->finished; }), live_.end());
 }
 
 void Scheduler::UpdatePhase() {
-    auto snapshot = live_;
-    for (auto& s : snapshot) {
-        if (s->finished || s->stopped || s->running) continue;
-        const auto& w = s->wake;
-        bool ready = false;
-        switch (w.kind) {
-            case WakeCondition::Kind::Time:
-                ready = time_.frame > w.afterFrame && time_.Now(w.clock) + kTimeEpsilon >= w.until;
-                break;
-            case WakeCondition::Kind::NextFrame:
-                ready = time_.frame > w.afterFrame;
-                break;
-            case WakeCondition::Kind::Until:
-                ready = time_.frame > w.afterFrame && w.pred && w.pred();
-                break;
-            default:
-                break;
+    // The sequences live when the phase began, by place: one started meanwhile is appended
+    // (and waits for the next frame), and nothing leaves the list before the sweep.
+    const size_t n = live_.size();
+    {
+        PhaseWalk walk;
+        for (size_t i = 0; i < n; ++i) {
+            SequenceState* s = live_[i].get();
+            if (s->finished || s->stopped || s->running) continue;
+            const auto& w = s->wake;
+            bool ready = false;
+            switch (w.kind) {
+                case WakeCondition::Kind::Time:
+                    ready = time_.frame > w.afterFrame && time_.Now(w.clock) + kTimeEpsilon >= w.until;
+                    break;
+                case WakeCondition::Kind::NextFrame:
+                    ready = time_.frame > w.afterFrame;
+                    break;
+                case WakeCondition::Kind::Until:
+                    ready = time_.frame > w.afterFrame && w.pred && w.pred();
+                    break;
+                default:
+                    break;
+            }
+            if (ready) Resume(std::shared_ptr<SequenceState>(live_[i]));  // a copy: the list may grow
         }
-        if (ready) Resume(s);
     }
     Sweep();
 }
 
 void Scheduler::EndOfFramePhase() {
-    auto snapshot = live_;
-    for (auto& s : snapshot) {
-        if (s->finished || s->stopped || s->running) continue;
-        if (s->wake.kind == WakeCondition::Kind::EndOfFrame && time_.frame >= s->wake.afterFrame) Resume(s);
+    const size_t n = live_.size();
+    {
+        PhaseWalk walk;
+        for (size_t i = 0; i < n; ++i) {
+            SequenceState* s = live_[i].get();
+            if (s->finished || s->stopped || s->running) continue;
+            if (s->wake.kind == WakeCondition::Kind::EndOfFrame && time_.frame >= s->wake.afterFrame)
+                Resume(std::shared_ptr<SequenceState>(live_[i]));
+        }
     }
     Sweep();
 }

@@ -1,6 +1,7 @@
 // Fetches a picture by address for the WeChat avatar. The address comes from outside the game,
-// so only http and https are fetched, with a time-out and a size limit, and the answer must
-// decode as an image; any failure reports an error and yields no picture.
+// so only plain http is fetched (the HTTP client refuses https and says so), with a time-out
+// and a size limit, and the answer must decode as a PNG picture; any failure reports an error
+// and yields no picture.
 #pragma once
 
 #include <functional>

@@ -205,7 +205,8 @@ TEST(WeChat, AvatarFromBadAddressesChangesNothing) {
     auto& wx = host::WeChatContral::Instance();
     wx.mInit();
     const std::string bad[] = {"file:///etc/hostname", server.Url() + "avatar.png",
-                               server.Url() + "param/get?key=x", "ftp://127.0.0.1/a.png"};
+                               server.Url() + "param/get?key=x", "ftp://127.0.0.1/a.png",
+                               "https://127.0.0.1:1/a.png"};
     for (auto& url : bad) {
         wx.UserUrl = url;
         testing_support::StepUntil(w, [&] { return net::HttpRequester::Instance().Pending() == 0; });

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -20,6 +22,19 @@ using modes::StateID;
 using modes::Transition;
 
 namespace {
+
+// Wires the two sides of a match as the versus scene does: the computer's turn first (current
+// without being entered), each turn leading to the other; answers the two states.
+template <class Computer, class Player>
+std::pair<Computer*, Player*> AddTurns(FSMSystem& fsm, std::unique_ptr<Computer> a,
+                                       std::unique_ptr<Player> p) {
+    a->AddTransition(Transition::AIFinish, StateID::PlayerMoving);
+    p->AddTransition(Transition::PlayerFinish, StateID::AIMoving);
+    std::pair<Computer*, Player*> turns{a.get(), p.get()};
+    fsm.AddState(std::move(a));
+    fsm.AddState(std::move(p));
+    return turns;
+}
 
 // A state that records what the machine did to it.
 class Probe : public FSMState {
@@ -42,14 +57,8 @@ struct Machine {
     Probe* ai = nullptr;
     Probe* player = nullptr;
     Machine() {
-        auto a = std::make_unique<Probe>(StateID::AIMoving, journal);
-        auto p = std::make_unique<Probe>(StateID::PlayerMoving, journal);
-        a->AddTransition(Transition::AIFinish, StateID::PlayerMoving);
-        p->AddTransition(Transition::PlayerFinish, StateID::AIMoving);
-        ai = a.get();
-        player = p.get();
-        fsm.AddState(std::move(a));
-        fsm.AddState(std::move(p));
+        std::tie(ai, player) = AddTurns(fsm, std::make_unique<Probe>(StateID::AIMoving, journal),
+                                        std::make_unique<Probe>(StateID::PlayerMoving, journal));
     }
 };
 
@@ -179,14 +188,8 @@ struct Match {
     AIState* ai = nullptr;
     PlayerState* player = nullptr;
     Match() {
-        auto a = std::make_unique<AIState>(scene);
-        auto p = std::make_unique<PlayerState>(scene);
-        a->AddTransition(Transition::AIFinish, StateID::PlayerMoving);
-        p->AddTransition(Transition::PlayerFinish, StateID::AIMoving);
-        ai = a.get();
-        player = p.get();
-        fsm.AddState(std::move(a));
-        fsm.AddState(std::move(p));
+        std::tie(ai, player) =
+            AddTurns(fsm, std::make_unique<AIState>(scene), std::make_unique<PlayerState>(scene));
         fsm.PerformTransition(Transition::AIFinish);
     }
     // Runs the current state's timers for `seconds` in frames of 1/60 s.
