@@ -235,8 +235,9 @@ def numeric(v):
         return None
 
 
-# What a sanitizer build (build/asan, build/fuzz) writes when it finds a fault; UBSan goes on
-# after its report, so the report is looked for rather than the exit status.
+# What a sanitizer build (build/asan, build/fuzz) writes when it finds a fault. It stops there,
+# which a trial takes for the end it was waiting for (or the kill): the report is looked for in
+# the console instead.
 SANITIZER_MARKS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
 
 
@@ -535,7 +536,7 @@ def main():
     print("(killed: the process was stopped before the end of the session; split: a step that pays once "
           "kept part of its payout (a credit without its paid flag, a box opened but not collected); "
           "between: a command that pays several times was cut between two of its payments)")
-    print(f"sanitizer reports: {reports} trials (a sanitizer build's own checks; 0 on a release build)")
+    print(f"sanitizer reports: {reports} trials (found by a sanitizer build's own checks)")
     bad = total["corrupt"] or total["lost"] or total["doubled"] or total["disagree"] or total["split"]
     return 1 if bad or reports else 0
 

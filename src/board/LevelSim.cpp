@@ -214,7 +214,7 @@ REDTILE_SIM_COMMAND(
     IntAd);
 REDTILE_SIM_COMMAND(
     "autoplay",
-    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed ("revive":true takes the video revive when offered; "jobs":J spreads the levels over J processes, each a copy of the game as it is with its own random stream, and leaves the runner's game as it was; data in memory only; "gameSeconds":S stops after S seconds of game time, 30 days when left out); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
+    R"({"cmd":"autoplay","levels":N,"player":"greedy"} plays N levels: the largest group each tap, every envelope taken, a loss replayed (a video that does not play out is not asked for again: its envelope is put aside once the close button shows, a revive falls back to the replay; "revive":true takes the video revive when offered; "jobs":J spreads the levels over J processes, each a copy of the game as it is with its own random stream, and leaves the runner's game as it was; data in memory only; "gameSeconds":S stops after S seconds of game time, 30 days when left out); answers the win rate per level band (with "revive": the revives taken per band, how many of those levels were won after it, and the mean points short at the revive), the mean level score and the coins earned)",
     Autoplay);
 REDTILE_SIM_STATE("level", State);
 REDTILE_SIM_HELP(
