@@ -33,6 +33,14 @@ struct WalkChildren {
         end = walkStack.size();
         ++walks;
     }
+    explicit WalkChildren(const std::vector<Node*>& children) : base(walkStack.size()) {
+        walkStack.insert(walkStack.end(), children.begin(), children.end());
+        end = walkStack.size();
+        ++walks;
+    }
+    // Takes over what the caller put on the stack from `from` up.
+    struct Placed {};
+    WalkChildren(Placed, size_t from) : base(from), end(walkStack.size()) { ++walks; }
     ~WalkChildren() {
         walkStack.resize(base);
         if (--walks == 0 && !takenOutDuringWalk.empty()) {
@@ -58,7 +66,13 @@ NodePtr Node::AddChild(NodePtr child) {
     if (child->parent_) child->RemoveFromParent();
     child->ResolveUpdate();
     child->parent_ = this;
+    BeforeChildrenChange();
     children_.push_back(child);
+    if (child->active_ && !child->destroyed_) {
+        activeChildren_.push_back(child.get());
+        ++activations_;
+        drawOrderKnown_ = false;
+    }
     AddUpdaters(child->updaters_);
     child->SetParentActive(wasActive);
     return child;
@@ -68,8 +82,10 @@ void Node::RemoveFromParent() {
     if (!parent_) return;
     auto keep = shared_from_this();
     bool wasActive = ActiveInHierarchy();
+    parent_->BeforeChildrenChange();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    parent_->LeaveActive(this);
     parent_->AddUpdaters(-updaters_);
     parent_ = nullptr;
     SetParentActive(wasActive);
@@ -79,9 +95,42 @@ void Node::RemoveFromParent() {
 void Node::SetAsLastSibling() {
     if (!parent_) return;
     auto keep = shared_from_this();
+    parent_->BeforeChildrenChange();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
     siblings.push_back(keep);
+    auto& active = parent_->activeChildren_;
+    if (auto at = std::find(active.begin(), active.end(), this); at != active.end()) {
+        std::rotate(at, at + 1, active.end());
+        parent_->drawOrderKnown_ = false;
+    }
+}
+
+void Node::JoinActive(Node* child) {
+    // Its place among the active children is that among all the children.
+    size_t j = 0;
+    for (auto& c : children_) {
+        if (c.get() == child) break;
+        if (j < activeChildren_.size() && activeChildren_[j] == c.get()) ++j;
+    }
+    activeChildren_.insert(activeChildren_.begin() + ptrdiff_t(j), child);
+    ++activations_;
+    drawOrderKnown_ = false;
+}
+
+void Node::LeaveActive(Node* child) {
+    if (auto at = std::find(activeChildren_.begin(), activeChildren_.end(), child);
+        at != activeChildren_.end()) {
+        activeChildren_.erase(at);
+        drawOrderKnown_ = false;
+    }
+}
+
+void Node::BeforeChildrenChange() {
+    if (updateWalks_ == 0 || startSaved_) return;
+    startChildren_.clear();
+    for (auto& c : children_) startChildren_.push_back(c.get());
+    startSaved_ = true;
 }
 
 void Node::MarkDestroyed() {
@@ -89,6 +138,8 @@ void Node::MarkDestroyed() {
     destroyed_ = true;
     StopAll();
     for (auto& c : children_) c->MarkDestroyed();
+    activeChildren_.clear();
+    drawOrderKnown_ = false;
     OnDestroyed();
 }
 
@@ -97,6 +148,8 @@ void Node::Destroy() {
     auto keep = weak_from_this().lock();  // may be called on a node not held by shared_ptr
     MarkDestroyed();
     if (parent_) {
+        parent_->BeforeChildrenChange();
+        parent_->LeaveActive(this);
         auto& siblings = parent_->children_;
         siblings.erase(
             std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
@@ -146,6 +199,12 @@ void Node::SetActive(bool active) {
     if (active == active_) return;
     bool was = ActiveInHierarchy();
     active_ = active;
+    if (parent_ && !destroyed_) {
+        if (active)
+            parent_->JoinActive(this);
+        else
+            parent_->LeaveActive(this);
+    }
     SetParentActive(was);
 }
 
@@ -255,27 +314,34 @@ struct ChildrenInDrawOrder {
 };
 }  // namespace
 
+const std::vector<Node*>& Node::ActiveChildrenInDrawOrder() const {
+    if (drawOrderKnown_) {
+        // Still right while the orders, and the places among equal ones, rise along it.
+        bool inSequence = true;
+        for (size_t i = 1; i < drawOrder_.size() && inSequence; ++i) {
+            const int a = drawOrder_[i - 1]->order, b = drawOrder_[i]->order;
+            inSequence = a < b || (a == b && drawRanks_[i - 1] < drawRanks_[i]);
+        }
+        if (inSequence) return drawOrder_;
+        drawOrderKnown_ = false;
+    }
+    auto byOrder = [](const Node* a, const Node* b) { return a->order < b->order; };
+    if (std::is_sorted(activeChildren_.begin(), activeChildren_.end(), byOrder)) return activeChildren_;
+    // Out of sequence (a popup placed over the rest): sorted once, then only checked.
+    drawRanks_.resize(activeChildren_.size());
+    for (uint32_t i = 0; i < drawRanks_.size(); ++i) drawRanks_[i] = i;
+    std::stable_sort(drawRanks_.begin(), drawRanks_.end(), [this](uint32_t a, uint32_t b) {
+        return activeChildren_[a]->order < activeChildren_[b]->order;
+    });
+    drawOrder_.resize(drawRanks_.size());
+    for (size_t i = 0; i < drawRanks_.size(); ++i) drawOrder_[i] = activeChildren_[drawRanks_[i]];
+    drawOrderKnown_ = true;
+    return drawOrder_;
+}
+
 void Node::PushChildrenInDrawOrder(std::vector<Node*>& onto) const {
-    // Inactive children (a pool's parked objects) are skipped before the sort, and the
-    // children are sorted only when their orders are not already in sequence.
-    const size_t base = onto.size();
-    for (auto& c : children_)
-        if (c->active_ && !c->destroyed_) onto.push_back(c.get());
-    auto byOrder = [](Node* a, Node* b) { return a->order < b->order; };
-    auto first = onto.begin() + ptrdiff_t(base), last = onto.end();
-    if (std::is_sorted(first, last, byOrder)) return;
-    if (last - first > 64) {
-        std::stable_sort(first, last, byOrder);
-        return;
-    }
-    // Short lists (a popup or two placed over the rest) take a stable insertion sort, which
-    // needs no buffer, unlike std::stable_sort.
-    for (auto i = first + 1; i != last; ++i) {
-        Node* n = *i;
-        auto j = i;
-        for (; j != first && (*(j - 1))->order > n->order; --j) *j = *(j - 1);
-        *j = n;
-    }
+    const auto& inOrder = ActiveChildrenInDrawOrder();
+    onto.insert(onto.end(), inOrder.begin(), inOrder.end());
 }
 
 void Node::ForEachInDrawOrder(const std::function<void(Node&)>& fn) {
@@ -305,9 +371,9 @@ Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
     // be drawn over the best hit so far, so children in order stop at the first hit.
     Node* best = nullptr;
     int bestOrder = 0;
-    for (size_t i = children_.size(); i > 0; --i) {
-        Node* c = children_[i - 1].get();
-        if (!c->active_ || c->destroyed_ || (best && c->order <= bestOrder)) continue;
+    for (size_t i = activeChildren_.size(); i > 0; --i) {
+        Node* c = activeChildren_[i - 1];
+        if (c->destroyed_ || (best && c->order <= bestOrder)) continue;
         if (Node* hit = c->LastHitFrom(local, accept)) {
             best = hit;
             bestOrder = c->order;
@@ -369,12 +435,52 @@ void Node::UpdateTree(double dt) {
     // No child's subtree updates (as counted now, after this node's own update): none of them
     // would run anything, so they are not even gathered. Most of the tree is labels and panels.
     if (updaters_ - (baseUpdate_ ? 0 : 1) <= 0) return;
-    const size_t n = children_.size();
-    if (n == 0) return;
-    // The children as they were before any of them ran (an update may add or remove siblings;
-    // those taken out meanwhile stay alive until the walk ends).
-    WalkChildren children(children_);
-    for (size_t i = 0; i < n; ++i) {
+    if (children_.empty()) return;
+    if (updateWalks_ > 0) {
+        // Walked again from inside its own walk: the children as they are now, all of them.
+        UpdateChildrenFrom(false, nullptr, dt);
+        return;
+    }
+    struct Walking {
+        explicit Walking(Node& n) : node(n) { ++node.updateWalks_; }
+        ~Walking() {
+            if (--node.updateWalks_ == 0) node.startSaved_ = false;
+        }
+        Walking(const Walking&) = delete;
+        Walking& operator=(const Walking&) = delete;
+        Node& node;
+    } walking(*this);
+    // The active children as they were before any of them ran (an update may add or remove
+    // siblings; those taken out meanwhile stay alive until the walk ends). A child that was
+    // off then is due too if an update turns it on before the walk reaches its place: when one
+    // joins, the rest of the walk goes over all the children from the place reached.
+    WalkChildren children(activeChildren_);
+    const uint32_t joined = activations_;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (activations_ != joined) {
+            UpdateChildrenFrom(true, children[i - 1], dt);
+            return;
+        }
+        Node* c = children[i];
+        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
+    }
+}
+
+// Updates the children that come after `last` (all of them without one): those there when
+// the walk started, or those there now, each as it is when the walk reaches it.
+void Node::UpdateChildrenFrom(bool asStarted, const Node* last, double dt) {
+    const size_t base = walkStack.size();
+    if (asStarted && startSaved_)
+        walkStack.insert(walkStack.end(), startChildren_.begin(), startChildren_.end());
+    else
+        for (auto& c : children_) walkStack.push_back(c.get());
+    if (last) {
+        auto from = walkStack.begin() + ptrdiff_t(base);
+        auto at = std::find(from, walkStack.end(), last);
+        walkStack.erase(from, at == walkStack.end() ? at : at + 1);
+    }
+    WalkChildren children(WalkChildren::Placed{}, base);
+    for (size_t i = 0; i < children.size(); ++i) {
         Node* c = children[i];
         if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
     }

@@ -157,7 +157,11 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     // the first hit, carrying the point down into each node's own space on the way instead of
     // transforming it from the root for every node (same arithmetic, same answers).
     Node* LastHitInDrawOrder(Vec2 world, const HitFilter& accept);
-    // Appends the active children in drawing order (the walks' shared step).
+    // The active children in drawing order (sorted by `order`, stable). Kept as children come
+    // and go, turn on and off or move among their siblings, so a walk never looks at a pool's
+    // parked objects; each call only checks the orders along it. Valid until the tree changes.
+    const std::vector<Node*>& ActiveChildrenInDrawOrder() const;
+    // Appends the active children in drawing order.
     void PushChildrenInDrawOrder(std::vector<Node*>& onto) const;
     void UpdateTree(double dt);
 
@@ -173,12 +177,34 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     void MarkDestroyed();
     // Adds to the count of possibly updating nodes of this node and every ancestor.
     void AddUpdaters(int delta);
+    // Keep activeChildren_ in step with the children's flags and places.
+    void JoinActive(Node* child);
+    void LeaveActive(Node* child);
+    // Called before children_ changes: an update walk of this node under way keeps the
+    // children as they were when it started.
+    void BeforeChildrenChange();
+    void UpdateChildrenFrom(bool asStarted, const Node* last, double dt);
     static void NotePlainClass(const std::type_info& type);
     bool KeepsBaseUpdate() const;
     void ResolveUpdate();
 
     Node* parent_ = nullptr;
     std::vector<NodePtr> children_;
+    // The children that are active and not destroyed, in sibling order.
+    std::vector<Node*> activeChildren_;
+    // Those in drawing order, with each one's place in activeChildren_ (which settles equal
+    // orders), when their orders are not already in sequence (drawOrderKnown_).
+    mutable std::vector<Node*> drawOrder_;
+    mutable std::vector<uint32_t> drawRanks_;
+    mutable bool drawOrderKnown_ = false;
+    // Children that joined activeChildren_ so far: an update walk over the active children
+    // sees from it that one it did not take might still be due this frame.
+    uint32_t activations_ = 0;
+    // The update walk of this node under way, and the children as they were when it started,
+    // saved at the first change of children_ during it.
+    int updateWalks_ = 0;
+    bool startSaved_ = false;
+    std::vector<Node*> startChildren_;
     bool active_ = true;
     bool destroyed_ = false;
     // Nodes of this subtree (this one included) whose Update may do something: every node

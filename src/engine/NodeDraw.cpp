@@ -46,37 +46,23 @@ Affine DrawContext::NodeToScreen(const Node& node) const {
 
 namespace {
 
-// The children waiting to be drawn, for every level of the walk at once: drawing walks every
-// node every frame, so it allocates nothing per node and calls each node's Draw directly.
-thread_local std::vector<Node*> drawQueue;
-
+// Drawing walks every node every frame: it goes over the active children each node keeps in
+// drawing order, so it allocates nothing, never sees a pool's parked objects, and calls each
+// node's Draw directly. Drawing changes no node, so the lists stay put under the walk.
 void DrawSubtree(Node& node, DrawContext& ctx) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     if (node.visible) node.Draw(ctx);
-    if (node.Children().empty()) return;
-    const size_t base = drawQueue.size();
-    node.PushChildrenInDrawOrder(drawQueue);
-    const size_t end = drawQueue.size();
-    // By index: a child's own children are pushed above and may move the queue.
-    for (size_t i = base; i < end; ++i) DrawSubtree(*drawQueue[i], ctx);
-    drawQueue.resize(base);
+    for (Node* child : node.ActiveChildrenInDrawOrder()) DrawSubtree(*child, ctx);
 }
 
 }  // namespace
 
 void DrawScene(Renderer& renderer, const Scene& scene) {
     if (!scene.ActiveSelf()) return;
-    // The layers in drawing order; drawing only reads the nodes it passes.
-    auto& s = const_cast<Scene&>(scene);
-    const size_t base = drawQueue.size();
-    s.PushChildrenInDrawOrder(drawQueue);
-    const size_t end = drawQueue.size();
-    for (size_t i = base; i < end; ++i) {
-        Node* layer = drawQueue[i];
+    for (Node* layer : scene.ActiveChildrenInDrawOrder()) {
         DrawContext ctx{renderer, scene, layer == scene.canvas.get()};
         DrawSubtree(*layer, ctx);
     }
-    drawQueue.resize(base);
 }
 
 namespace {
