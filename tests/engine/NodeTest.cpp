@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,56 @@ TEST(Node, DrawOrderSortsSiblingsStably) {
     EXPECT_EQ(seen, (std::vector<std::string>{"root", "d", "c", "c1", "a"}));
 }
 
+// Each node keeps its active children in drawing order as the tree changes; whatever happens,
+// the list must be what filtering and stably sorting the children gives.
+TEST(Node, KeptDrawOrderMatchesFilteringAndSortingTheChildren) {
+    auto root = std::make_shared<eng::Node>("root");
+    std::vector<eng::NodePtr> made;
+    for (int i = 0; i < 12; ++i) made.push_back(root->Create<eng::Node>(std::to_string(i)));
+    auto expected = [&] {
+        std::vector<eng::Node*> v;
+        for (auto& c : root->Children())
+            if (c->ActiveSelf() && !c->IsDestroyed()) v.push_back(c.get());
+        std::stable_sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->order < b->order; });
+        return v;
+    };
+    // Two children swapping orders leave a list whose orders still rise: the tie must follow
+    // the sibling places, not the old list.
+    made[0]->order = 1;
+    EXPECT_EQ(root->ActiveChildrenInDrawOrder(), expected());
+    made[0]->order = 0;
+    EXPECT_EQ(root->ActiveChildrenInDrawOrder(), expected());
+    std::mt19937 rng(7);
+    auto pick = [&] { return made[rng() % made.size()]; };
+    for (int step = 0; step < 2000; ++step) {
+        switch (rng() % 6) {
+            case 0:
+                pick()->SetActive(rng() % 2 == 0);
+                break;
+            case 1:
+                pick()->order = int(rng() % 4) - 1;
+                break;
+            case 2:
+                pick()->SetAsLastSibling();
+                break;
+            case 3:
+                pick()->RemoveFromParent();
+                break;
+            case 4:
+                root->AddChild(pick());
+                break;
+            case 5:
+                if (rng() % 8 == 0) {
+                    auto n = pick();
+                    n->Destroy();
+                    std::erase(made, n);
+                    made.push_back(root->Create<eng::Node>("new"));
+                }
+                break;
+        }
+        ASSERT_EQ(root->ActiveChildrenInDrawOrder(), expected()) << "step " << step;
+    }
+}
 }  // namespace
 
 // The frame's walk skips subtrees whose nodes keep the base Update; nodes that override it
@@ -145,6 +197,55 @@ TEST(NodeUpdate, OverridesRunEveryFrameInTreeOrderWhileBaseOnlySubtreesAreSkippe
     plain->AddChild(a);
     root->UpdateTree(0.1);
     EXPECT_EQ(log, (std::vector<std::string>{"deep", "a"}));
+}
+
+// The update walk goes over the active children only, yet a parked child that an earlier
+// sibling takes out of its pool (turned on, moved to the end) is updated in the same frame, as
+// when the walk looked at every child; one turned on behind the walk waits for the next frame.
+namespace {
+struct Waking : eng::Node {
+    Waking(std::string n, std::vector<std::string>* log) : Node(std::move(n)), log_(log) {}
+    void Update(double) override {
+        log_->push_back(name);
+        if (wake) {
+            wake->SetActive(true);
+            if (toEnd) wake->SetAsLastSibling();
+            wake = nullptr;
+        }
+    }
+    std::vector<std::string>* log_;
+    eng::Node* wake = nullptr;
+    bool toEnd = false;
+};
+}  // namespace
+
+TEST(NodeUpdate, ChildrenTurnedOnDuringTheWalkAreUpdatedWhenTheWalkReachesThem) {
+    for (bool toEnd : {false, true}) {
+        std::vector<std::string> log;
+        auto root = std::make_shared<eng::Node>("root");
+        auto early = root->Create<Waking>("early", &log);
+        auto waker = root->Create<Waking>("waker", &log);
+        auto later = root->Create<Waking>("later", &log);
+        auto last = root->Create<Waking>("last", &log);
+        early->SetActive(false);
+        later->SetActive(false);
+        root->UpdateTree(0.1);
+        EXPECT_EQ(log, (std::vector<std::string>{"waker", "last"}));
+        log.clear();
+        waker->wake = later.get();
+        waker->toEnd = toEnd;
+        root->UpdateTree(0.1);
+        EXPECT_EQ(log, (std::vector<std::string>{"waker", "later", "last"})) << toEnd;
+        log.clear();
+        waker->wake = early.get();
+        root->UpdateTree(0.1);
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"waker", toEnd ? "last" : "later", toEnd ? "later" : "last"}))
+            << toEnd;
+        log.clear();
+        root->UpdateTree(0.1);
+        EXPECT_NE(std::find(log.begin(), log.end(), "early"), log.end()) << toEnd;
+    }
 }
 
 // Which classes count as idle is decided by the compiler from the class itself, so it holds
