@@ -41,7 +41,7 @@ shipped() {
 }
 
 run_one() {
-  local t=$1 root=$PWD out=$PWD/$work
+  local t=$1 root=$PWD out=$work
   local corpus=$out/corpus/$t findings=$out/findings/$t seeds=() s d extra=() max_len=65536
   if keeps_world "$t"; then extra=(-detect_leaks=0); fi
   # A text of the game is a line of a sheet: 4 KB is far past any, and texts of 64 KB (thousands
@@ -66,7 +66,7 @@ run_one() {
     -print_final_stats=1 -close_fd_mask=3 "${extra[@]}" "${runs_flag[@]}" "$corpus" "${seeds[@]}") >"$out/$t.log" 2>&1 || true
 }
 
-work=${FUZZ_WORK:-build/fuzz}
+work=$(realpath -m "${FUZZ_WORK:-build/fuzz}")
 mkdir -p "$work/corpus"
 running=0
 for t in "${targets[@]}"; do
