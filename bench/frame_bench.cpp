@@ -111,6 +111,27 @@ void BM_FrameIdleHint(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleHint);
 
+// The same frames as the window's idle wakes meet them: the game sleeps some 50 ms between two
+// steps of the hint or the pickups' drift, and other programs take the caches meanwhile. So
+// before each frame the caches are flushed by writing a buffer larger than them; the cost is
+// then the memory a frame touches (nodes, cache entries, textures) more than its arithmetic.
+void BM_FrameIdleHintColdCaches(benchmark::State& state) {
+    FrameBench b;
+    b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
+    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
+    std::vector<char> flush(64u << 20);
+    char round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(flush.begin(), flush.end(), ++round);
+        benchmark::DoNotOptimize(flush.data());
+        state.ResumeTiming();
+        b.Frame();
+    }
+    b.Report(state);
+}
+BENCHMARK(BM_FrameIdleHintColdCaches);
+
 // One iteration: a fresh board, a tap on its group of eight, and the 1.7 s of frames in which
 // its removal, gravity, bursts, floating scores and count-up run to their end ("drawn/frame"
 // counts those that changed anything).

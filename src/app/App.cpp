@@ -146,6 +146,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     bool soundOpened = false;
     const double started = last;
     double released = last;
+    bool busySinceRelease = true;
     while (true) {
         // Sleep while nothing animates, until the next timer is due or an event comes.
         double wait = 0, until = inf;
@@ -184,13 +185,22 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         }
         redraw = false;
         if (frames && stepped >= frames) break;
-        if (frameStart - released >= kReleaseMemoryEvery) {
+        // Only frames that ran at the full rate (animations, presses) come and go with memory:
+        // an idle game that only wakes for its slow looks has nothing to hand back, and a trim
+        // walks the whole heap.
+        busySinceRelease |= wait <= 0 || events.input;
+        if (frameStart - released >= kReleaseMemoryEvery && busySinceRelease) {
             ReleaseFreeMemory();
             released = frameStart;
+            busySinceRelease = false;
         }
-        // At most 60 frames a second, whether or not the display's vsync holds us back.
+        // At most 60 frames a second, whether or not the display's vsync holds us back. An
+        // idle game sleeps in its next wait anyway: a pause here too would add a second sleep
+        // and wake-up to every idle wake.
         double rest = kFrame - (Now() - frameStart);
-        if (rest > 0.002) SDL_Delay(Uint32(rest * 1000));
+        const bool waitsNext =
+            !engine.NeedsFrame() && !frames && !window->Minimised() && engine.SecondsUntilWake() >= rest;
+        if (rest > 0.002 && !waitsNext) SDL_Delay(Uint32(rest * 1000));
     }
     eng::log::Info("{} frames stepped and {} drawn in {:.1f} s", stepped, drawn, Now() - started);
     int rc = 0;

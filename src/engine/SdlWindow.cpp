@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlKeys.h"
+#include "engine/X11Wait.h"
 
 namespace eng {
 namespace {
@@ -64,6 +65,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     w->software_ = info.name && std::string_view(info.name) == "software";
     w->renderer_->SetKeepsPicture(w->software_);
     w->keys_ = std::make_unique<SdlKeys>();
+    w->x11_ = X11DisplayOf(w->window_);
     return w;
 }
 
@@ -126,15 +128,32 @@ bool SdlWindow::Present(const Scene& scene) {
 SdlWindow::Events SdlWindow::Pump(Engine& engine, double waitSeconds) {
     Events out;
     SDL_Event e;
-    if (waitSeconds > 0) {
-        int ms = int(std::ceil(std::min(waitSeconds, 3600.0) * 1000.0));
+    const int ms = waitSeconds > 0 ? int(std::ceil(std::min(waitSeconds, 3600.0) * 1000.0)) : 0;
+    if (x11_) {
+        if (!HasNews(ms)) return out;
+    } else if (ms > 0) {
         // A wait that ended with no event has just looked at the queue: asking the display
         // again at once would cost another round of reading its socket on every idle wake.
         if (!SDL_WaitEventTimeout(&e, ms)) return out;
         Handle(e, engine, out);
     }
     while (SDL_PollEvent(&e)) Handle(e, engine, out);
+    lastPump_ = SDL_GetTicks64();
     return out;
+}
+
+// How often SDL is pumped while the display says nothing: controllers are read by the pump, so
+// often while one is plugged in; otherwise only to notice one being plugged in.
+constexpr Uint64 kControllerPumpMs = 30;
+constexpr Uint64 kQuietPumpMs = 1000;
+
+bool SdlWindow::HasNews(int ms) {
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    const Uint64 due = lastPump_ + (SDL_NumJoysticks() > 0 ? kControllerPumpMs : kQuietPumpMs);
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= due) return true;
+    if (!X11SilentFor(x11_, int(std::min<Uint64>(Uint64(ms), due - now)))) return true;
+    return SDL_GetTicks64() >= due;
 }
 
 void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {

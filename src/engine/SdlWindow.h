@@ -3,6 +3,7 @@
 // resize, close). The app's frame loop owns one; the engine never sees SDL.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,14 +59,19 @@ class SdlWindow {
         int x, width, height;
     };
     Area GameArea() const;
+    // On X the window waits on the display's socket itself (see X11Wait.h): true when SDL must
+    // be pumped, after waiting up to `ms` for the display to say something.
+    bool HasNews(int ms);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     bool vsync_ = false;
     bool software_ = false;
-    long long finger_ = -1;  // the touch that acts as the pointer
+    long long finger_ = -1;          // the touch that acts as the pointer
     std::unique_ptr<SdlKeys> keys_;  // keyboard and controllers as navigation keys
+    void* x11_ = nullptr;            // the X display the window is on, when it is on X
+    uint64_t lastPump_ = 0;          // SDL's ticks when SDL was last pumped
 };
 
 }  // namespace eng
