@@ -17,10 +17,6 @@
 namespace eng {
 namespace {
 
-// Sizes in use at once: a screen uses a handful; scale tweens do not change the size (the
-// glyphs are scaled as geometry), so this bounds only odd layouts.
-constexpr size_t kOpenFontLimit = 24;
-
 bool FamilyMatches(FcPattern* font, const char* family) {
     FcChar8* got = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &got) == FcResultMatch; ++i)
@@ -160,31 +156,32 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& e : open_) TTF_CloseFont(e.font);
-    open_.clear();
+    for (auto& w : weights_)
+        if (w.font) TTF_CloseFont(w.font);
     if (ttfInit_) TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
     if (!ok_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->size == pixelSize && it->bold == bold) {
-            if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
-            return open_.front().font;
+    Weight& w = weights_[bold ? 1 : 0];
+    if (!w.font) {
+        w.font = Open(FindCjkFont(), pixelSize);
+        if (!w.font) return nullptr;
+        if (bold) TTF_SetFontStyle(w.font, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(w.font, TTF_HINTING_LIGHT);
+        w.px = pixelSize;
+    } else if (w.px != pixelSize) {
+        // The glyphs cached at the old size go; text is kept as textures above this, so only a
+        // text not drawn before is shaped again.
+        if (TTF_SetFontSize(w.font, pixelSize) != 0) {
+            log::Error("text: the font cannot take the size {} px ({})", pixelSize, TTF_GetError());
+            TTF_SetFontSize(w.font, w.px);
+            return nullptr;
         }
+        w.px = pixelSize;
     }
-    const FontFile& f = FindCjkFont();
-    TTF_Font* font = Open(f, pixelSize);
-    if (!font) return nullptr;
-    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    open_.push_front({pixelSize, bold, font});
-    while (open_.size() > kOpenFontLimit) {
-        TTF_CloseFont(open_.back().font);
-        open_.pop_back();
-    }
-    return font;
+    return w.font;
 }
 
 }  // namespace eng

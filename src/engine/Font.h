@@ -1,10 +1,9 @@
 // The game's typeface: a font that covers Chinese, found through fontconfig ("WenQuanYi Micro
-// Hei" first, then any font with Chinese coverage), opened by SDL_ttf at each pixel size the
-// labels are drawn at. Each SDL renderer owns one; without a usable font it logs one error and
-// every lookup answers null, so the game runs on without text instead of failing.
+// Hei" first, then any font with Chinese coverage), opened by SDL_ttf once per weight and set
+// to the pixel size each text asks for. Each SDL renderer owns one; without a usable font it logs one error
+// and every lookup answers null, so the game runs on without text instead of failing.
 #pragma once
 
-#include <list>
 #include <string>
 #include <utility>
 
@@ -36,18 +35,19 @@ class FontLibrary {
 
     bool Ok() const { return ok_; }
     // The font at a pixel size (clamped to 4..512), bold synthesised when asked; null without
-    // a font. Kept open for the next frames; the least recently used sizes are closed.
+    // a font. Each weight is one font whose size this sets, so the answer is good until the
+    // next call: every size open at once held some 300 kB of FreeType's tables (4-5 MB for the
+    // sixteen sizes of the level screen).
     TTF_Font* Get(int pixelSize, bool bold);
 
   private:
-    struct Entry {
-        int size;
-        bool bold;
-        TTF_Font* font;
+    struct Weight {
+        TTF_Font* font = nullptr;
+        int px = 0;  // the size it is set to
     };
     bool ok_ = false;
     bool ttfInit_ = false;
-    std::list<Entry> open_;  // most recently used first
+    Weight weights_[2];  // regular, bold
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "engine/PngLoad.h"
 #include "engine/Resources.h"
@@ -224,6 +225,41 @@ TEST(Drawing, ChineseTextInItsColoursInsideTheLabel) {
         }
     EXPECT_GT(green, 40) << "the <color> run is not green";
     EXPECT_GT(white, 80) << "the rest is not in the label's colour";
+}
+
+// The font is one per weight, set to each text's size in turn: texts of several sizes drawn
+// one after another (each size change between them) look exactly as each one drawn alone.
+TEST(Drawing, TextsOfManySizesLookAsEachDrawnAlone) {
+    struct Text {
+        const char* text;
+        float size;
+        bool bold;
+        float y;
+    };
+    const Text texts[] = {{"红包20", 20, false, 300},
+                          {"提现44", 44, true, 180},
+                          {"方块30", 30, false, 60},
+                          {"红包二十", 20, false, -60},
+                          {"星星26", 26, true, -180}};
+    auto scene = MakeScene();
+    std::vector<std::shared_ptr<eng::Label>> labels;
+    for (const Text& t : texts) {
+        auto label = scene->canvas->Create<eng::Label>("L", t.text, t.size, Color::White());
+        label->bold = t.bold;
+        label->position = {0, t.y};
+        labels.push_back(label);
+    }
+    const auto together = Render(*scene);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        for (size_t j = 0; j < labels.size(); ++j) labels[j]->SetActive(j == i);
+        const auto alone = Render(*scene);
+        const int top = Py(texts[i].y) - 40, bottom = Py(texts[i].y) + 40;
+        ASSERT_GT(Drawn(alone, 0, top, 540, bottom).count, 50) << texts[i].text;
+        int differing = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 540; ++x) differing += together.At(x, y) != alone.At(x, y);
+        EXPECT_EQ(differing, 0) << texts[i].text;
+    }
 }
 
 TEST(Drawing, TextWrapsWithinTheLabelWidth) {
