@@ -15,6 +15,9 @@ ParticleBurst::ParticleBurst(eng::Color color, int pieces, float radius, float p
         auto piece = Create<eng::Sprite>("Piece", i % 2 ? eng::Shape::Diamond : eng::Shape::Circle,
                                          eng::Vec2{pieceSize, pieceSize}, color);
         piece->rotation = float(i) * 360.f / float(pieces);
+        // Flying, shrinking and fading at thirty steps a second, each step at a sub-pixel place
+        // and size would be a new picture to rasterise; on whole pixels the looks come round.
+        piece->pixelSnap = true;
     }
 }
 

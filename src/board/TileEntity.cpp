@@ -41,6 +41,7 @@ void TileEntity::AtRest() {
 
 void TileEntity::OnEnable() {
     AtRest();
+    SnapToPixels(false);
     isRemoveing = false;
 }
 
@@ -55,8 +56,17 @@ void TileEntity::OnDisable() {
 
 void TileEntity::MoveTo(eng::Vec2 world, double seconds, eng::Ease ease) {
     if (move_) move_->Kill();
+    // A falling tile is at a new sub-pixel place every frame, each a new picture to rasterise;
+    // on whole pixels it is one picture for the whole fall. At rest it is drawn where it is.
+    SnapToPixels(true);
     move_ = Tweens().Move(std::static_pointer_cast<eng::Node>(shared_from_this()), world, seconds);
-    move_->SetEase(ease);
+    move_->SetEase(ease).OnComplete([this] { SnapToPixels(false); });
+}
+
+void TileEntity::SnapToPixels(bool on) {
+    pixelSnap = on;
+    for (auto& child : Children())
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get())) sprite->pixelSnap = on;
 }
 
 void TileEntity::SetTrigger(const std::string& trigger) {

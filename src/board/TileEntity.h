@@ -51,6 +51,8 @@ class TileEntity : public eng::Sprite, public Pooled {
 
   protected:
     void AtRest();
+    // The tile and its symbol drawn on whole pixels (while it moves).
+    void SnapToPixels(bool on);
     std::shared_ptr<eng::Sprite> hlight_;
     eng::TweenPtr anim_;
     eng::TweenPtr move_;

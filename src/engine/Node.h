@@ -232,6 +232,10 @@ class Sprite : public Node {
     float cornerRadius = 0.18f;  // fraction of the smaller side, for RoundRect
     Color outline = Color::Clear();
     float outlineWidth = 0;
+    // Drawn on a whole pixel at a whole number of pixels, and a circle without its turn (it
+    // looks the same): for small looks that move and change size (a burst's pieces, a falling
+    // tile), whose every sub-pixel step would otherwise be a new picture to rasterise.
+    bool pixelSnap = false;
     void Draw(DrawContext& ctx) const override;
 };
 

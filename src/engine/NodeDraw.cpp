@@ -357,6 +357,26 @@ void DrawShape(DrawContext& ctx, const Affine& m, Rect rect, const ShapeStyle& s
     }
 }
 
+// The placement of a pixel-snapped shape: its size on screen a whole number of pixels along
+// each axis, its origin on a whole pixel, and a circle of even scale unturned.
+Affine Snapped(Affine m, Rect r, Shape shape) {
+    const float lx = m.ex.Length(), ly = m.ey.Length();
+    if (!(lx > 0) || !(ly > 0) || !(r.w > 0) || !(r.h > 0)) return m;
+    const float sx = std::max(1.f, std::round(r.w * lx)) / r.w,
+                sy = std::max(1.f, std::round(r.h * ly)) / r.h;
+    const float det = m.ex.x * m.ey.y - m.ex.y * m.ey.x;
+    const bool square = std::abs(m.ex.x * m.ey.x + m.ex.y * m.ey.y) < 1e-3f * lx * ly;
+    if (shape == Shape::Circle && square && std::abs(lx - ly) < 1e-3f * lx) {
+        m.ex = {sx, 0};
+        m.ey = {0, det < 0 ? -sy : sy};
+    } else {
+        m.ex = m.ex * (sx / lx);
+        m.ey = m.ey * (sy / ly);
+    }
+    m.origin = {std::round(m.origin.x), std::round(m.origin.y)};
+    return m;
+}
+
 void DrawSpriteBody(DrawContext& ctx, const Sprite& s, Color fill, float shrink) {
     float opacity = s.EffectiveOpacity();
     Color c = Faded(fill, opacity);
@@ -367,6 +387,7 @@ void DrawSpriteBody(DrawContext& ctx, const Sprite& s, Color fill, float shrink)
         Vec2 mid{r.x + r.w / 2, r.y + r.h / 2};
         r = {mid.x - r.w * shrink / 2, mid.y - r.h * shrink / 2, r.w * shrink, r.h * shrink};
     }
+    if (s.pixelSnap) m = Snapped(m, r, s.shape);
     if (!s.picture.empty() && ctx.renderer.DrawImage(s.picture, m, r, c)) return;
     ShapeStyle st{s.shape, s.cornerRadius, c, Faded(s.outline, opacity), s.outlineWidth};
     DrawShape(ctx, m, r, st);

@@ -262,6 +262,39 @@ TEST(Drawing, TextsOfManySizesLookAsEachDrawnAlone) {
     }
 }
 
+// A pixel-snapped shape lands on the nearest whole pixel at a whole number of pixels: it draws
+// exactly what the same shape placed and sized there draws, a circle without its turn and any
+// other shape with it. So a burst's pieces and a falling tile keep a few pictures, not a new
+// one for every sub-pixel step.
+TEST(Drawing, APixelSnappedShapeDrawsAsOnTheNearestWholePixels) {
+    struct Case {
+        eng::Shape shape;
+        float rotation;
+    };
+    for (const Case c : {Case{eng::Shape::Circle, 37}, Case{eng::Shape::Diamond, 30}}) {
+        SCOPED_TRACE(int(c.shape));
+        auto scene = MakeScene();
+        auto shape = scene->canvas->Create<eng::Sprite>("S", c.shape, Vec2{20, 20}, Color::Hex(0xe5484d));
+        // Canvas units are pixels here: (10.3, 20.6) is pixel (280.3, 459.4); 20 × 0.83 = 16.6 px.
+        shape->position = {10.3f, 20.6f};
+        shape->scale = {0.83f, 0.83f};
+        shape->rotation = c.rotation;
+        shape->pixelSnap = true;
+        const auto snapped = Render(*scene);
+        ASSERT_GT(Drawn(snapped, 250, 430, 310, 490).count, 100);
+
+        shape->pixelSnap = false;
+        shape->position = {10, 21};     // pixel (280, 459)
+        shape->scale = {0.85f, 0.85f};  // 17 px
+        shape->rotation = c.shape == eng::Shape::Circle ? 0 : c.rotation;
+        const auto placed = Render(*scene);
+        int differing = 0;
+        for (int y = 420; y < 500; ++y)
+            for (int x = 240; x < 320; ++x) differing += snapped.At(x, y) != placed.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Drawing, TextWrapsWithinTheLabelWidth) {
     auto scene = MakeScene();
     auto label = scene->canvas->Create<eng::Label>(
