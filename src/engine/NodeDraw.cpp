@@ -370,8 +370,11 @@ Affine Snapped(Affine m, Rect r, Shape shape) {
         m.ex = {sx, 0};
         m.ey = {0, det < 0 ? -sy : sy};
     } else {
-        m.ex = m.ex * (sx / lx);
-        m.ey = m.ey * (sy / ly);
+        // The turn on a fine grid too: the same turn reached through other parents differs in
+        // the last bits, and the look is named by the exact numbers.
+        auto grid = [](Vec2 v) { return Vec2{std::round(v.x * 256) / 256, std::round(v.y * 256) / 256}; };
+        m.ex = grid(m.ex * (sx / lx));
+        m.ey = grid(m.ey * (sy / ly));
     }
     m.origin = {std::round(m.origin.x), std::round(m.origin.y)};
     return m;

@@ -521,7 +521,10 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         s.dy = int(std::floor(y0)) - ay;
         s.w = int(std::ceil(x1)) - int(std::floor(x0)) + 1;
         s.h = int(std::ceil(y1)) - int(std::floor(y0)) + 1;
-        const bool white = keepShapesAtOnce_ || found != shapeIndex_.end();
+        // A look let go after one frame that comes back later (each step of a slow turn comes
+        // round once a turn, a burst piece's sizes once a burst) is kept at once this time.
+        const bool recurring = found == shapeIndex_.end() && lettingGo_.count(look) > 0;
+        const bool white = keepShapesAtOnce_ || found != shapeIndex_.end() || recurring;
         // Rasterised unblended into a texture even when it is seen once: SDL's software
         // renderer fills a blended triangle through a temporary surface of its own, so many
         // small triangles cost far more than one rasterisation and a copy.
@@ -545,7 +548,8 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
                 shapeBytes_ -= old.Bytes();
                 old = s;
                 shapeBytes_ += s.Bytes();
-            } else if (keepShapesAtOnce_) {
+            } else if (keepShapesAtOnce_ || recurring) {
+                lettingGo_.erase(look);
                 shapeLru_.emplace_front(look, s);
                 shapeIndex_[look] = shapeLru_.begin();
                 shapeBytes_ += s.Bytes();
@@ -579,6 +583,9 @@ void SdlRenderer::Trim() {
     while (!freshShapes_.empty() && freshShapes_.back().second.frame < frameNumber_) {
         auto& old = freshShapes_.back();
         if (old.second.coloured) retired_.push_back(old.second.coloured);
+        // Remembered in bulk (forgotten all at once when many), as the tints seen are.
+        if (lettingGo_.size() >= 4 * kShapeLimit) lettingGo_.clear();
+        lettingGo_.insert(old.first);
         shapeIndex_.erase(old.first);
         freshShapes_.pop_back();
     }

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Font.h"
@@ -131,8 +132,9 @@ class SdlRenderer : public Renderer {
     // rasterised in the tint it is first seen in and held for the next frame too (a look that
     // steps at half the frame rate, or one shared by several nodes, is then a copy); seen again,
     // it is kept in the bounded cache, and once it is seen in another tint it is kept white
-    // (coverage in alpha) and drawn as tinted copies. Looks of a moment (every frame of a
-    // burst) thus never push the lasting ones out of the cache.
+    // (coverage in alpha) and drawn as tinted copies. Looks of a moment (a shape changing size
+    // every frame) thus never push the lasting ones out of the cache; a look let go that is
+    // seen again later (the steps of a slow turn, once a turn) is kept from then on.
     struct ShapeTexture {
         SDL_Texture* texture = nullptr;  // white
         uint64_t id = 0;
@@ -210,6 +212,7 @@ class SdlRenderer : public Renderer {
     std::list<std::pair<uint64_t, ShapeTexture>> shapeLru_;
     std::list<std::pair<uint64_t, ShapeTexture>> freshShapes_;  // newest first, none older than a frame
     std::unordered_map<uint64_t, std::list<std::pair<uint64_t, ShapeTexture>>::iterator> shapeIndex_;
+    std::unordered_set<uint64_t> lettingGo_;  // looks let go after their one frame
     size_t shapeBytes_ = 0;
     std::vector<SDL_Texture*> retired_;
     ShapeMesh mesh_;  // reused between shapes

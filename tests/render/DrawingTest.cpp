@@ -411,6 +411,37 @@ TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
 // The window's renderer keeps its picture and redraws only what changed, with tinted copies
 // coloured once into textures of their own: after frames of a blink, a fade, a move, a change of
 // colour, a pop and a shape shown and hidden, what it shows is what a fresh drawing shows.
+// A slow turn shows each of its steps once a turn: a look let go after its one frame that comes
+// back is kept from then on, so from the third turn on nothing is rasterised any more.
+TEST(Drawing, ALookThatComesBackIsKept) {
+    auto scene = MakeScene();
+    auto star = scene->canvas->Create<eng::Sprite>("S", eng::Shape::Star, Vec2{80, 80}, Color::Hex(0xffd54a));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    std::vector<size_t> rasterisedPerTurn;
+    {
+        eng::SdlRenderer renderer(sdl, nullptr);
+        renderer.SetKeepsPicture(true);
+        constexpr int kSteps = 12;
+        for (int turn = 0; turn < 4; ++turn) {
+            size_t rasterised = 0;
+            for (int step = 0; step < kSteps; ++step) {
+                star->rotation = 360.f * float(step) / kSteps;
+                renderer.RenderFrame(*scene);
+                rasterised += renderer.LastFrame().rasterised;
+            }
+            rasterisedPerTurn.push_back(rasterised);
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_GT(rasterisedPerTurn[0], 0u);
+    EXPECT_EQ(rasterisedPerTurn[2], 0u);
+    EXPECT_EQ(rasterisedPerTurn[3], 0u);
+}
+
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto scene = MakeScene();
     std::vector<std::shared_ptr<eng::Sprite>> tiles;
