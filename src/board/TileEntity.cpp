@@ -56,11 +56,14 @@ void TileEntity::OnDisable() {
 
 void TileEntity::MoveTo(eng::Vec2 world, double seconds, eng::Ease ease) {
     if (move_) move_->Kill();
+    move_ = Tweens().Move(std::static_pointer_cast<eng::Node>(shared_from_this()), world, seconds);
+    move_->SetEase(ease);
     // A falling tile is at a new sub-pixel place every frame, each a new picture to rasterise;
     // on whole pixels it is one picture for the whole fall. At rest it is drawn where it is.
+    // (Only a look: autoplay, which draws nothing, skips it.)
+    if (!core::World::Current().Engine().effects) return;
     SnapToPixels(true);
-    move_ = Tweens().Move(std::static_pointer_cast<eng::Node>(shared_from_this()), world, seconds);
-    move_->SetEase(ease).OnComplete([this] { SnapToPixels(false); });
+    move_->OnComplete([this] { SnapToPixels(false); });
 }
 
 void TileEntity::SnapToPixels(bool on) {
