@@ -1,7 +1,8 @@
 // The game's typeface: a font that covers Chinese, found through fontconfig ("WenQuanYi Micro
 // Hei" first, then any font with Chinese coverage), opened by SDL_ttf once per weight and set
-// to the pixel size each text asks for. Each SDL renderer owns one; without a usable font it logs one error
-// and every lookup answers null, so the game runs on without text instead of failing.
+// to the pixel size each text asks for. Each SDL renderer owns one; without a usable font it
+// logs one error and every lookup answers null, so the game runs on without text instead of
+// failing.
 #pragma once
 
 #include <string>
