@@ -139,7 +139,6 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     if (rec && !StartRecording(world, *rec)) return 1;
     StartScene(world, world.Options().Setting("scene", "LoadingScene"));
 
-    const double inf = std::numeric_limits<double>::infinity();
     double last = Now();
     bool redraw = true;
     unsigned long long stepped = 0, drawn = 0;
@@ -147,17 +146,29 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
     const double started = last;
     double released = last;
     bool busySinceRelease = true;
-    while (true) {
-        // Sleep while nothing animates, until the next timer is due or an event comes.
-        double wait = 0, until = inf;
-        bool minimised = window->Minimised();
-        if (minimised) {
-            wait = 0.1;
-        } else if (!redraw && !engine.NeedsFrame() && !frames) {
+    // Sleep while nothing animates, until the next timer is due or an event comes.
+    struct Sleep {
+        double wait = 0, until = std::numeric_limits<double>::infinity();
+        bool minimised = false;
+    };
+    auto planSleep = [&](bool redrawNow) {
+        Sleep s;
+        s.minimised = window->Minimised();
+        if (s.minimised) {
+            s.wait = 0.1;
+        } else if (!redrawNow && !engine.NeedsFrame() && !frames) {
             // (A counted run, --frames N, runs its frames at the full rate instead.)
-            until = engine.SecondsUntilWake();
-            wait = std::min(until, kMaxIdleWait);
+            s.until = engine.SecondsUntilWake();
+            s.wait = std::min(s.until, kMaxIdleWait);
         }
+        return s;
+    };
+    std::optional<Sleep> planned;  // made at the end of the last frame, when nothing came after
+    while (true) {
+        const Sleep sleep = planned ? *planned : planSleep(redraw);
+        planned.reset();
+        const double wait = sleep.wait, until = sleep.until;
+        const bool minimised = sleep.minimised;
         double waitStart = Now();
         auto events = window->Pump(engine, wait);
         if (events.quit) {
@@ -198,9 +209,11 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
         // idle game sleeps in its next wait anyway: a pause here too would add a second sleep
         // and wake-up to every idle wake.
         double rest = kFrame - (Now() - frameStart);
-        const bool waitsNext =
-            !engine.NeedsFrame() && !frames && !window->Minimised() && engine.SecondsUntilWake() >= rest;
-        if (rest > 0.002 && !waitsNext) SDL_Delay(Uint32(rest * 1000));
+        const Sleep next = planSleep(false);
+        if (rest > 0.002 && (next.minimised || next.wait < rest))
+            SDL_Delay(Uint32(rest * 1000));
+        else
+            planned = next;
     }
     eng::log::Info("{} frames stepped and {} drawn in {:.1f} s", stepped, drawn, Now() - started);
     int rc = 0;
