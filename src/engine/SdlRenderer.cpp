@@ -29,10 +29,13 @@ constexpr size_t kShapeLimit = 2048;
 constexpr size_t kShapeBytesLimit = 5u << 19;
 // A look larger than this (or a degenerate mesh) is drawn directly, not kept.
 constexpr int kShapeMaxSide = 2048;
-// Ready-coloured copies of tinted textures: the tiles' colours and the blink's steps of a
-// screen fit many times over.
+// Ready-coloured copies of tinted textures: the tiles' colours, the blink's steps and a slow
+// turn's steps of a screen fit with room to spare (a bound they outgrow makes them again and
+// again). Small copies are drawn modulated: making one costs a switch of the target, more than
+// modulating a burst piece or a short text ever costs.
 constexpr size_t kTintedLimit = 1024;
-constexpr size_t kTintedBytesLimit = 3u << 19;
+constexpr size_t kTintedBytesLimit = 5u << 19;
+constexpr int kTintedMinPixels = 1024;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 32;
 // Two changed rectangles merge when their bounds add at most this many pixels to their area (a
@@ -68,6 +71,25 @@ constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// Keeps a cache's list within its bounds (`over`), dropping from the back. Hits only mark
+// their entry (`used`): moving it to the front would touch its neighbours, a cache miss or two
+// for every item of a frame drawn after the game slept. An entry marked since the bound last
+// passed it goes round to the front once more instead. The first `keep` entries always stay.
+template <class Entry, class Used, class Over, class Drop>
+void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop) {
+    for (size_t spared = 0; lru.size() > keep && over();) {
+        Entry& last = lru.back();
+        if (used(last) && spared < lru.size()) {
+            used(last) = false;
+            lru.splice(lru.begin(), lru, std::prev(lru.end()));
+            ++spared;
+        } else {
+            drop(last);
+            lru.pop_back();
+        }
+    }
 }
 
 // ---- breaking text into pieces that lines may wrap between ----
@@ -239,10 +261,10 @@ void SdlRenderer::DrawItem(const Item& it) {
 // was drawn in this tint in an earlier frame.
 void SdlRenderer::PrepareTinted(Item& it) {
     const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
-    if (!it.copy || tint == 0xffffffffu) return;
+    if (!it.copy || tint == 0xffffffffu || it.dst[2] * it.dst[3] < kTintedMinPixels) return;
     const TintKey key{it.id, tint};
     if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
-        tintedLru_.splice(tintedLru_.begin(), tintedLru_, found->second);
+        found->second->second.used = true;
         it.tinted = found->second->second.texture;
         return;
     }
@@ -255,8 +277,13 @@ void SdlRenderer::PrepareTinted(Item& it) {
         return;
     }
     if (seen->second == drawnFrames_) return;
+    const auto seenFrame = *seen;
     tintSeen_.erase(seen);
     SDL_Texture* tex = MakeTinted(it);
+    if (getenv("DUMPMADE"))
+        fprintf(stderr, "MADE id=%llu tint=%08x %dx%d at %d,%d frame=%llu first=%llu\n",
+                (unsigned long long)it.id, tint, it.dst[2], it.dst[3], it.dst[0], it.dst[1],
+                (unsigned long long)drawnFrames_, (unsigned long long)seenFrame.second);
     if (!tex) return;
     KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
     it.tinted = tex;
@@ -493,7 +520,7 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
             shapeBytes_ += s.Bytes();
             shapeLru_.splice(shapeLru_.begin(), freshShapes_, found->second);
         } else {
-            shapeLru_.splice(shapeLru_.begin(), shapeLru_, found->second);
+            s.used = true;
         }
         if (s.texture) {
             AddCopy(s.texture, s.id, ax + s.dx, ay + s.dy, s.w, s.h, tint);
@@ -589,28 +616,33 @@ void SdlRenderer::Trim() {
         shapeIndex_.erase(old.first);
         freshShapes_.pop_back();
     }
-    while (shapeLru_.size() > 1 && (shapeLru_.size() > kShapeLimit || shapeBytes_ > kShapeBytesLimit)) {
-        auto& old = shapeLru_.back();
-        shapeBytes_ -= old.second.Bytes();
-        if (old.second.texture) retired_.push_back(old.second.texture);
-        if (old.second.coloured) retired_.push_back(old.second.coloured);
-        shapeIndex_.erase(old.first);
-        shapeLru_.pop_back();
-    }
-    while (textLru_.size() > 1 && (textLru_.size() > kTextTextureLimit || textBytes_ > kTextBytesLimit)) {
-        auto& old = textLru_.back();
-        textBytes_ -= size_t(old.w) * size_t(old.h) * 4;
-        if (old.texture) retired_.push_back(old.texture);
-        textIndex_.erase(old.Key());
-        textLru_.pop_back();
-    }
-    while (!tintedLru_.empty() && (tintedLru_.size() > kTintedLimit || tintedBytes_ > kTintedBytesLimit)) {
-        auto& old = tintedLru_.back();
-        tintedBytes_ -= old.second.bytes;
-        retired_.push_back(old.second.texture);
-        tintedIndex_.erase(old.first);
-        tintedLru_.pop_back();
-    }
+    using ShapeEntry = std::pair<uint64_t, ShapeTexture>;
+    Bound(
+        shapeLru_, 1, [](ShapeEntry& e) -> bool& { return e.second.used; },
+        [&] { return shapeLru_.size() > kShapeLimit || shapeBytes_ > kShapeBytesLimit; },
+        [&](ShapeEntry& e) {
+            shapeBytes_ -= e.second.Bytes();
+            if (e.second.texture) retired_.push_back(e.second.texture);
+            if (e.second.coloured) retired_.push_back(e.second.coloured);
+            shapeIndex_.erase(e.first);
+        });
+    Bound(
+        textLru_, 1, [](TextTexture& e) -> bool& { return e.used; },
+        [&] { return textLru_.size() > kTextTextureLimit || textBytes_ > kTextBytesLimit; },
+        [&](TextTexture& e) {
+            textBytes_ -= size_t(e.w) * size_t(e.h) * 4;
+            if (e.texture) retired_.push_back(e.texture);
+            textIndex_.erase(e.Key());
+        });
+    using TintedEntry = std::pair<TintKey, Tinted>;
+    Bound(
+        tintedLru_, 0, [](TintedEntry& e) -> bool& { return e.second.used; },
+        [&] { return tintedLru_.size() > kTintedLimit || tintedBytes_ > kTintedBytesLimit; },
+        [&](TintedEntry& e) {
+            tintedBytes_ -= e.second.bytes;
+            retired_.push_back(e.second.texture);
+            tintedIndex_.erase(e.first);
+        });
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
     retired_.clear();
 }
@@ -691,11 +723,12 @@ size_t SdlRenderer::LayoutKeyHash::operator()(const LayoutKey& k) const noexcept
 
 const SdlRenderer::TextTexture* SdlRenderer::TextureFor(std::string_view text, int px, bool bold) {
     if (auto it = textIndex_.find(TextKey{text, px, bold}); it != textIndex_.end()) {
-        textLru_.splice(textLru_.begin(), textLru_, it->second);
-        return &textLru_.front();
+        it->second->used = true;
+        return &*it->second;
     }
     TTF_Font* font = fonts_.Get(px, bold);
     if (!font) return nullptr;
+    ++stats_.textsRendered;
     TextTexture t{std::string(text), px, bold, nullptr, 0, 0, nextTextureId_++};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
@@ -717,8 +750,8 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
                         std::bit_cast<uint32_t>(label.size.x),
                         uint8_t((label.bold ? 1 : 0) | (label.rich ? 2 : 0) | (label.shrinkToFit ? 4 : 0))};
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
-        layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second);
-        return layoutLru_.front().layout;
+        it->second->used = true;
+        return it->second->layout;
     }
 
     std::vector<rich::Run> runs = label.rich ? rich::Parse(label.text, label.fontSize)
@@ -847,15 +880,15 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
     out.height = y;
     out.width = boxWidth;
 
+    // Room is made first, so the new layout is not among those the bound may drop.
+    Bound(
+        layoutLru_, 0, [](LaidOut& e) -> bool& { return e.used; },
+        [&] { return layoutLru_.size() >= kLayoutLimit; }, [&](LaidOut& e) { layoutIndex_.erase(e.key); });
     layoutLru_.push_front({label.text, key, std::move(out)});
     LaidOut& entry = layoutLru_.front();
     entry.key.text = entry.text;  // the key views the entry's own copy of the text
     layoutIndex_[entry.key] = layoutLru_.begin();
-    while (layoutLru_.size() > kLayoutLimit) {
-        layoutIndex_.erase(layoutLru_.back().key);
-        layoutLru_.pop_back();
-    }
-    return layoutLru_.front().layout;
+    return entry.layout;
 }
 
 void SdlRenderer::DrawText(const Label& label, const Affine& m, float ppu, Color tint) {

@@ -65,15 +65,16 @@ class SdlRenderer : public Renderer {
 
     // What the last RenderFrame did.
     struct FrameStats {
-        size_t items = 0;        // copies and meshes in the frame's list
-        size_t drawCalls = 0;    // of them drawn (inside the changed rectangles)
-        size_t shapesBaked = 0;  // looks rasterised into new textures to keep
-        size_t rasterised = 0;   // meshes rasterised in all (kept, coloured or for this frame)
-        size_t tintedMade = 0;   // tinted copies made ready-coloured this frame
-        size_t tintedDrawn = 0;  // tinted copies drawn from a ready-coloured texture
-        size_t rects = 0;        // changed rectangles drawn (0: nothing changed)
-        bool whole = false;      // the whole target was drawn
-        long long pixels = 0;    // pixels inside the changed rectangles
+        size_t items = 0;          // copies and meshes in the frame's list
+        size_t drawCalls = 0;      // of them drawn (inside the changed rectangles)
+        size_t shapesBaked = 0;    // looks rasterised into new textures to keep
+        size_t rasterised = 0;     // meshes rasterised in all (kept, coloured or for this frame)
+        size_t tintedMade = 0;     // tinted copies made ready-coloured this frame
+        size_t tintedDrawn = 0;    // tinted copies drawn from a ready-coloured texture
+        size_t textsRendered = 0;  // texts shaped into new textures
+        size_t rects = 0;          // changed rectangles drawn (0: nothing changed)
+        bool whole = false;        // the whole target was drawn
+        long long pixels = 0;      // pixels inside the changed rectangles
     };
     const FrameStats& LastFrame() const { return stats_; }
     // The changed rectangles of the last frame, in the target's pixels (viewport included).
@@ -111,6 +112,7 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t id = 0;
+        bool used = false;  // looked up since the bound last passed it
         TextKey Key() const { return {text, px, bold}; }
     };
     // What decides a label's layout; the floats are compared by their bits, as a key must.
@@ -143,6 +145,7 @@ class SdlRenderer : public Renderer {
         uint64_t colouredId = 0;
         uint32_t colouredTint = 0;
         bool fresh = false;  // seen in one frame only so far, not in the cache yet
+        bool used = false;   // looked up since the bound last passed it
         uint64_t frame = 0;  // the frame it was first seen in
         size_t Bytes() const { return size_t(w) * size_t(h) * 4 * ((texture ? 1 : 0) + (coloured ? 1 : 0)); }
     };
@@ -191,8 +194,10 @@ class SdlRenderer : public Renderer {
     const Resources* resources_;
     FontLibrary fonts_;
 
+    // Each cache is a list, least recently used last, nearly: a hit only marks its entry, and
+    // the bound gives a marked entry at the back another round from the front (see Bound).
     // Text textures hold white glyphs, tinted at draw time, so a colour tween costs nothing.
-    std::list<TextTexture> textLru_;  // most recently used first
+    std::list<TextTexture> textLru_;
     std::unordered_map<TextKey, std::list<TextTexture>::iterator, TextKeyHash> textIndex_;
     size_t textBytes_ = 0;
 
@@ -200,15 +205,15 @@ class SdlRenderer : public Renderer {
         std::string text;  // the key's text
         LayoutKey key;
         Layout layout;
+        bool used = false;
     };
-    std::list<LaidOut> layoutLru_;  // most recently used first
+    std::list<LaidOut> layoutLru_;
     std::unordered_map<LayoutKey, std::list<LaidOut>::iterator, LayoutKeyHash> layoutIndex_;
 
     std::unordered_map<std::string, Picture_> pictures_;
     std::set<std::string> missingPictures_;
 
-    // Shape looks, least recently used last; textures evicted during a frame are destroyed
-    // after it is drawn.
+    // Shape looks; textures evicted during a frame are destroyed after it is drawn.
     std::list<std::pair<uint64_t, ShapeTexture>> shapeLru_;
     std::list<std::pair<uint64_t, ShapeTexture>> freshShapes_;  // newest first, none older than a frame
     std::unordered_map<uint64_t, std::list<std::pair<uint64_t, ShapeTexture>>::iterator> shapeIndex_;
@@ -233,8 +238,9 @@ class SdlRenderer : public Renderer {
     struct Tinted {
         SDL_Texture* texture = nullptr;
         size_t bytes = 0;
+        bool used = false;
     };
-    std::list<std::pair<TintKey, Tinted>> tintedLru_;  // most recently used first
+    std::list<std::pair<TintKey, Tinted>> tintedLru_;
     std::unordered_map<TintKey, std::list<std::pair<TintKey, Tinted>>::iterator, TintKeyHash> tintedIndex_;
     std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // last drawn in this drawn frame
     size_t tintedBytes_ = 0;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/PngLoad.h"
@@ -440,6 +442,82 @@ TEST(Drawing, ALookThatComesBackIsKept) {
     EXPECT_GT(rasterisedPerTurn[0], 0u);
     EXPECT_EQ(rasterisedPerTurn[2], 0u);
     EXPECT_EQ(rasterisedPerTurn[3], 0u);
+}
+
+// Frames drawn by a window's renderer (it keeps its picture), one after another.
+class KeptPicture {
+  public:
+    KeptPicture() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (sdl_) {
+            renderer_.emplace(sdl_, nullptr);
+            renderer_->SetKeepsPicture(true);
+        }
+    }
+    ~KeptPicture() {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool Ok() const { return renderer_.has_value(); }
+    const eng::SdlRenderer::FrameStats& Draw(const eng::Scene& scene) {
+        renderer_->RenderFrame(scene);
+        return renderer_->LastFrame();
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::optional<eng::SdlRenderer> renderer_;
+};
+
+// A steady tint is coloured once into a texture of its own when the copy is large enough for
+// the blitter's modulation to cost more than making that texture; a short text (or a burst's
+// piece) stays a modulated copy, whatever its tint.
+TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
+    auto scene = MakeScene();
+    auto big = scene->canvas->Create<eng::Label>("Big", "领取红包", 60, Color::Hex(0xffe66b));
+    big->position = {0, 200};
+    auto small = scene->canvas->Create<eng::Label>("Small", "元", 12, Color::Hex(0xffe66b));
+    small->position = {0, -200};
+    auto mover =
+        scene->canvas->Create<eng::Sprite>("M", eng::Shape::Circle, Vec2{40, 40}, Color::Hex(0x9b59b6));
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    size_t made = 0, drawnReady = 0;
+    for (int f = 0; f < 6; ++f) {
+        // Each frame redraws both texts: the mover's rectangle covers them all.
+        mover->position = {0, f % 2 ? 300.f : -300.f};
+        mover->scale = {14, 14};
+        const auto& stats = window.Draw(*scene);
+        made += stats.tintedMade;
+        if (f == 5) drawnReady = stats.tintedDrawn;
+    }
+    EXPECT_EQ(made, 1u) << "the large text's tint, and only it, is coloured into a texture";
+    EXPECT_EQ(drawnReady, 1u);
+}
+
+// Every cache keeps what is used: texts looked up in every frame stay while a score's new
+// numbers push hundreds of others through the text cache, and none of them is shaped again.
+TEST(Drawing, TextsInUseOutliveTheCachesBound) {
+    auto scene = MakeScene();
+    std::vector<std::shared_ptr<eng::Label>> steady;
+    for (int i = 0; i < 8; ++i) {
+        steady.push_back(
+            scene->canvas->Create<eng::Label>("S", "关卡" + std::to_string(i), 24, Color::White()));
+        steady.back()->position = {-200.f + 50.f * float(i), 300};
+    }
+    auto score = scene->canvas->Create<eng::Label>("Score", "0", 24, Color::White());
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    EXPECT_GE(window.Draw(*scene).textsRendered, 9u);
+    size_t worst = 0;
+    for (int n = 1; n <= 1200; ++n) {
+        score->text = std::to_string(n);
+        worst = std::max(worst, window.Draw(*scene).textsRendered);
+    }
+    EXPECT_EQ(worst, 1u) << "a frame shaped more than its new score";
 }
 
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
