@@ -175,6 +175,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
             engine.Quit();
             break;
         }
+        window->Prefetch();
         double frameStart = Now();
         bool changed = redraw || events.redraw || events.input || engine.NeedsFrame() ||
                        frameStart - waitStart >= until - 0.001;

@@ -52,15 +52,20 @@ namespace {
 void DrawSubtree(Node& node, DrawContext& ctx) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     if (node.visible) node.Draw(ctx);
-    for (Node* child : node.ActiveChildrenInDrawOrder()) DrawSubtree(*child, ctx);
+    const auto& children = node.ActiveChildrenInDrawOrder();
+    if (ctx.touched) {
+        ctx.touched->push_back(&node);
+        if (!children.empty()) ctx.touched->push_back(children.data());
+    }
+    for (Node* child : children) DrawSubtree(*child, ctx);
 }
 
 }  // namespace
 
-void DrawScene(Renderer& renderer, const Scene& scene) {
+void DrawScene(Renderer& renderer, const Scene& scene, std::vector<const void*>* touched) {
     if (!scene.ActiveSelf()) return;
     for (Node* layer : scene.ActiveChildrenInDrawOrder()) {
-        DrawContext ctx{renderer, scene, layer == scene.canvas.get()};
+        DrawContext ctx{renderer, scene, layer == scene.canvas.get(), touched};
         DrawSubtree(*layer, ctx);
     }
 }

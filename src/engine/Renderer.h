@@ -53,6 +53,8 @@ struct DrawContext {
     Renderer& renderer;
     const Scene& scene;
     bool ui = false;  // drawing the canvas layer (canvas units) or the world layer (camera)
+    // When set, the walk notes the memory it reads: each node and its list of children.
+    std::vector<const void*>* touched = nullptr;
     // Where a point of the layer's space lands on the screen, in pixels.
     Vec2 ToScreen(Vec2 p) const;
     // Pixels per unit of the layer's space.
@@ -82,7 +84,8 @@ class Renderer {
 };
 
 // Walks the scene in drawing order and lets every visible node draw itself through `renderer`
-// (the backend clears the target first). The scene's screen size decides the layout.
-void DrawScene(Renderer& renderer, const Scene& scene);
+// (the backend clears the target first). The scene's screen size decides the layout. With
+// `touched`, the addresses the walk read are appended to it (see SdlRenderer::Prefetch).
+void DrawScene(Renderer& renderer, const Scene& scene, std::vector<const void*>* touched = nullptr);
 
 }  // namespace eng

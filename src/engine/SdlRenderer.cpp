@@ -264,6 +264,8 @@ void SdlRenderer::PrepareTinted(Item& it) {
     if (!it.copy || tint == 0xffffffffu || it.dst[2] * it.dst[3] < kTintedMinPixels) return;
     const TintKey key{it.id, tint};
     if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
+        touchingEntries_.push_back(&*found);
+        touchingEntries_.push_back(&*found->second);
         found->second->second.used = true;
         it.tinted = found->second->second.texture;
         return;
@@ -415,7 +417,9 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     SDL_Rect view{};
     SDL_RenderGetViewport(r_, &view);
     frame_.width = view.w, frame_.height = view.h;
-    DrawScene(*this, scene);
+    touching_.clear();
+    touchingEntries_.clear();
+    DrawScene(*this, scene, &touching_);
     stats_.items = frame_.items.size();
 
     const SDL_Rect all{0, 0, view.w, view.h};
@@ -428,6 +432,8 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     }
     if (changed_.empty()) {
         std::swap(frame_, previous_);
+        std::swap(touched_, touching_);
+        std::swap(touchedEntries_, touchingEntries_);
         Trim();
         return false;
     }
@@ -473,8 +479,29 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     for (auto& rect : changed_) rect.x += view.x, rect.y += view.y;
     drawnOnce_ = true;
     std::swap(frame_, previous_);
+    std::swap(touched_, touching_);
+    std::swap(touchedEntries_, touchingEntries_);
     Trim();
     return true;
+}
+
+void SdlRenderer::Prefetch() const {
+    // A node's fields and those of the widget classes span seven cache lines; a cache entry
+    // or a label's text one or two.
+    constexpr size_t kLine = 64;
+    auto fetch = [](const std::vector<const void*>& from, size_t lines) {
+        for (const void* p : from) {
+            const auto* bytes = static_cast<const char*>(p);
+            for (size_t i = 0; i < lines; ++i) __builtin_prefetch(bytes + i * kLine);
+        }
+    };
+    fetch(touched_, 7);
+    fetch(touchedEntries_, 2);
+    // The textures the last frame drew (SDL's records of them, read by every copy).
+    for (const Item& it : previous_.items) {
+        __builtin_prefetch(it.texture);
+        __builtin_prefetch(reinterpret_cast<const char*>(it.texture) + kLine);
+    }
 }
 
 // ---- shapes ----
@@ -515,6 +542,8 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     auto found = shapeIndex_.find(look);
     if (found != shapeIndex_.end()) {
         ShapeTexture& s = found->second->second;
+        touchingEntries_.push_back(&*found);
+        touchingEntries_.push_back(&s);
         if (s.fresh) {
             s.fresh = false;
             shapeBytes_ += s.Bytes();
@@ -723,6 +752,8 @@ size_t SdlRenderer::LayoutKeyHash::operator()(const LayoutKey& k) const noexcept
 
 const SdlRenderer::TextTexture* SdlRenderer::TextureFor(std::string_view text, int px, bool bold) {
     if (auto it = textIndex_.find(TextKey{text, px, bold}); it != textIndex_.end()) {
+        touchingEntries_.push_back(&*it);
+        touchingEntries_.push_back(&*it->second);
         it->second->used = true;
         return &*it->second;
     }
@@ -750,6 +781,9 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
                         std::bit_cast<uint32_t>(label.size.x),
                         uint8_t((label.bold ? 1 : 0) | (label.rich ? 2 : 0) | (label.shrinkToFit ? 4 : 0))};
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
+        touchingEntries_.push_back(&*it);
+        touchingEntries_.push_back(&*it->second);
+        touchingEntries_.push_back(it->second->layout.pieces.data());
         it->second->used = true;
         return it->second->layout;
     }
@@ -893,6 +927,7 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
 
 void SdlRenderer::DrawText(const Label& label, const Affine& m, float ppu, Color tint) {
     if (!fonts_.Ok() || ppu <= 0) return;
+    touchingEntries_.push_back(label.text.data());
     const Layout& layout = LayoutFor(label, ppu);
     if (layout.pieces.empty()) return;
     // The label's rectangle in its own units; the text block is centred in it vertically.
@@ -904,6 +939,7 @@ void SdlRenderer::DrawText(const Label& label, const Affine& m, float ppu, Color
     bool pixelAligned = std::abs(m.ex.y) < 1e-4f && std::abs(m.ey.x) < 1e-4f &&
                         std::abs(m.ex.x - ppu) < 1e-3f && std::abs(m.ey.y + ppu) < 1e-3f;
     for (auto& piece : layout.pieces) {
+        touchingEntries_.push_back(piece.text.data());
         const TextTexture* t = TextureFor(piece.text, piece.px, label.bold);
         if (!t || !t->texture) continue;
         Color c = tint;

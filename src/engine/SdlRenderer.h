@@ -53,6 +53,12 @@ class SdlRenderer : public Renderer {
     bool HasFont() const { return fonts_.Ok(); }
     size_t CachedTextTextures() const { return textLru_.size(); }
 
+    // Asks the processor to bring back what the last frame's walk and its look-ups read: after
+    // the game slept, those reads miss the caches one by one (each waiting for the last), and
+    // the next frame's walk mostly reads the same memory. Call it on waking, before the step,
+    // so the fetches overlap each other and the step. Reads nothing itself: a node destroyed
+    // since is only an address.
+    void Prefetch() const;
     // The next frame is drawn whole (the target's picture was lost: exposed, resized).
     void Invalidate() { drawnOnce_ = false; }
     // The target keeps its pixels between frames, so a frame may redraw only what changed.
@@ -244,6 +250,10 @@ class SdlRenderer : public Renderer {
     std::unordered_map<TintKey, std::list<std::pair<TintKey, Tinted>>::iterator, TintKeyHash> tintedIndex_;
     std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // last drawn in this drawn frame
     size_t tintedBytes_ = 0;
+
+    // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
+    // entries, texts) read, for Prefetch; and what this frame's read so far.
+    std::vector<const void*> touched_, touching_, touchedEntries_, touchingEntries_;
 
     DisplayList frame_, previous_;
     std::vector<struct SDL_Rect> changed_;

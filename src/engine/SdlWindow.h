@@ -46,6 +46,9 @@ class SdlWindow {
     // Draws what changed in the scene since the last frame and shows it; false when nothing
     // had changed (nothing drawn, nothing shown).
     bool Present(const Scene& scene);
+    // On waking: the memory the next frame's drawing reads starts coming back into the caches
+    // while the frame is stepped (SdlRenderer::Prefetch).
+    void Prefetch() const { renderer_->Prefetch(); }
     SdlRenderer& Renderer() { return *renderer_; }
     bool VSync() const { return vsync_; }
 

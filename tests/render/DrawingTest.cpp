@@ -520,6 +520,44 @@ TEST(Drawing, TextsInUseOutliveTheCachesBound) {
     EXPECT_EQ(worst, 1u) << "a frame shaped more than its new score";
 }
 
+// The memory a frame read is fetched again on waking from addresses only: nodes destroyed
+// and freed since (a popup closed while the game slept) are never read through, which the
+// sanitizer build checks, and the frame after draws what a fresh drawing shows.
+TEST(Drawing, PrefetchingReadsNothingOfNodesGoneSinceTheLastFrame) {
+    auto scene = MakeScene();
+    auto panel = scene->canvas->Create<eng::Sprite>("Popup", eng::Shape::RoundRect, Vec2{300, 200},
+                                                    Color::Hex(0x3b82f6));
+    for (int i = 0; i < 20; ++i)
+        panel->Create<eng::Label>("T", "领取" + std::to_string(i), 20, Color::Hex(0xffe66b))->position = {
+            -120.f + 12.f * float(i), 0};
+    auto stays =
+        scene->canvas->Create<eng::Sprite>("Stays", eng::Shape::Circle, Vec2{60, 60}, Color::White());
+    stays->position = {0, -250};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::SdlRenderer renderer(sdl, nullptr);
+        renderer.SetKeepsPicture(true);
+        renderer.RenderFrame(*scene);
+        panel->Destroy();
+        panel.reset();  // the popup and its texts are freed
+        renderer.Prefetch();
+        EXPECT_TRUE(renderer.RenderFrame(*scene));
+        SDL_RenderFlush(sdl);
+    }
+    SDL_DestroyRenderer(sdl);
+    auto fresh = Render(*scene);
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            differing +=
+                !Near(static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x], fresh.At(x, y));
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto scene = MakeScene();
     std::vector<std::shared_ptr<eng::Sprite>> tiles;
