@@ -261,7 +261,7 @@ void SdlRenderer::DrawItem(const Item& it) {
 // was drawn in this tint in an earlier frame.
 void SdlRenderer::PrepareTinted(Item& it) {
     const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
-    if (!it.copy || tint == 0xffffffffu || it.dst[2] * it.dst[3] < kTintedMinPixels) return;
+    if (!it.copy || tint == 0xffffffffu) return;
     const TintKey key{it.id, tint};
     if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
         touchingEntries_.push_back(&*found);
@@ -270,6 +270,9 @@ void SdlRenderer::PrepareTinted(Item& it) {
         it.tinted = found->second->second.texture;
         return;
     }
+    // (A shape rasterised in its tint alongside its white coverage is found above, whatever
+    // its size.)
+    if (it.dst[2] * it.dst[3] < kTintedMinPixels) return;
     auto seen = tintSeen_.find(key);
     if (seen == tintSeen_.end()) {
         // Fades and colour tweens bring a new tint every frame: the candidates are forgotten

@@ -496,6 +496,23 @@ TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
     }
     EXPECT_EQ(made, 1u) << "the large text's tint, and only it, is coloured into a texture";
     EXPECT_EQ(drawnReady, 1u);
+
+    // A shape rasterised in its own tint (a screenshot's renderer keeps every look at once) is
+    // drawn from that texture however small it is, so screenshots stay as they were.
+    auto dot = MakeScene();
+    dot->canvas->Create<eng::Sprite>("Dot", eng::Shape::Circle, Vec2{16, 16}, Color::Hex(0xe5484d));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::SdlRenderer shot(sdl, nullptr);
+        shot.SetKeepShapesAtOnce(true);
+        shot.RenderFrame(*dot);
+        EXPECT_EQ(shot.LastFrame().tintedDrawn, 1u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 // Every cache keeps what is used: texts looked up in every frame stay while a score's new
