@@ -115,7 +115,9 @@ BENCHMARK(BM_FrameIdleHint);
 // steps of the hint or the pickups' drift, and other programs take the caches meanwhile. So
 // before each frame the caches are flushed by writing a buffer larger than them; the cost is
 // then the memory a frame touches (nodes, cache entries, textures) more than its arithmetic.
-void BM_FrameIdleHintColdCaches(benchmark::State& state) {
+// With `prefetch`, the frame starts as the window's does on waking: the renderer has what the
+// last frame read fetched back first (SdlRenderer::Prefetch), then the game steps and draws.
+void ColdFrames(benchmark::State& state, bool prefetch) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
     b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
@@ -126,11 +128,19 @@ void BM_FrameIdleHintColdCaches(benchmark::State& state) {
         std::fill(flush.begin(), flush.end(), ++round);
         benchmark::DoNotOptimize(flush.data());
         state.ResumeTiming();
+        if (prefetch) b.renderer->Prefetch();
         b.Frame();
     }
     b.Report(state);
 }
+void BM_FrameIdleHintColdCaches(benchmark::State& state) {
+    ColdFrames(state, false);
+}
 BENCHMARK(BM_FrameIdleHintColdCaches);
+void BM_FrameIdleHintColdCachesPrefetched(benchmark::State& state) {
+    ColdFrames(state, true);
+}
+BENCHMARK(BM_FrameIdleHintColdCachesPrefetched);
 
 // One iteration: a fresh board, a tap on its group of eight, and the 1.7 s of frames in which
 // its removal, gravity, bursts, floating scores and count-up run to their end ("drawn/frame"
