@@ -354,28 +354,40 @@ std::vector<SDL_Rect> SdlRenderer::ChangedSince(const DisplayList& before) const
         }
     }
     if (!placed) {
-        std::unordered_map<uint64_t, std::vector<size_t>> waiting;  // old items by hash, in order
-        for (size_t i = same; i < old.size(); ++i) waiting[old[i].hash].push_back(i);
-        std::vector<char> oldMatched(old.size(), 0);
-        std::vector<uint64_t> orderNow, orderOld;
-        std::unordered_map<uint64_t, size_t> taken;
-        for (size_t i = same; i < now.size(); ++i) {
-            auto w = waiting.find(now[i].hash);
-            size_t& k = taken[now[i].hash];
-            if (w != waiting.end() && k < w->second.size()) {
-                oldMatched[w->second[k++]] = 1;
-                orderNow.push_back(now[i].hash);
+        // Items in both lists are paired by hash, the k-th of a hash now with the k-th before:
+        // both lists sorted by hash, then place, line them up. Sorting reuses its buffers, so a
+        // frame of bursts and falls allocates nothing here.
+        sortedOld_.clear();
+        sortedNow_.clear();
+        for (size_t i = same; i < old.size(); ++i) sortedOld_.push_back({old[i].hash, uint32_t(i)});
+        for (size_t i = same; i < now.size(); ++i) sortedNow_.push_back({now[i].hash, uint32_t(i)});
+        std::sort(sortedOld_.begin(), sortedOld_.end());
+        std::sort(sortedNow_.begin(), sortedNow_.end());
+        matchedOld_.assign(old.size(), 0);
+        matchedNow_.assign(now.size(), 0);
+        for (size_t a = 0, b = 0; a < sortedNow_.size() && b < sortedOld_.size();) {
+            if (sortedNow_[a].first < sortedOld_[b].first) {
+                ++a;
+            } else if (sortedOld_[b].first < sortedNow_[a].first) {
+                ++b;
             } else {
-                add(now[i]);
+                matchedNow_[sortedNow_[a++].second] = 1;
+                matchedOld_[sortedOld_[b++].second] = 1;
             }
         }
-        for (size_t i = same; i < old.size(); ++i) {
-            if (oldMatched[i])
-                orderOld.push_back(old[i].hash);
-            else
-                add(old[i]);
+        // The paired items must keep their order, or what lies over what has changed.
+        bool sameOrder = true;
+        for (size_t i = same, j = same; i < now.size(); ++i) {
+            if (!matchedNow_[i]) {
+                add(now[i]);
+                continue;
+            }
+            while (!matchedOld_[j]) ++j;
+            sameOrder &= old[j++].hash == now[i].hash;
         }
-        if (orderNow != orderOld) return {whole};
+        for (size_t i = same; i < old.size(); ++i)
+            if (!matchedOld_[i]) add(old[i]);
+        if (!sameOrder) return {whole};
     }
 
     // Clipped to the target, then merged where that adds little area: a blinking group of

@@ -19,6 +19,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/Font.h"
@@ -254,6 +255,10 @@ class SdlRenderer : public Renderer {
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.
     std::vector<const void*> touched_, touching_, touchedEntries_, touchingEntries_;
+
+    // ChangedSince's buffers, kept between frames.
+    mutable std::vector<std::pair<uint64_t, uint32_t>> sortedOld_, sortedNow_;
+    mutable std::vector<char> matchedOld_, matchedNow_;
 
     DisplayList frame_, previous_;
     std::vector<struct SDL_Rect> changed_;
