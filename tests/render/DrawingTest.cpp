@@ -410,9 +410,6 @@ TEST(Drawing, ScreenshotIsAPngOfTheScreen) {
     std::filesystem::remove(file);
 }
 
-// The window's renderer keeps its picture and redraws only what changed, with tinted copies
-// coloured once into textures of their own: after frames of a blink, a fade, a move, a change of
-// colour, a pop and a shape shown and hidden, what it shows is what a fresh drawing shows.
 // A slow turn shows each of its steps once a turn: a look let go after its one frame that comes
 // back is kept from then on, so from the third turn on nothing is rasterised any more.
 TEST(Drawing, ALookThatComesBackIsKept) {
@@ -575,6 +572,10 @@ TEST(Drawing, PrefetchingReadsNothingOfNodesGoneSinceTheLastFrame) {
     EXPECT_EQ(differing, 0);
 }
 
+// The window's renderer keeps its picture and redraws only what changed, with tinted copies
+// coloured once into textures of their own: after frames of a blink, a fade, a move, a change of
+// colour, a pop, a shape shown and hidden and two shapes changing places in the drawing order,
+// what it shows is what a fresh drawing shows.
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto scene = MakeScene();
     std::vector<std::shared_ptr<eng::Sprite>> tiles;
@@ -592,6 +593,12 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto shown =
         scene->canvas->Create<eng::Sprite>("S", eng::Shape::Star, Vec2{60, 60}, Color::Hex(0xffd54a));
     shown->position = {150, -200};
+    // Two overlapping squares that take turns in front.
+    auto front =
+        scene->canvas->Create<eng::Sprite>("F", eng::Shape::Rect, Vec2{70, 70}, Color::Hex(0xff7f50));
+    auto back = scene->canvas->Create<eng::Sprite>("B", eng::Shape::Rect, Vec2{70, 70}, Color::Hex(0x2ec4b6));
+    front->position = {-150, 300};
+    back->position = {-120, 330};
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
@@ -611,6 +618,7 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
             tiles[7]->color = (f / 3) % 2 ? Color::Hex(0x3fb950) : Color::Hex(0xe5484d);
             tiles[9]->scale = Vec2{1, 1} * (1.f + 0.1f * float(f % 4));
             shown->SetActive(f % 7 < 3);
+            front->order = (f / 4) % 2 ? 1 : 0;
             renderer.RenderFrame(*scene);
             tintedDrawn += renderer.LastFrame().tintedDrawn;
             partial += renderer.LastFrame().whole ? 0 : 1;
