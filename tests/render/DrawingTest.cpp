@@ -618,7 +618,8 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
             tiles[7]->color = (f / 3) % 2 ? Color::Hex(0x3fb950) : Color::Hex(0xe5484d);
             tiles[9]->scale = Vec2{1, 1} * (1.f + 0.1f * float(f % 4));
             shown->SetActive(f % 7 < 3);
-            front->order = (f / 4) % 2 ? 1 : 0;
+            // In a frame the list changes length in too (the star goes at 38).
+            front->order = f >= 38 ? 1 : 0;
             renderer.RenderFrame(*scene);
             tintedDrawn += renderer.LastFrame().tintedDrawn;
             partial += renderer.LastFrame().whole ? 0 : 1;
