@@ -441,15 +441,16 @@ TEST(Drawing, ALookThatComesBackIsKept) {
     EXPECT_EQ(rasterisedPerTurn[3], 0u);
 }
 
-// Frames drawn by a window's renderer (it keeps its picture), one after another.
+// Frames drawn one after another onto a surface of the screen's size, by a renderer that keeps
+// its picture as a window's does (or, when asked, draws every frame whole as screenshots do).
 class KeptPicture {
   public:
-    KeptPicture() {
+    explicit KeptPicture(bool keepsPicture = true) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (sdl_) {
             renderer_.emplace(sdl_, nullptr);
-            renderer_->SetKeepsPicture(true);
+            renderer_->SetKeepsPicture(keepsPicture);
         }
     }
     ~KeptPicture() {
@@ -458,9 +459,14 @@ class KeptPicture {
         if (surface_) SDL_FreeSurface(surface_);
     }
     bool Ok() const { return renderer_.has_value(); }
+    eng::SdlRenderer& Renderer() { return *renderer_; }
     const eng::SdlRenderer::FrameStats& Draw(const eng::Scene& scene) {
         renderer_->RenderFrame(scene);
+        SDL_RenderFlush(sdl_);
         return renderer_->LastFrame();
+    }
+    uint32_t At(int x, int y) const {
+        return static_cast<const uint32_t*>(surface_->pixels)[y * surface_->pitch / 4 + x];
     }
 
   private:
@@ -498,18 +504,10 @@ TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
     // drawn from that texture however small it is, so screenshots stay as they were.
     auto dot = MakeScene();
     dot->canvas->Create<eng::Sprite>("Dot", eng::Shape::Circle, Vec2{16, 16}, Color::Hex(0xe5484d));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    {
-        eng::SdlRenderer shot(sdl, nullptr);
-        shot.SetKeepShapesAtOnce(true);
-        shot.RenderFrame(*dot);
-        EXPECT_EQ(shot.LastFrame().tintedDrawn, 1u);
-    }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
+    KeptPicture shot(false);
+    ASSERT_TRUE(shot.Ok());
+    shot.Renderer().SetKeepShapesAtOnce(true);
+    EXPECT_EQ(shot.Draw(*dot).tintedDrawn, 1u);
 }
 
 // Every cache keeps what is used: texts looked up in every frame stay while a score's new
@@ -547,28 +545,17 @@ TEST(Drawing, PrefetchingReadsNothingOfNodesGoneSinceTheLastFrame) {
     auto stays =
         scene->canvas->Create<eng::Sprite>("Stays", eng::Shape::Circle, Vec2{60, 60}, Color::White());
     stays->position = {0, -250};
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    {
-        eng::SdlRenderer renderer(sdl, nullptr);
-        renderer.SetKeepsPicture(true);
-        renderer.RenderFrame(*scene);
-        panel->Destroy();
-        panel.reset();  // the popup and its texts are freed
-        renderer.Prefetch();
-        EXPECT_TRUE(renderer.RenderFrame(*scene));
-        SDL_RenderFlush(sdl);
-    }
-    SDL_DestroyRenderer(sdl);
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    window.Draw(*scene);
+    panel->Destroy();
+    panel.reset();  // the popup and its texts are freed
+    window.Renderer().Prefetch();
+    EXPECT_GT(window.Draw(*scene).rects, 0u);
     auto fresh = Render(*scene);
     int differing = 0;
     for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 540; ++x)
-            differing +=
-                !Near(static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x], fresh.At(x, y));
-    SDL_FreeSurface(surface);
+        for (int x = 0; x < 540; ++x) differing += !Near(window.At(x, y), fresh.At(x, y));
     EXPECT_EQ(differing, 0);
 }
 
