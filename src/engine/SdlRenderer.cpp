@@ -282,13 +282,8 @@ void SdlRenderer::PrepareTinted(Item& it) {
         return;
     }
     if (seen->second == drawnFrames_) return;
-    const auto seenFrame = *seen;
     tintSeen_.erase(seen);
     SDL_Texture* tex = MakeTinted(it);
-    if (getenv("DUMPMADE"))
-        fprintf(stderr, "MADE id=%llu tint=%08x %dx%d at %d,%d frame=%llu first=%llu\n",
-                (unsigned long long)it.id, tint, it.dst[2], it.dst[3], it.dst[0], it.dst[1],
-                (unsigned long long)drawnFrames_, (unsigned long long)seenFrame.second);
     if (!tex) return;
     KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
     it.tinted = tex;
@@ -446,10 +441,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
         if (!changed_.empty() && !keepsPicture_) changed_ = {all};
     }
     if (changed_.empty()) {
-        std::swap(frame_, previous_);
-        std::swap(touched_, touching_);
-        std::swap(touchedEntries_, touchingEntries_);
-        Trim();
+        EndFrame();
         return false;
     }
     const bool whole = changed_.size() == 1 && changed_[0].x == 0 && changed_[0].y == 0 &&
@@ -493,11 +485,16 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     }
     for (auto& rect : changed_) rect.x += view.x, rect.y += view.y;
     drawnOnce_ = true;
+    EndFrame();
+    return true;
+}
+
+// This frame's list and what it read become the last frame's; the caches go back within bounds.
+void SdlRenderer::EndFrame() {
     std::swap(frame_, previous_);
     std::swap(touched_, touching_);
     std::swap(touchedEntries_, touchingEntries_);
     Trim();
-    return true;
 }
 
 void SdlRenderer::Prefetch() const {

@@ -191,6 +191,7 @@ class SdlRenderer : public Renderer {
     // The mesh's coverage in `tint` (white: the shape's own coverage, tinted when copied).
     SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h,
                       Color tint = Color::White());
+    void EndFrame();
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
     const TextTexture* TextureFor(std::string_view text, int px, bool bold);
