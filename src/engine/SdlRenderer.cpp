@@ -36,6 +36,8 @@ constexpr int kShapeMaxSide = 2048;
 constexpr size_t kTintedLimit = 1024;
 constexpr size_t kTintedBytesLimit = 5u << 19;
 constexpr int kTintedMinPixels = 1024;
+// Copies put down opaque over the bare background are kept up to this size.
+constexpr int kFlatMaxPixels = 1 << 16;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 32;
 // Two changed rectangles merge when their bounds add at most this many pixels to their area (a
@@ -234,8 +236,14 @@ void SdlRenderer::AddMesh(SDL_Texture* tex, uint64_t id, std::span<const SDL_Ver
     frame_.items.push_back(it);
 }
 
-void SdlRenderer::DrawItem(const Item& it) {
+void SdlRenderer::DrawItem(const Item& it, bool bare) {
     ++stats_.drawCalls;
+    if (bare && it.flat) {
+        ++stats_.flatDrawn;
+        SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
+        SDL_RenderCopy(r_, it.flat, nullptr, &dst);
+        return;
+    }
     if (it.tinted) {
         ++stats_.tintedDrawn;
         SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
@@ -262,35 +270,46 @@ void SdlRenderer::DrawItem(const Item& it) {
 void SdlRenderer::PrepareTinted(Item& it) {
     const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
     if (!it.copy || tint == 0xffffffffu) return;
-    const TintKey key{it.id, tint};
+    it.tinted = Ready({it.id, tint}, it, &SdlRenderer::MakeTinted);
+}
+
+// A copy about to be drawn on the bare background takes its texture blended over it, made now
+// if it was drawn so in an earlier frame. Large panels are left to the blitter: their copies
+// would crowd the tiles' out of the cache.
+void SdlRenderer::PrepareFlat(Item& it) {
+    if (!it.copy || it.flat || it.dst[2] * it.dst[3] > kFlatMaxPixels) return;
+    const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
+    it.flat = Ready({it.id, tint, frame_.background | 0xff000000u}, it, &SdlRenderer::MakeFlat);
+}
+
+SDL_Texture* SdlRenderer::Ready(const TintKey& key, const Item& it,
+                                SDL_Texture* (SdlRenderer::*make)(const Item&)) {
     if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
         touchingEntries_.push_back(&*found);
         touchingEntries_.push_back(&*found->second);
         found->second->second.used = true;
-        it.tinted = found->second->second.texture;
-        return;
+        return found->second->second.texture;
     }
     // (A shape rasterised in its tint alongside its white coverage is found above, whatever
     // its size.)
-    if (it.dst[2] * it.dst[3] < kTintedMinPixels) return;
+    if (it.dst[2] * it.dst[3] < kTintedMinPixels) return nullptr;
     auto seen = tintSeen_.find(key);
     if (seen == tintSeen_.end()) {
         // Fades and colour tweens bring a new tint every frame: the candidates are forgotten
         // in bulk rather than tracked one by one.
         if (tintSeen_.size() >= 4 * kTintedLimit) tintSeen_.clear();
         tintSeen_.emplace(key, drawnFrames_);
-        return;
+        return nullptr;
     }
-    if (seen->second == drawnFrames_) return;
+    if (seen->second == drawnFrames_) return nullptr;
     tintSeen_.erase(seen);
-    SDL_Texture* tex = MakeTinted(it);
-    if (!tex) return;
-    KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
-    it.tinted = tex;
+    SDL_Texture* tex = (this->*make)(it);
+    if (tex) KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
+    return tex;
 }
 
 void SdlRenderer::KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes) {
-    ++stats_.tintedMade;
+    ++(key.under ? stats_.flatMade : stats_.tintedMade);
     tintedLru_.emplace_front(key, Tinted{tex, bytes});
     tintedIndex_[key] = tintedLru_.begin();
     tintedBytes_ += bytes;
@@ -315,6 +334,52 @@ SDL_Texture* SdlRenderer::MakeTinted(const Item& it) {
     SDL_SetRenderTarget(r_, before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return tex;
+}
+
+// The copy as it shows on the bare background: the background, then the copy blended over it
+// exactly as it is drawn otherwise (from its ready-coloured texture when it has one). It is
+// kept in the target's format and put down unblended, a plain copy of rows.
+SDL_Texture* SdlRenderer::MakeFlat(const Item& it) {
+    const uint32_t format = targetFormat_ ? targetFormat_ : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, it.dst[2], it.dst[3]);
+    if (!tex) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    const uint32_t bg = frame_.background;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg), 255);
+    SDL_RenderClear(r_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    Item local = it;
+    local.dst[0] = local.dst[1] = 0;
+    local.flat = nullptr;
+    const size_t calls = stats_.drawCalls, tinted = stats_.tintedDrawn;
+    DrawItem(local, false);
+    stats_.drawCalls = calls, stats_.tintedDrawn = tinted;
+    SDL_SetRenderTarget(r_, before);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    return tex;
+}
+
+void SdlRenderer::ItemsIn(const SDL_Rect& rect) {
+    const size_t start = drawing_.size();
+    const auto& items = frame_.items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        const int x0 = std::max(it.bounds[0], rect.x), y0 = std::max(it.bounds[1], rect.y);
+        const int x1 = std::min(it.bounds[2], rect.x + rect.w), y1 = std::min(it.bounds[3], rect.y + rect.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        bool bare = it.copy;
+        for (size_t j = start; j < drawing_.size() && bare; ++j) {
+            const Item& under = items[drawing_[j].item];
+            bare = under.bounds[0] >= x1 || under.bounds[2] <= x0 || under.bounds[1] >= y1 ||
+                   under.bounds[3] <= y0;
+        }
+        drawing_.push_back({uint32_t(i), bare});
+    }
 }
 
 // The rectangles where `before` and this frame draw differently: the bounds of every item
@@ -449,16 +514,21 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     stats_.rects = changed_.size();
     stats_.whole = whole;
     ++drawnFrames_;
-    // Ready-coloured textures are made before any drawing: making one switches the target.
-    for (auto& it : frame_.items) {
+    // What each rectangle draws, and over what; the ready textures are made before any
+    // drawing, as making one switches the target.
+    drawing_.clear();
+    rectStarts_.clear();
+    for (const auto& rect : changed_) {
+        rectStarts_.push_back(drawing_.size());
+        ItemsIn(rect);
+    }
+    rectStarts_.push_back(drawing_.size());
+    for (const Drawing& d : drawing_) {
+        Item& it = frame_.items[d.item];
         if (!it.copy) continue;
-        bool drawn = whole;
-        for (size_t i = 0; i < changed_.size() && !drawn; ++i) {
-            const SDL_Rect& rect = changed_[i];
-            drawn = it.bounds[0] < rect.x + rect.w && it.bounds[2] > rect.x &&
-                    it.bounds[1] < rect.y + rect.h && it.bounds[3] > rect.y;
-        }
-        if (drawn) PrepareTinted(it);
+        if (!it.prepared) PrepareTinted(it);
+        it.prepared = true;
+        if (d.bare) PrepareFlat(it);
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     if (whole) {
@@ -466,19 +536,18 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
         SDL_RenderSetClipRect(r_, nullptr);
         SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(r_);
-        for (auto& it : frame_.items) DrawItem(it);
+        for (const Drawing& d : drawing_) DrawItem(frame_.items[d.item], d.bare);
         stats_.pixels = (long long)view.w * view.h;
     } else {
-        for (auto& rect : changed_) {
+        for (size_t r = 0; r < changed_.size(); ++r) {
+            const SDL_Rect& rect = changed_[r];
             SDL_RenderSetClipRect(r_, &rect);
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
             SDL_RenderFillRect(r_, &rect);
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-            for (auto& it : frame_.items)
-                if (it.bounds[0] < rect.x + rect.w && it.bounds[2] > rect.x &&
-                    it.bounds[1] < rect.y + rect.h && it.bounds[3] > rect.y)
-                    DrawItem(it);
+            for (size_t k = rectStarts_[r]; k < rectStarts_[r + 1]; ++k)
+                DrawItem(frame_.items[drawing_[k].item], drawing_[k].bare);
             stats_.pixels += (long long)rect.w * rect.h;
         }
         SDL_RenderSetClipRect(r_, nullptr);
@@ -518,7 +587,8 @@ void SdlRenderer::Prefetch() const {
 
 // ---- shapes ----
 
-SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h, Color tint) {
+SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h, Color tint,
+                               SDL_Rect& crop, bool findCrop) {
     ++stats_.rasterised;
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
@@ -538,10 +608,37 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
         v.push_back(
             {{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(tint.WithAlpha(tint.a * x.color.a)), {0, 0}});
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), mesh.indices.data(), int(mesh.indices.size()));
+    // The mesh's bounds are generous by a pixel or two on each side (and a shape's own margin
+    // may be bare): the pixels are read back to find what it covers.
+    bakePixels_.resize(size_t(w) * size_t(h));
+    const bool read =
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, before);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
+    if (findCrop) {
+        crop = {0, 0, w, h};
+        if (read) {
+            int x0 = w, y0 = h, x1 = -1, y1 = -1;
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row = bakePixels_.data() + size_t(y) * size_t(w);
+                for (int x = 0; x < w; ++x)
+                    if (row[x] >> 24)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+            // A shape that covers nothing keeps a pixel, so it is still a look like any other.
+            crop = x1 < 0 ? SDL_Rect{0, 0, 1, 1} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        }
+    }
+    if (crop.x == 0 && crop.y == 0 && crop.w == w && crop.h == h) return tex;
+    SDL_DestroyTexture(tex);
+    if (!read) return nullptr;
+    SDL_Texture* cut =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, crop.w, crop.h);
+    if (!cut) return nullptr;
+    SDL_UpdateTexture(cut, nullptr, bakePixels_.data() + size_t(crop.y) * size_t(w) + size_t(crop.x), w * 4);
+    SDL_SetTextureBlendMode(cut, SDL_BLENDMODE_BLEND);
+    return cut;
 }
 
 void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
@@ -596,16 +693,21 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         // Rasterised unblended into a texture even when it is seen once: SDL's software
         // renderer fills a blended triangle through a temporary surface of its own, so many
         // small triangles cost far more than one rasterisation and a copy.
-        SDL_Texture* tex = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, white ? Color::White() : tint);
+        SDL_Rect crop{};
+        SDL_Texture* tex =
+            Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, white ? Color::White() : tint, crop, true);
         if (tex) {
             ++stats_.shapesBaked;
             const uint64_t id = nextTextureId_++;
+            const int rasterW = s.w, rasterH = s.h;
+            s.dx += crop.x, s.dy += crop.y, s.w = crop.w, s.h = crop.h;
             if (white) {
                 s.texture = tex, s.id = id;
                 // It is seen in this colour now: rasterised in too, so the copies to come are
                 // unmodulated at once.
                 if (tintKey != 0xffffffffu)
-                    if (SDL_Texture* coloured = Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, tint))
+                    if (SDL_Texture* coloured = Bake(mesh_, ax + s.dx - crop.x, ay + s.dy - crop.y, rasterW,
+                                                     rasterH, tint, crop, false))
                         KeepTinted({id, tintKey}, coloured, size_t(s.w) * size_t(s.h) * 4);
             } else {
                 s.coloured = tex, s.colouredId = id, s.colouredTint = tintKey;

@@ -69,6 +69,9 @@ class SdlRenderer : public Renderer {
     // changes size every frame of an animation is drawn directly and keeps no memory); a
     // one-frame renderer (screenshots) keeps them at once.
     void SetKeepShapesAtOnce(bool atOnce) { keepShapesAtOnce_ = atOnce; }
+    // The target's pixel format (an SDL_PIXELFORMAT_*): textures put down opaque are kept in it,
+    // so they are plain copies of rows. ARGB8888 until told.
+    void SetTargetFormat(uint32_t format) { targetFormat_ = format; }
 
     // What the last RenderFrame did.
     struct FrameStats {
@@ -78,6 +81,8 @@ class SdlRenderer : public Renderer {
         size_t rasterised = 0;     // meshes rasterised in all (kept, coloured or for this frame)
         size_t tintedMade = 0;     // tinted copies made ready-coloured this frame
         size_t tintedDrawn = 0;    // tinted copies drawn from a ready-coloured texture
+        size_t flatMade = 0;       // copies blended over the background into textures this frame
+        size_t flatDrawn = 0;      // copies put down opaque from those textures
         size_t textsRendered = 0;  // texts shaped into new textures
         size_t rects = 0;          // changed rectangles drawn (0: nothing changed)
         bool whole = false;        // the whole target was drawn
@@ -164,6 +169,10 @@ class SdlRenderer : public Renderer {
         // The copy's texture with its tint already applied, when one is kept (drawn without
         // colour or alpha modulation, which SDL's software blitter does several times slower).
         SDL_Texture* tinted = nullptr;
+        // The copy already blended over the background, when one is kept: where nothing else
+        // lies under it, it is put down whole as an opaque copy instead of blended pixel by pixel.
+        SDL_Texture* flat = nullptr;
+        bool prepared = false;  // its ready textures were looked up this frame
         bool copy = false;
         int dst[4] = {0, 0, 0, 0};  // x, y, w, h of a copy
         uint8_t tint[4] = {255, 255, 255, 255};
@@ -182,15 +191,26 @@ class SdlRenderer : public Renderer {
     void AddCopy(SDL_Texture* tex, uint64_t id, int x, int y, int w, int h, Color tint);
     void AddMesh(SDL_Texture* tex, uint64_t id, std::span<const struct SDL_Vertex> v,
                  std::span<const int> idx);
-    void DrawItem(const Item& item);
+    // `bare`: nothing is drawn under the item where it is drawn now, only the background.
+    void DrawItem(const Item& item, bool bare);
     void PrepareTinted(Item& item);
+    void PrepareFlat(Item& item);
     SDL_Texture* MakeTinted(const Item& item);
+    SDL_Texture* MakeFlat(const Item& item);
     struct TintKey;
+    // The ready texture kept for `key`, or made now by `make` if the copy is large enough and
+    // was drawn so in an earlier frame; null while it is not.
+    SDL_Texture* Ready(const TintKey& key, const Item& item, SDL_Texture* (SdlRenderer::*make)(const Item&));
     void KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes);
+    // Appends to drawing_ the items drawn in `rect`, in order, each with whether it is bare there.
+    void ItemsIn(const struct SDL_Rect& rect);
     std::vector<struct SDL_Rect> ChangedSince(const DisplayList& before) const;
-    // The mesh's coverage in `tint` (white: the shape's own coverage, tinted when copied).
-    SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h,
-                      Color tint = Color::White());
+    // The mesh's coverage in `tint` (white: the shape's own coverage, tinted when copied),
+    // rasterised over w x h pixels from the origin and cut down to `crop` of them: with
+    // findCrop, to the pixels it covers (so neighbours whose margins touch stay apart, and a
+    // change redraws only what it covers); otherwise to the crop given.
+    SDL_Texture* Bake(const ShapeMesh& mesh, int originX, int originY, int w, int h, Color tint,
+                      struct SDL_Rect& crop, bool findCrop);
     void EndFrame();
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
@@ -228,19 +248,24 @@ class SdlRenderer : public Renderer {
     std::unordered_set<uint64_t> lettingGo_;  // looks let go after their one frame
     size_t shapeBytes_ = 0;
     std::vector<SDL_Texture*> retired_;
-    ShapeMesh mesh_;  // reused between shapes
+    ShapeMesh mesh_;                    // reused between shapes
+    std::vector<uint32_t> bakePixels_;  // a rasterised look read back, reused
 
     // Tinted copies kept ready-coloured: a texture and a tint seen in two frames (a tile's
     // colour, a step of the hint's blink) are coloured once into a texture of their own; a
     // tint that changes every frame (a fade) stays a modulated copy and keeps no memory.
+    // The same cache keeps copies blended over the background (flat), for the copies drawn
+    // where nothing else lies under them: a blinking tile on the bare board is then one opaque
+    // copy a step.
     struct TintKey {
         uint64_t id;
         uint32_t tint;
+        uint32_t under = 0;  // the opaque background blended over (its alpha set); 0: none
         bool operator==(const TintKey&) const = default;
     };
     struct TintKeyHash {
         size_t operator()(const TintKey& k) const noexcept {
-            return size_t(k.id * 0x9e3779b97f4a7c15ull ^ k.tint);
+            return size_t(k.id * 0x9e3779b97f4a7c15ull ^ (uint64_t(k.under) << 32 | k.tint));
         }
     };
     struct Tinted {
@@ -256,6 +281,16 @@ class SdlRenderer : public Renderer {
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.
     std::vector<const void*> touched_, touching_, touchedEntries_, touchingEntries_;
+
+    // The items each changed rectangle draws (indices into the frame's list, bare or not),
+    // rectangle after rectangle; kept between frames.
+    struct Drawing {
+        uint32_t item;
+        bool bare;
+    };
+    std::vector<Drawing> drawing_;
+    std::vector<size_t> rectStarts_;
+    uint32_t targetFormat_ = 0;
 
     // ChangedSince's buffers, kept between frames.
     mutable std::vector<std::pair<uint64_t, uint32_t>> sortedOld_, sortedNow_;

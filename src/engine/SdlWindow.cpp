@@ -64,6 +64,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     // picture; so a frame redraws only what changed and shows only those rectangles.
     w->software_ = info.name && std::string_view(info.name) == "software";
     w->renderer_->SetKeepsPicture(w->software_);
+    if (w->software_) w->renderer_->SetTargetFormat(SDL_GetWindowPixelFormat(w->window_));
     w->keys_ = std::make_unique<SdlKeys>();
     w->x11_ = X11DisplayOf(w->window_);
     return w;

@@ -488,17 +488,21 @@ TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
         scene->canvas->Create<eng::Sprite>("M", eng::Shape::Circle, Vec2{40, 40}, Color::Hex(0x9b59b6));
     KeptPicture window;
     ASSERT_TRUE(window.Ok());
-    size_t made = 0, drawnReady = 0;
+    size_t made = 0, flatMade = 0, drawnFlat = 0;
     for (int f = 0; f < 6; ++f) {
         // Each frame redraws both texts: the mover's rectangle covers them all.
         mover->position = {0, f % 2 ? 300.f : -300.f};
         mover->scale = {14, 14};
         const auto& stats = window.Draw(*scene);
         made += stats.tintedMade;
-        if (f == 5) drawnReady = stats.tintedDrawn;
+        flatMade += stats.flatMade;
+        if (f == 5) drawnFlat = stats.flatDrawn;
     }
     EXPECT_EQ(made, 1u) << "the large text's tint, and only it, is coloured into a texture";
-    EXPECT_EQ(drawnReady, 1u);
+    // Nothing lies under the texts: the large one is then put down already blended over the
+    // background, and the small one still blended by the blitter.
+    EXPECT_EQ(flatMade, 1u);
+    EXPECT_EQ(drawnFlat, 1u);
 
     // A shape rasterised in its own tint (a screenshot's renderer keeps every look at once) is
     // drawn from that texture however small it is, so screenshots stay as they were.
@@ -560,9 +564,10 @@ TEST(Drawing, PrefetchingReadsNothingOfNodesGoneSinceTheLastFrame) {
 }
 
 // The window's renderer keeps its picture and redraws only what changed, with tinted copies
-// coloured once into textures of their own: after frames of a blink, a fade, a move, a change of
-// colour, a pop, a shape shown and hidden and two shapes changing places in the drawing order,
-// what it shows is what a fresh drawing shows.
+// coloured once into textures of their own and copies on the bare background put down already
+// blended over it: after frames of a blink, a fade, a move, a change of colour, a pop, a shape
+// shown and hidden, two shapes changing places in the drawing order and a shape sliding from
+// the bare background over tiles, what it shows is what a fresh drawing shows.
 TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto scene = MakeScene();
     std::vector<std::shared_ptr<eng::Sprite>> tiles;
@@ -586,12 +591,15 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
     auto back = scene->canvas->Create<eng::Sprite>("B", eng::Shape::Rect, Vec2{70, 70}, Color::Hex(0x2ec4b6));
     front->position = {-150, 300};
     back->position = {-120, 330};
+    // A shape sliding from the bare background onto a row of tiles drawn before it.
+    auto slider =
+        scene->canvas->Create<eng::Sprite>("Slide", eng::Shape::Circle, Vec2{44, 44}, Color::Hex(0xf0f0f0));
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
-    size_t tintedDrawn = 0, partial = 0;
+    size_t tintedDrawn = 0, flatDrawn = 0, partial = 0;
     {
         eng::SdlRenderer renderer(sdl, nullptr);
         renderer.SetKeepsPicture(true);
@@ -607,14 +615,17 @@ TEST(Drawing, RedrawingOnlyWhatChangedShowsWhatAFreshDrawingShows) {
             shown->SetActive(f % 7 < 3);
             // In a frame the list changes length in too (the star goes at 38).
             front->order = f >= 38 ? 1 : 0;
+            slider->position = {-260.f + 9.f * float(f), -60};
             renderer.RenderFrame(*scene);
             tintedDrawn += renderer.LastFrame().tintedDrawn;
+            flatDrawn += renderer.LastFrame().flatDrawn;
             partial += renderer.LastFrame().whole ? 0 : 1;
         }
         SDL_RenderFlush(sdl);
     }
     SDL_DestroyRenderer(sdl);
     EXPECT_GT(tintedDrawn, 0u) << "steady tints are drawn from ready-coloured textures";
+    EXPECT_GT(flatDrawn, 0u) << "copies on the bare background are put down already blended over it";
     EXPECT_GT(partial, 30u) << "frames redraw only their changed rectangles";
 
     auto fresh = Render(*scene);
