@@ -58,24 +58,29 @@ struct FrameBench {
     // One frame of the window: a step of the game, then what changed drawn.
     void Frame() {
         world.Engine().Step(1.0 / 60.0);
-        if (renderer->RenderFrame(*world.Engine().CurrentScene())) ++drawn;
+        if (renderer->RenderFrame(*world.Engine().CurrentScene())) ++counts.drawn;
         auto& f = renderer->LastFrame();
-        items += f.items;
-        calls += f.drawCalls;
-        pixels += f.pixels;
-        tinted += f.tintedDrawn;
-        rasterised += f.rasterised;
-        ++frames;
+        counts.items += f.items;
+        counts.calls += f.drawCalls;
+        counts.pixels += f.pixels;
+        counts.tinted += f.tintedDrawn;
+        counts.flat += f.flatDrawn;
+        counts.rasterised += f.rasterised;
+        ++counts.frames;
     }
     void Report(benchmark::State& state) {
-        auto perFrame = [&](double v) { return benchmark::Counter(frames ? v / double(frames) : 0.0); };
-        state.counters["items/frame"] = perFrame(double(items));
-        state.counters["drawCalls/frame"] = perFrame(double(calls));
-        state.counters["pixels/frame"] = perFrame(double(pixels));
-        state.counters["drawn/frame"] = perFrame(double(drawn));
-        state.counters["readyTinted/frame"] = perFrame(double(tinted));
-        state.counters["rasterised/frame"] = perFrame(double(rasterised));
-        state.counters["frames"] = double(frames);
+        const auto& c = counts;
+        auto perFrame = [&](long long v) {
+            return benchmark::Counter(c.frames ? double(v) / double(c.frames) : 0.0);
+        };
+        state.counters["items/frame"] = perFrame(c.items);
+        state.counters["drawCalls/frame"] = perFrame(c.calls);
+        state.counters["pixels/frame"] = perFrame(c.pixels);
+        state.counters["drawn/frame"] = perFrame(c.drawn);
+        state.counters["readyTinted/frame"] = perFrame(c.tinted);
+        state.counters["flat/frame"] = perFrame(c.flat);
+        state.counters["rasterised/frame"] = perFrame(c.rasterised);
+        state.counters["frames"] = double(c.frames);
     }
     board::GameScene& Scene() { return *dynamic_cast<board::GameScene*>(world.Engine().CurrentScene()); }
 
@@ -84,14 +89,24 @@ struct FrameBench {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer;
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, rasterised = 0;
+    // What the frames drew, summed. "flat" counts the copies put down opaque on the bare
+    // background.
+    struct Counts {
+        long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, flat = 0,
+                  rasterised = 0;
+        Counts& operator+=(const Counts& o) {
+            frames += o.frames, drawn += o.drawn, items += o.items, calls += o.calls, pixels += o.pixels;
+            tinted += o.tinted, flat += o.flat, rasterised += o.rasterised;
+            return *this;
+        }
+    } counts;
 };
 
 void BM_FrameStillLevel(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 1.0}});  // dropped in, before the hint
     b.Frame();
-    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
+    b.counts = {};
     for (auto _ : state) {
         // The hint comes after five seconds without a tap; a still level is one without it.
         b.Scene().accTime = 0;
@@ -105,7 +120,7 @@ void BM_FrameIdleHint(benchmark::State& state) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
     if (b.Run({{"cmd", "state"}})["hint"] != true) throw std::runtime_error("no hint after six seconds");
-    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
+    b.counts = {};
     for (auto _ : state) b.Frame();
     b.Report(state);
 }
@@ -120,7 +135,7 @@ BENCHMARK(BM_FrameIdleHint);
 void ColdFrames(benchmark::State& state, bool prefetch) {
     FrameBench b;
     b.Run({{"cmd", "advance"}, {"seconds", 6.0}});
-    b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
+    b.counts = {};
     std::vector<char> flush(64u << 20);
     char round = 0;
     for (auto _ : state) {
@@ -151,25 +166,23 @@ void BM_FrameTapRemovalAndGravity(benchmark::State& state) {
     const std::vector<std::string> rows = {"1122334455", "1223344551", "2233445511", "3344551122",
                                            "4455111233", "5511123344", "1122334455", "2233445511",
                                            "3344551122", "4455112233"};
-    long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, rasterised = 0;
+    FrameBench::Counts all;
     for (auto _ : state) {
         state.PauseTiming();
         b.Run({{"cmd", "board"}, {"rows", rows}});
         b.Frame();
-        b.frames = b.drawn = b.items = b.calls = b.pixels = b.tinted = b.rasterised = 0;
+        b.counts = {};
         state.ResumeTiming();
         b.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
         // The same stretch of time for every tap: looks that step slower than the frames (the
         // floating scores, the count-up) no longer ask for every frame, yet they must be counted
         // until they end.
         for (int i = 0; i < kTapFrames; ++i) b.Frame();
-        frames += b.frames, drawn += b.drawn, items += b.items, calls += b.calls, pixels += b.pixels;
-        tinted += b.tinted, rasterised += b.rasterised;
+        all += b.counts;
     }
-    b.frames = frames, b.drawn = drawn, b.items = items, b.calls = calls, b.pixels = pixels,
-    b.tinted = tinted, b.rasterised = rasterised;
+    b.counts = all;
     b.Report(state);
-    state.counters["frames/tap"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames/tap"] = benchmark::Counter(double(all.frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameTapRemovalAndGravity)->Unit(benchmark::kMillisecond);
 

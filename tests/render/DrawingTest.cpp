@@ -514,6 +514,28 @@ TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
     EXPECT_EQ(shot.Draw(*dot).tintedDrawn, 1u);
 }
 
+// A look is cut to the pixels it covers: on a board whose tiles sit two pixels apart, a tile's
+// blink redraws that tile alone, not the neighbours its rasterised margin would reach into.
+TEST(Drawing, ABlinkingTileRedrawsNoNeighbour) {
+    auto scene = MakeScene();
+    std::vector<std::shared_ptr<eng::Sprite>> row;
+    for (int i = 0; i < 3; ++i) {
+        row.push_back(scene->canvas->Create<eng::Sprite>("T", eng::Shape::RoundRect, Vec2{48, 48},
+                                                         Color::Hex(0xe5484d)));
+        row.back()->position = {-50.f + 50.f * float(i), 0};
+    }
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    // The first steps settle the look in the cache (seen in a second tint, it is kept white).
+    for (int f = 0; f < 12; ++f) {
+        row[1]->opacity = f % 2 ? 0.5f : 1.f;
+        const auto& stats = window.Draw(*scene);
+        if (f < 4) continue;
+        EXPECT_EQ(stats.drawCalls, 1u) << "frame " << f;
+        EXPECT_LE(stats.pixels, 50 * 50) << "frame " << f;
+    }
+}
+
 // Every cache keeps what is used: texts looked up in every frame stay while a score's new
 // numbers push hundreds of others through the text cache, and none of them is shaped again.
 TEST(Drawing, TextsInUseOutliveTheCachesBound) {
