@@ -36,6 +36,10 @@ constexpr int kShapeMaxSide = 2048;
 constexpr size_t kTintedLimit = 1024;
 constexpr size_t kTintedBytesLimit = 5u << 19;
 constexpr int kTintedMinPixels = 1024;
+// Pictures and texts scaled once to the size they are drawn at: a screen's icons, and the
+// sizes of a label's pop-in passing through.
+constexpr size_t kScaledLimit = 256;
+constexpr size_t kScaledBytesLimit = 1u << 20;
 // Copies put down opaque over the bare background are kept up to this size.
 constexpr int kFlatMaxPixels = 1 << 16;
 // More changed rectangles than this are drawn as their common bounds.
@@ -180,6 +184,7 @@ SdlRenderer::~SdlRenderer() {
             if (shape.coloured) SDL_DestroyTexture(shape.coloured);
         }
     for (auto& [key, tinted] : tintedLru_) SDL_DestroyTexture(tinted.texture);
+    for (auto& [key, scaled] : scaledLru_) SDL_DestroyTexture(scaled.texture);
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
 }
 
@@ -786,20 +791,78 @@ void SdlRenderer::Trim() {
             retired_.push_back(e.second.texture);
             tintedIndex_.erase(e.first);
         });
+    using ScaledEntry = std::pair<ScaledKey, Scaled>;
+    Bound(
+        scaledLru_, 0, [](ScaledEntry& e) -> bool& { return e.second.used; },
+        [&] { return scaledLru_.size() > kScaledLimit || scaledBytes_ > kScaledBytesLimit; },
+        [&](ScaledEntry& e) {
+            scaledBytes_ -= size_t(e.first.w) * size_t(e.first.h) * 4;
+            retired_.push_back(e.second.texture);
+            scaledIndex_.erase(e.first);
+        });
     for (auto* tex : retired_) SDL_DestroyTexture(tex);
     retired_.clear();
 }
 
+size_t SdlRenderer::Scaled::Bytes() const {
+    int w = 0, h = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return size_t(w) * size_t(h) * 4;
+}
+
+const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h) {
+    const ScaledKey key{id, w, h};
+    if (auto found = scaledIndex_.find(key); found != scaledIndex_.end()) {
+        touchingEntries_.push_back(&*found);
+        touchingEntries_.push_back(&*found->second);
+        found->second->second.used = true;
+        return &found->second->second;
+    }
+    SDL_Texture* scaled = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaled) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, scaled) != 0) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
+    // Scaled as the texture's own filter does, its alpha written as it is: the copy then blends
+    // as the scaled texture would.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(r_, tex, nullptr, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, before);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    scaledLru_.emplace_front(key, Scaled{scaled, nextTextureId_++});
+    scaledIndex_[key] = scaledLru_.begin();
+    scaledBytes_ += size_t(w) * size_t(h) * 4;
+    return &scaledLru_.front().second;
+}
+
 void SdlRenderer::DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 c[4], Color tint) {
-    // Unrotated and unscaled on whole pixels (text, most pictures): a plain copy.
-    auto whole = [](float f) { return std::abs(f - std::round(f)) < 1e-3f; };
+    // Unrotated (text, most pictures): a plain copy, of the texture scaled once when it is
+    // drawn at another size. A copy lands on whole pixels.
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x && c[1].x > c[0].x &&
-        c[3].y > c[0].y && whole(c[0].x) && whole(c[0].y) && whole(c[2].x) && whole(c[2].y) &&
-        std::lround(c[1].x - c[0].x) == tw && std::lround(c[3].y - c[0].y) == th) {
-        AddCopy(tex, id, int(std::lround(c[0].x)), int(std::lround(c[0].y)), tw, th, tint);
-        return;
+        c[3].y > c[0].y && std::abs(c[0].x) < 1e6f && std::abs(c[0].y) < 1e6f && std::abs(c[2].x) < 1e6f &&
+        std::abs(c[2].y) < 1e6f) {
+        const int x0 = int(std::lround(c[0].x)), y0 = int(std::lround(c[0].y));
+        const int w = int(std::lround(c[2].x)) - x0, h = int(std::lround(c[2].y)) - y0;
+        if (w == tw && h == th) {
+            AddCopy(tex, id, x0, y0, tw, th, tint);
+            return;
+        }
+        if (w > 0 && h > 0 && w <= kShapeMaxSide && h <= kShapeMaxSide)
+            if (const Scaled* scaled = ScaledTo(tex, id, w, h)) {
+                AddCopy(scaled->texture, scaled->id, x0, y0, w, h, tint);
+                return;
+            }
     }
     SDL_Color col = ToSdl(tint);
     if (col.a == 0) return;

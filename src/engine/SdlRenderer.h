@@ -214,6 +214,10 @@ class SdlRenderer : public Renderer {
     void EndFrame();
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
+    // The texture scaled to w x h once (null if it cannot be made), for an unrotated picture or
+    // text drawn at another size.
+    struct Scaled;
+    const Scaled* ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h);
     const TextTexture* TextureFor(std::string_view text, int px, bool bold);
     const Layout& LayoutFor(const Label& label, float pixelsPerUnit);
     const Picture_* Picture(std::string_view path);
@@ -277,6 +281,31 @@ class SdlRenderer : public Renderer {
     std::unordered_map<TintKey, std::list<std::pair<TintKey, Tinted>>::iterator, TintKeyHash> tintedIndex_;
     std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // last drawn in this drawn frame
     size_t tintedBytes_ = 0;
+
+    // Pictures and texts drawn unrotated at another size than their own (icons, a label popping
+    // in) are scaled once into a texture of that size and copied: SDL scales a copy by its
+    // clipped part, so a scaled copy redrawn in a changed rectangle would not meet the pixels
+    // around it, and scaling every frame costs more than a copy.
+    struct ScaledKey {
+        uint64_t id;
+        int w, h;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const noexcept {
+            return size_t(k.id * 0x9e3779b97f4a7c15ull ^ (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)));
+        }
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+        bool used = false;
+        size_t Bytes() const;
+    };
+    std::list<std::pair<ScaledKey, Scaled>> scaledLru_;
+    std::unordered_map<ScaledKey, std::list<std::pair<ScaledKey, Scaled>>::iterator, ScaledKeyHash>
+        scaledIndex_;
+    size_t scaledBytes_ = 0;
 
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.

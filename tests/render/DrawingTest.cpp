@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SdlRenderer.h"
+#include "support/LevelRunner.h"
 
 namespace {
 
@@ -445,11 +446,11 @@ TEST(Drawing, ALookThatComesBackIsKept) {
 // its picture as a window's does (or, when asked, draws every frame whole as screenshots do).
 class KeptPicture {
   public:
-    explicit KeptPicture(bool keepsPicture = true) {
+    explicit KeptPicture(bool keepsPicture = true, const eng::Resources* resources = nullptr) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (sdl_) {
-            renderer_.emplace(sdl_, nullptr);
+            renderer_.emplace(sdl_, resources);
             renderer_->SetKeepsPicture(keepsPicture);
         }
     }
@@ -467,6 +468,19 @@ class KeptPicture {
     }
     uint32_t At(int x, int y) const {
         return static_cast<const uint32_t*>(surface_->pixels)[y * surface_->pitch / 4 + x];
+    }
+    // The largest difference of a colour channel from `fresh`, and how many pixels differ by more
+    // than `tolerance`.
+    std::pair<int, int> Against(const eng::Snapshot& fresh, int tolerance = 3) const {
+        int worst = 0, off = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) {
+                Rgb a = RgbOf(At(x, y)), b = RgbOf(fresh.At(x, y));
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                worst = std::max(worst, d);
+                off += d > tolerance;
+            }
+        return {worst, off};
     }
 
   private:
@@ -534,6 +548,51 @@ TEST(Drawing, ABlinkingTileRedrawsNoNeighbour) {
         EXPECT_EQ(stats.drawCalls, 1u) << "frame " << f;
         EXPECT_LE(stats.pixels, 50 * 50) << "frame " << f;
     }
+}
+
+// The level as the window draws it, frame after frame and only what changed: the hint's blink
+// over the bare board, the pickups' drift, then a tap's removal with its bursts, floating scores
+// and gravity. At each stop the kept picture is what a fresh drawing of the same frame shows.
+TEST(Drawing, TheLevelsKeptPictureIsWhatAFreshDrawingShows) {
+    auto options = testing_support::TestOptions(5);
+    options.headless = false;  // with every look the window shows
+    testing_support::LevelRunner run(options);
+    auto& engine = run.world.E();
+    engine.SetScreen({540, 960});
+    run.Run({{"cmd", "start"}});
+    run.Run({{"cmd", "board"},
+             {"rows", testing_support::Rows({"1122334455", "1223344551", "2233445511", "3344551122",
+                                             "4455111233", "5511123344", "1122334455", "2233445511",
+                                             "3344551122", "4455112233"})}});
+    KeptPicture window(true, &engine.resources);
+    ASSERT_TRUE(window.Ok());
+    size_t flat = 0, partial = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.Step(1.0 / 60.0);
+            const auto& stats = window.Draw(*engine.CurrentScene());
+            flat += stats.flatDrawn;
+            partial += stats.rects > 0 && !stats.whole;
+        }
+    };
+    auto expectFresh = [&](const char* when) {
+        auto fresh = eng::RenderSnapshot(*engine.CurrentScene(), &engine.resources);
+        ASSERT_TRUE(fresh.has_value());
+        auto [worst, off] = window.Against(*fresh);
+        EXPECT_EQ(off, 0) << when << ": pixels off by more than a rounding (worst " << worst << ")";
+    };
+    frames(60);
+    run.Advance(5.0);  // undrawn: the game waits for the player
+    frames(150);
+    ASSERT_EQ(run.State()["hint"], true);
+    expectFresh("the hint blinking");
+    run.Run({{"cmd", "tap"}, {"x", 4}, {"y", 4}});
+    frames(18);
+    expectFresh("mid-removal");
+    frames(90);
+    expectFresh("after the fall");
+    EXPECT_GT(flat, 0u) << "tiles on the bare board are put down opaque";
+    EXPECT_GT(partial, 100u) << "frames redraw only what changed";
 }
 
 // Every cache keeps what is used: texts looked up in every frame stay while a score's new
