@@ -39,7 +39,7 @@ constexpr int kTintedMinPixels = 1024;
 // Pictures and texts scaled once to the size they are drawn at: a screen's icons, and the
 // sizes of a label's pop-in passing through.
 constexpr size_t kScaledLimit = 256;
-constexpr size_t kScaledBytesLimit = 1u << 20;
+constexpr size_t kScaledBytesLimit = 1u << 19;
 // Copies put down opaque over the bare background are kept up to this size.
 constexpr int kFlatMaxPixels = 1 << 16;
 // More changed rectangles than this are drawn as their common bounds.
@@ -614,10 +614,10 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
             {{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(tint.WithAlpha(tint.a * x.color.a)), {0, 0}});
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), mesh.indices.data(), int(mesh.indices.size()));
     // The mesh's bounds are generous by a pixel or two on each side (and a shape's own margin
-    // may be bare): the pixels are read back to find what it covers.
-    bakePixels_.resize(size_t(w) * size_t(h));
-    const bool read =
-        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(), w * 4) == 0;
+    // may be bare): the pixels are read back to find what it covers (into a buffer of its own:
+    // a kept one would hold a full-screen look's pixels for good).
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    const bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, before);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -626,7 +626,7 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
         if (read) {
             int x0 = w, y0 = h, x1 = -1, y1 = -1;
             for (int y = 0; y < h; ++y) {
-                const uint32_t* row = bakePixels_.data() + size_t(y) * size_t(w);
+                const uint32_t* row = pixels.data() + size_t(y) * size_t(w);
                 for (int x = 0; x < w; ++x)
                     if (row[x] >> 24)
                         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
@@ -641,7 +641,7 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
     SDL_Texture* cut =
         SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, crop.w, crop.h);
     if (!cut) return nullptr;
-    SDL_UpdateTexture(cut, nullptr, bakePixels_.data() + size_t(crop.y) * size_t(w) + size_t(crop.x), w * 4);
+    SDL_UpdateTexture(cut, nullptr, pixels.data() + size_t(crop.y) * size_t(w) + size_t(crop.x), w * 4);
     SDL_SetTextureBlendMode(cut, SDL_BLENDMODE_BLEND);
     return cut;
 }
@@ -818,6 +818,18 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, 
         found->second->second.used = true;
         return &found->second->second;
     }
+    // A size held for one frame only (a label popping in) stays a scaled mesh: scaling it into
+    // a texture would cost more than drawing it, and its whole rectangle is redrawn anyway. A
+    // one-frame renderer (screenshots) scales at once, as the window shows it once it holds.
+    auto seen = scaleSeen_.find(key);
+    if (!keepShapesAtOnce_ && (seen == scaleSeen_.end() || seen->second == frameNumber_)) {
+        if (seen == scaleSeen_.end()) {
+            if (scaleSeen_.size() >= 4 * kScaledLimit) scaleSeen_.clear();
+            scaleSeen_.emplace(key, frameNumber_);
+        }
+        return nullptr;
+    }
+    if (seen != scaleSeen_.end()) scaleSeen_.erase(seen);
     SDL_Texture* scaled = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scaled) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(r_);

@@ -214,8 +214,8 @@ class SdlRenderer : public Renderer {
     void EndFrame();
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
-    // The texture scaled to w x h once (null if it cannot be made), for an unrotated picture or
-    // text drawn at another size.
+    // The texture scaled to w x h once, for an unrotated picture or text drawn at another size;
+    // null while the size is new (or when it cannot be made).
     struct Scaled;
     const Scaled* ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h);
     const TextTexture* TextureFor(std::string_view text, int px, bool bold);
@@ -252,8 +252,7 @@ class SdlRenderer : public Renderer {
     std::unordered_set<uint64_t> lettingGo_;  // looks let go after their one frame
     size_t shapeBytes_ = 0;
     std::vector<SDL_Texture*> retired_;
-    ShapeMesh mesh_;                    // reused between shapes
-    std::vector<uint32_t> bakePixels_;  // a rasterised look read back, reused
+    ShapeMesh mesh_;  // reused between shapes
 
     // Tinted copies kept ready-coloured: a texture and a tint seen in two frames (a tile's
     // colour, a step of the hint's blink) are coloured once into a texture of their own; a
@@ -282,8 +281,8 @@ class SdlRenderer : public Renderer {
     std::unordered_map<TintKey, uint64_t, TintKeyHash> tintSeen_;  // last drawn in this drawn frame
     size_t tintedBytes_ = 0;
 
-    // Pictures and texts drawn unrotated at another size than their own (icons, a label popping
-    // in) are scaled once into a texture of that size and copied: SDL scales a copy by its
+    // Pictures and texts drawn unrotated at another size than their own and holding it (icons,
+    // the pickups) are scaled once into a texture of that size and copied: SDL scales a copy by its
     // clipped part, so a scaled copy redrawn in a changed rectangle would not meet the pixels
     // around it, and scaling every frame costs more than a copy.
     struct ScaledKey {
@@ -306,6 +305,7 @@ class SdlRenderer : public Renderer {
     std::unordered_map<ScaledKey, std::list<std::pair<ScaledKey, Scaled>>::iterator, ScaledKeyHash>
         scaledIndex_;
     size_t scaledBytes_ = 0;
+    std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> scaleSeen_;  // the frame a size was first seen in
 
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.
