@@ -320,17 +320,27 @@ void SdlRenderer::KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes) {
     tintedBytes_ += bytes;
 }
 
-// The texture's pixels with the tint multiplied in (colour and alpha), written as they are: a
-// plain blended copy of it then shows what the tinted copy of the original shows.
-SDL_Texture* SdlRenderer::MakeTinted(const Item& it) {
-    SDL_Texture* tex =
-        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, it.dst[2], it.dst[3]);
+SDL_Texture* SdlRenderer::NewTarget(uint32_t format, int w, int h, SDL_Color clear, SDL_Texture*& before) {
+    SDL_Texture* tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(r_);
+    before = SDL_GetRenderTarget(r_);
     if (SDL_SetRenderTarget(r_, tex) != 0) {
         SDL_DestroyTexture(tex);
         return nullptr;
     }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+// The texture's pixels with the tint multiplied in (colour and alpha), written as they are: a
+// plain blended copy of it then shows what the tinted copy of the original shows.
+SDL_Texture* SdlRenderer::MakeTinted(const Item& it) {
+    SDL_Texture* before = nullptr;
+    SDL_Texture* tex = NewTarget(SDL_PIXELFORMAT_ARGB8888, it.dst[2], it.dst[3], {0, 0, 0, 0}, before);
+    if (!tex) return nullptr;
     SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(it.texture, it.tint[0], it.tint[1], it.tint[2]);
     SDL_SetTextureAlphaMod(it.texture, it.tint[3]);
@@ -346,18 +356,11 @@ SDL_Texture* SdlRenderer::MakeTinted(const Item& it) {
 // kept in the target's format and put down unblended, a plain copy of rows.
 SDL_Texture* SdlRenderer::MakeFlat(const Item& it) {
     const uint32_t format = targetFormat_ ? targetFormat_ : uint32_t(SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, it.dst[2], it.dst[3]);
-    if (!tex) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(r_);
-    if (SDL_SetRenderTarget(r_, tex) != 0) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
     const uint32_t bg = frame_.background;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg), 255);
-    SDL_RenderClear(r_);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_Texture* before = nullptr;
+    SDL_Texture* tex =
+        NewTarget(format, it.dst[2], it.dst[3], {Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg), 255}, before);
+    if (!tex) return nullptr;
     Item local = it;
     local.dst[0] = local.dst[1] = 0;
     local.flat = nullptr;
@@ -595,18 +598,12 @@ void SdlRenderer::Prefetch() const {
 SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int h, Color tint,
                                SDL_Rect& crop, bool findCrop) {
     ++stats_.rasterised;
-    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* before = nullptr;
+    SDL_Texture* tex = NewTarget(SDL_PIXELFORMAT_ARGB8888, w, h, {255, 255, 255, 0}, before);
     if (!tex) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(r_);
-    if (SDL_SetRenderTarget(r_, tex) != 0) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
     // Coverage is written as it is (no blending), so the texture holds white with the
     // shape's alpha and a tinted copy blends exactly as the triangles would.
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 255, 255, 255, 0);
-    SDL_RenderClear(r_);
     std::vector<SDL_Vertex> v;
     v.reserve(mesh.vertices.size());
     for (auto& x : mesh.vertices)
@@ -830,18 +827,11 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, 
         return nullptr;
     }
     if (seen != scaleSeen_.end()) scaleSeen_.erase(seen);
-    SDL_Texture* scaled = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* before = nullptr;
+    SDL_Texture* scaled = NewTarget(SDL_PIXELFORMAT_ARGB8888, w, h, {0, 0, 0, 0}, before);
     if (!scaled) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(r_);
-    if (SDL_SetRenderTarget(r_, scaled) != 0) {
-        SDL_DestroyTexture(scaled);
-        return nullptr;
-    }
     // Scaled as the texture's own filter does, its alpha written as it is: the copy then blends
     // as the scaled texture would.
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_RenderClear(r_);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);

@@ -29,6 +29,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_Color;
 
 namespace eng {
 
@@ -202,6 +203,9 @@ class SdlRenderer : public Renderer {
     // was drawn so in an earlier frame; null while it is not.
     SDL_Texture* Ready(const TintKey& key, const Item& item, SDL_Texture* (SdlRenderer::*make)(const Item&));
     void KeepTinted(TintKey key, SDL_Texture* tex, size_t bytes);
+    // A new texture of w x h in `format`, made the render target and cleared to `clear` (written
+    // as it is); `before` is the target to go back to. Null, the target unchanged, on failure.
+    SDL_Texture* NewTarget(uint32_t format, int w, int h, SDL_Color clear, SDL_Texture*& before);
     // Appends to drawing_ the items drawn in `rect`, in order, each with whether it is bare there.
     void ItemsIn(const struct SDL_Rect& rect);
     std::vector<struct SDL_Rect> ChangedSince(const DisplayList& before) const;
