@@ -40,6 +40,8 @@ constexpr int kTintedMinPixels = 1024;
 // sizes of a label's pop-in passing through.
 constexpr size_t kScaledLimit = 256;
 constexpr size_t kScaledBytesLimit = 1u << 19;
+// Looks larger than this are not cut to what they cover (a full-screen dim covers it all).
+constexpr int kCropMaxPixels = 1 << 18;
 // Copies put down opaque over the bare background are kept up to this size.
 constexpr int kFlatMaxPixels = 1 << 16;
 // More changed rectangles than this are drawn as their common bounds.
@@ -613,6 +615,12 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
     // The mesh's bounds are generous by a pixel or two on each side (and a shape's own margin
     // may be bare): the pixels are read back to find what it covers (into a buffer of its own:
     // a kept one would hold a full-screen look's pixels for good).
+    if (!findCrop && crop.x == 0 && crop.y == 0 && crop.w == w && crop.h == h) {
+        SDL_SetRenderTarget(r_, before);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        return tex;
+    }
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     const bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, before);
@@ -695,9 +703,13 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         // Rasterised unblended into a texture even when it is seen once: SDL's software
         // renderer fills a blended triangle through a temporary surface of its own, so many
         // small triangles cost far more than one rasterisation and a copy.
-        SDL_Rect crop{};
+        // Only a look kept white is cut: one rasterised in its tint is mostly a look of a moment
+        // (a panel scaling in), drawn once, and reading a large one back costs more than it
+        // draws. A full-screen look is left whole too.
+        SDL_Rect crop{0, 0, s.w, s.h};
+        const bool cut = white && s.w * s.h <= kCropMaxPixels;
         SDL_Texture* tex =
-            Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, white ? Color::White() : tint, crop, true);
+            Bake(mesh_, ax + s.dx, ay + s.dy, s.w, s.h, white ? Color::White() : tint, crop, cut);
         if (tex) {
             ++stats_.shapesBaked;
             const uint64_t id = nextTextureId_++;
