@@ -175,9 +175,7 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
             engine.Quit();
             break;
         }
-        // Only a wake from a wait for the slow looks finds the last frame's memory gone; a frame
-        // of an animation follows the last one closely, and fetching it all again costs more.
-        if (wait > 0) window->Prefetch();
+        window->Prefetch();
         double frameStart = Now();
         bool changed = redraw || events.redraw || events.input || engine.NeedsFrame() ||
                        frameStart - waitStart >= until - 0.001;
