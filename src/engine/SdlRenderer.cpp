@@ -42,8 +42,10 @@ constexpr size_t kScaledLimit = 256;
 constexpr size_t kScaledBytesLimit = 1u << 19;
 // Looks larger than this are not cut to what they cover (a full-screen dim covers it all).
 constexpr int kCropMaxPixels = 1 << 18;
-// Copies put down opaque over the bare background are kept up to this size.
+// Copies put down opaque over the bare background are kept up to this size, and looked for
+// among the first items of a rectangle only.
 constexpr int kFlatMaxPixels = 1 << 16;
+constexpr size_t kBareCheckItems = 512;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 32;
 // Two changed rectangles merge when their bounds add at most this many pixels to their area (a
@@ -382,7 +384,9 @@ void SdlRenderer::ItemsIn(const SDL_Rect& rect) {
         const int x0 = std::max(it.bounds[0], rect.x), y0 = std::max(it.bounds[1], rect.y);
         const int x1 = std::min(it.bounds[2], rect.x + rect.w), y1 = std::min(it.bounds[3], rect.y + rect.h);
         if (x0 >= x1 || y0 >= y1) continue;
-        bool bare = it.copy;
+        // Past the first few hundred items of a rectangle (a long list drawn whole) nothing is
+        // taken as bare: each would be checked against all before it.
+        bool bare = it.copy && drawing_.size() - start < kBareCheckItems;
         for (size_t j = start; j < drawing_.size() && bare; ++j) {
             const Item& under = items[drawing_[j].item];
             bare = under.bounds[0] >= x1 || under.bounds[2] <= x0 || under.bounds[1] >= y1 ||
