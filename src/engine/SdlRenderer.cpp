@@ -817,12 +817,6 @@ void SdlRenderer::Trim() {
     retired_.clear();
 }
 
-size_t SdlRenderer::Scaled::Bytes() const {
-    int w = 0, h = 0;
-    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    return size_t(w) * size_t(h) * 4;
-}
-
 const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h) {
     const ScaledKey key{id, w, h};
     if (auto found = scaledIndex_.find(key); found != scaledIndex_.end()) {

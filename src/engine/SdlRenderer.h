@@ -2,7 +2,9 @@
 // (their coverage in alpha) and drawn as tinted copies, like the text shaped by SDL_ttf and the
 // pictures read with libpng; so a frame is a list of a few hundred copies. A tint that holds
 // (a tile's colour, the hint's blink steps) is coloured into a texture of its own, since SDL's
-// software blitter copies modulated pixels several times slower than plain blended ones.
+// software blitter copies modulated pixels several times slower than plain blended ones; one
+// with nothing under it but the background (a tile on the bare board) is kept blended over it
+// and put down as plain rows.
 //
 // A frame is first collected as that list and compared with the previous one: when nothing
 // differs nothing is drawn, and otherwise only the rectangles where items differ are cleared
@@ -303,7 +305,6 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
         bool used = false;
-        size_t Bytes() const;
     };
     std::list<std::pair<ScaledKey, Scaled>> scaledLru_;
     std::unordered_map<ScaledKey, std::list<std::pair<ScaledKey, Scaled>>::iterator, ScaledKeyHash>
