@@ -175,6 +175,8 @@ int RunWindowed(core::World& world, unsigned long long frames, const std::string
             engine.Quit();
             break;
         }
+        // Before every frame, not only after a wait for the slow looks: even the pause between
+        // two frames of an animation lets other programs take the caches.
         window->Prefetch();
         double frameStart = Now();
         bool changed = redraw || events.redraw || events.input || engine.NeedsFrame() ||
