@@ -102,6 +102,22 @@ void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop) 
     }
 }
 
+// Whether `key` was seen in a frame before `frame`, and so holds (it is then forgotten);
+// otherwise it is noted as seen in this one. Fades, colour tweens and pop-ins bring new keys
+// every frame, so the candidates are forgotten in bulk past `limit` rather than one by one.
+template <class Seen>
+bool SeenBefore(Seen& seen, const typename Seen::key_type& key, uint64_t frame, size_t limit) {
+    auto found = seen.find(key);
+    if (found == seen.end()) {
+        if (seen.size() >= limit) seen.clear();
+        seen.emplace(key, frame);
+        return false;
+    }
+    if (found->second == frame) return false;
+    seen.erase(found);
+    return true;
+}
+
 // ---- breaking text into pieces that lines may wrap between ----
 
 size_t Utf8Length(unsigned char lead) {
@@ -247,14 +263,20 @@ void SdlRenderer::AddMesh(SDL_Texture* tex, uint64_t id, std::span<const SDL_Ver
 
 void SdlRenderer::DrawItem(const Item& it, bool bare) {
     ++stats_.drawCalls;
-    if (bare && it.flat) {
+    if (bare && it.flat)
         ++stats_.flatDrawn;
+    else if (it.tinted)
+        ++stats_.tintedDrawn;
+    Put(it, bare);
+}
+
+void SdlRenderer::Put(const Item& it, bool bare) {
+    if (bare && it.flat) {
         SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
         SDL_RenderCopy(r_, it.flat, nullptr, &dst);
         return;
     }
     if (it.tinted) {
-        ++stats_.tintedDrawn;
         SDL_Rect dst{it.dst[0], it.dst[1], it.dst[2], it.dst[3]};
         SDL_RenderCopy(r_, it.tinted, nullptr, &dst);
         return;
@@ -294,24 +316,14 @@ void SdlRenderer::PrepareFlat(Item& it) {
 SDL_Texture* SdlRenderer::Ready(const TintKey& key, const Item& it,
                                 SDL_Texture* (SdlRenderer::*make)(const Item&)) {
     if (auto found = tintedIndex_.find(key); found != tintedIndex_.end()) {
-        touchingEntries_.push_back(&*found);
-        touchingEntries_.push_back(&*found->second);
-        found->second->second.used = true;
-        return found->second->second.texture;
+        Tinted& kept = Hit(found).second;
+        kept.used = true;
+        return kept.texture;
     }
     // (A shape rasterised in its tint alongside its white coverage is found above, whatever
     // its size.)
     if (it.dst[2] * it.dst[3] < kTintedMinPixels) return nullptr;
-    auto seen = tintSeen_.find(key);
-    if (seen == tintSeen_.end()) {
-        // Fades and colour tweens bring a new tint every frame: the candidates are forgotten
-        // in bulk rather than tracked one by one.
-        if (tintSeen_.size() >= 4 * kTintedLimit) tintSeen_.clear();
-        tintSeen_.emplace(key, drawnFrames_);
-        return nullptr;
-    }
-    if (seen->second == drawnFrames_) return nullptr;
-    tintSeen_.erase(seen);
+    if (!SeenBefore(tintSeen_, key, drawnFrames_, 4 * kTintedLimit)) return nullptr;
     SDL_Texture* tex = (this->*make)(it);
     if (tex) KeepTinted(key, tex, size_t(it.dst[2]) * size_t(it.dst[3]) * 4);
     return tex;
@@ -367,10 +379,7 @@ SDL_Texture* SdlRenderer::MakeFlat(const Item& it) {
     if (!tex) return nullptr;
     Item local = it;
     local.dst[0] = local.dst[1] = 0;
-    local.flat = nullptr;
-    const size_t calls = stats_.drawCalls, tinted = stats_.tintedDrawn;
-    DrawItem(local, false);
-    stats_.drawCalls = calls, stats_.tintedDrawn = tinted;
+    Put(local, false);
     SDL_SetRenderTarget(r_, before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     return tex;
@@ -617,32 +626,28 @@ SDL_Texture* SdlRenderer::Bake(const ShapeMesh& mesh, int ox, int oy, int w, int
             {{x.pos.x - float(ox), x.pos.y - float(oy)}, ToSdl(tint.WithAlpha(tint.a * x.color.a)), {0, 0}});
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), mesh.indices.data(), int(mesh.indices.size()));
     // The mesh's bounds are generous by a pixel or two on each side (and a shape's own margin
-    // may be bare): the pixels are read back to find what it covers (into a buffer of its own:
-    // a kept one would hold a full-screen look's pixels for good).
-    if (!findCrop && crop.x == 0 && crop.y == 0 && crop.w == w && crop.h == h) {
-        SDL_SetRenderTarget(r_, before);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        return tex;
+    // may be bare): to cut, the pixels are read back to find what it covers (into a buffer of
+    // its own: a kept one would hold a full-screen look's pixels for good).
+    if (findCrop) crop = {0, 0, w, h};
+    const bool whole = crop.x == 0 && crop.y == 0 && crop.w == w && crop.h == h;
+    std::vector<uint32_t> pixels;
+    bool read = false;
+    if (findCrop || !whole) {
+        pixels.resize(size_t(w) * size_t(h));
+        read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     }
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    const bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, before);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    if (findCrop) {
-        crop = {0, 0, w, h};
-        if (read) {
-            int x0 = w, y0 = h, x1 = -1, y1 = -1;
-            for (int y = 0; y < h; ++y) {
-                const uint32_t* row = pixels.data() + size_t(y) * size_t(w);
-                for (int x = 0; x < w; ++x)
-                    if (row[x] >> 24)
-                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
-            }
-            // A shape that covers nothing keeps a pixel, so it is still a look like any other.
-            crop = x1 < 0 ? SDL_Rect{0, 0, 1, 1} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (findCrop && read) {
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = pixels.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
         }
+        // A shape that covers nothing keeps a pixel, so it is still a look like any other.
+        crop = x1 < 0 ? SDL_Rect{0, 0, 1, 1} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
     if (crop.x == 0 && crop.y == 0 && crop.w == w && crop.h == h) return tex;
     SDL_DestroyTexture(tex);
@@ -664,9 +669,7 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     const int ay = int(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
     auto found = shapeIndex_.find(look);
     if (found != shapeIndex_.end()) {
-        ShapeTexture& s = found->second->second;
-        touchingEntries_.push_back(&*found);
-        touchingEntries_.push_back(&s);
+        ShapeTexture& s = Hit(found).second;
         if (s.fresh) {
             s.fresh = false;
             shapeBytes_ += s.Bytes();
@@ -820,23 +823,14 @@ void SdlRenderer::Trim() {
 const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h) {
     const ScaledKey key{id, w, h};
     if (auto found = scaledIndex_.find(key); found != scaledIndex_.end()) {
-        touchingEntries_.push_back(&*found);
-        touchingEntries_.push_back(&*found->second);
-        found->second->second.used = true;
-        return &found->second->second;
+        Scaled& kept = Hit(found).second;
+        kept.used = true;
+        return &kept;
     }
     // A size held for one frame only (a label popping in) stays a scaled mesh: scaling it into
     // a texture would cost more than drawing it, and its whole rectangle is redrawn anyway. A
     // one-frame renderer (screenshots) scales at once, as the window shows it once it holds.
-    auto seen = scaleSeen_.find(key);
-    if (!keepShapesAtOnce_ && (seen == scaleSeen_.end() || seen->second == frameNumber_)) {
-        if (seen == scaleSeen_.end()) {
-            if (scaleSeen_.size() >= 4 * kScaledLimit) scaleSeen_.clear();
-            scaleSeen_.emplace(key, frameNumber_);
-        }
-        return nullptr;
-    }
-    if (seen != scaleSeen_.end()) scaleSeen_.erase(seen);
+    if (!keepShapesAtOnce_ && !SeenBefore(scaleSeen_, key, frameNumber_, 4 * kScaledLimit)) return nullptr;
     SDL_Texture* before = nullptr;
     SDL_Texture* scaled = NewTarget(SDL_PIXELFORMAT_ARGB8888, w, h, {0, 0, 0, 0}, before);
     if (!scaled) return nullptr;
@@ -848,7 +842,6 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, 
     SDL_RenderCopy(r_, tex, nullptr, nullptr);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(r_, before);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
     scaledLru_.emplace_front(key, Scaled{scaled, nextTextureId_++});
     scaledIndex_[key] = scaledLru_.begin();
@@ -941,10 +934,9 @@ size_t SdlRenderer::LayoutKeyHash::operator()(const LayoutKey& k) const noexcept
 
 const SdlRenderer::TextTexture* SdlRenderer::TextureFor(std::string_view text, int px, bool bold) {
     if (auto it = textIndex_.find(TextKey{text, px, bold}); it != textIndex_.end()) {
-        touchingEntries_.push_back(&*it);
-        touchingEntries_.push_back(&*it->second);
-        it->second->used = true;
-        return &*it->second;
+        TextTexture& kept = Hit(it);
+        kept.used = true;
+        return &kept;
     }
     TTF_Font* font = fonts_.Get(px, bold);
     if (!font) return nullptr;
@@ -970,11 +962,10 @@ const SdlRenderer::Layout& SdlRenderer::LayoutFor(const Label& label, float ppu)
                         std::bit_cast<uint32_t>(label.size.x),
                         uint8_t((label.bold ? 1 : 0) | (label.rich ? 2 : 0) | (label.shrinkToFit ? 4 : 0))};
     if (auto it = layoutIndex_.find(key); it != layoutIndex_.end()) {
-        touchingEntries_.push_back(&*it);
-        touchingEntries_.push_back(&*it->second);
-        touchingEntries_.push_back(it->second->layout.pieces.data());
-        it->second->used = true;
-        return it->second->layout;
+        LaidOut& kept = Hit(it);
+        touchingEntries_.push_back(kept.layout.pieces.data());
+        kept.used = true;
+        return kept.layout;
     }
 
     std::vector<rich::Run> runs = label.rich ? rich::Parse(label.text, label.fontSize)

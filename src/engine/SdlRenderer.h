@@ -196,6 +196,8 @@ class SdlRenderer : public Renderer {
                  std::span<const int> idx);
     // `bare`: nothing is drawn under the item where it is drawn now, only the background.
     void DrawItem(const Item& item, bool bare);
+    // The same without counting it in the frame's stats (drawing into a texture to keep).
+    void Put(const Item& item, bool bare);
     void PrepareTinted(Item& item);
     void PrepareFlat(Item& item);
     SDL_Texture* MakeTinted(const Item& item);
@@ -315,6 +317,14 @@ class SdlRenderer : public Renderer {
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.
     std::vector<const void*> touched_, touching_, touchedEntries_, touchingEntries_;
+    // A cache hit, found in its index: the index's node and the list's entry are noted for the
+    // next wake's Prefetch. The entry is returned.
+    template <class Found>
+    auto& Hit(Found found) {
+        touchingEntries_.push_back(&*found);
+        touchingEntries_.push_back(&*found->second);
+        return *found->second;
+    }
 
     // The items each changed rectangle draws (indices into the frame's list, bare or not),
     // rectangle after rectangle; kept between frames.
