@@ -65,6 +65,7 @@ struct FrameBench {
         counts.pixels += f.pixels;
         counts.tinted += f.tintedDrawn;
         counts.flat += f.flatDrawn;
+        counts.folded += f.flatFolded;
         counts.rasterised += f.rasterised;
         ++counts.frames;
     }
@@ -79,6 +80,7 @@ struct FrameBench {
         state.counters["drawn/frame"] = perFrame(c.drawn);
         state.counters["readyTinted/frame"] = perFrame(c.tinted);
         state.counters["flat/frame"] = perFrame(c.flat);
+        state.counters["folded/frame"] = perFrame(c.folded);
         state.counters["rasterised/frame"] = perFrame(c.rasterised);
         state.counters["frames"] = double(c.frames);
     }
@@ -90,13 +92,13 @@ struct FrameBench {
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer;
     // What the frames drew, summed. "flat" counts the copies put down opaque on the bare
-    // background.
+    // background, "folded" the copies lying on those that went down with them.
     struct Counts {
-        long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, flat = 0,
+        long long frames = 0, drawn = 0, items = 0, calls = 0, pixels = 0, tinted = 0, flat = 0, folded = 0,
                   rasterised = 0;
         Counts& operator+=(const Counts& o) {
             frames += o.frames, drawn += o.drawn, items += o.items, calls += o.calls, pixels += o.pixels;
-            tinted += o.tinted, flat += o.flat, rasterised += o.rasterised;
+            tinted += o.tinted, flat += o.flat, folded += o.folded, rasterised += o.rasterised;
             return *this;
         }
     } counts;

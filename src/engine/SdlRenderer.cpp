@@ -46,6 +46,8 @@ constexpr int kCropMaxPixels = 1 << 18;
 // among the first items of a rectangle only.
 constexpr int kFlatMaxPixels = 1 << 16;
 constexpr size_t kBareCheckItems = 512;
+// At most this many copies lying on a flat copy are put into its texture.
+constexpr uint32_t kMaxFolded = 8;
 // More changed rectangles than this are drawn as their common bounds.
 constexpr size_t kMaxRects = 32;
 // Two changed rectangles merge when their bounds add at most this many pixels to their area (a
@@ -263,9 +265,10 @@ void SdlRenderer::AddMesh(SDL_Texture* tex, uint64_t id, std::span<const SDL_Ver
 
 void SdlRenderer::DrawItem(const Item& it, bool bare) {
     ++stats_.drawCalls;
-    if (bare && it.flat)
+    if (bare && it.flat) {
         ++stats_.flatDrawn;
-    else if (it.tinted)
+        stats_.flatFolded += it.folded;
+    } else if (it.tinted)
         ++stats_.tintedDrawn;
     Put(it, bare);
 }
@@ -307,10 +310,37 @@ void SdlRenderer::PrepareTinted(Item& it) {
 // A copy about to be drawn on the bare background takes its texture blended over it, made now
 // if it was drawn so in an earlier frame. Large panels are left to the blitter: their copies
 // would crowd the tiles' out of the cache.
-void SdlRenderer::PrepareFlat(Item& it) {
+//
+// The copies drawn right after it and lying wholly on it (a tile's symbol, a button's caption)
+// go into that texture too, so the pile is one opaque copy instead of a copy and a blend per
+// piece. Nothing can come between them anywhere on it, so the texture shows what drawing them
+// one by one shows, wherever the pile is clipped. Its key holds each piece's look, tint and
+// place on the copy: a falling tile takes its texture along to every row.
+void SdlRenderer::PrepareFlat(size_t index) {
+    Item& it = frame_.items[index];
     if (!it.copy || it.flat || it.dst[2] * it.dst[3] > kFlatMaxPixels) return;
+    uint64_t look = Mix(kHashStart, &it.id, sizeof it.id);
+    uint32_t folded = 0;
+    for (size_t i = index + 1; i < frame_.items.size() && folded < kMaxFolded; ++i, ++folded) {
+        Item& on = frame_.items[i];
+        if (!on.copy || on.dst[0] < it.dst[0] || on.dst[1] < it.dst[1] ||
+            on.dst[0] + on.dst[2] > it.dst[0] + it.dst[2] || on.dst[1] + on.dst[3] > it.dst[1] + it.dst[3])
+            break;
+        if (!on.prepared) PrepareTinted(on);
+        on.prepared = true;
+        const int piece[6] = {on.dst[0] - it.dst[0],
+                              on.dst[1] - it.dst[1],
+                              on.dst[2],
+                              on.dst[3],
+                              int(TintOf(on.tint[0], on.tint[1], on.tint[2], on.tint[3])),
+                              on.tinted != nullptr};
+        look = Mix(Mix(look, &on.id, sizeof on.id), piece, sizeof piece);
+    }
+    it.folded = folded;
+    if (folded == 0) look = it.id;
     const uint32_t tint = TintOf(it.tint[0], it.tint[1], it.tint[2], it.tint[3]);
-    it.flat = Ready({it.id, tint, frame_.background | 0xff000000u}, it, &SdlRenderer::MakeFlat);
+    it.flat = Ready({look, tint, frame_.background | 0xff000000u}, it, &SdlRenderer::MakeFlat);
+    if (!it.flat) it.folded = 0;
 }
 
 SDL_Texture* SdlRenderer::Ready(const TintKey& key, const Item& it,
@@ -377,9 +407,13 @@ SDL_Texture* SdlRenderer::MakeFlat(const Item& it) {
     SDL_Texture* tex =
         NewTarget(format, it.dst[2], it.dst[3], {Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg), 255}, before);
     if (!tex) return nullptr;
-    Item local = it;
-    local.dst[0] = local.dst[1] = 0;
-    Put(local, false);
+    // The pieces lying on it follow it in the list (PrepareFlat counted them).
+    const Item* pile = &it;
+    for (uint32_t i = 0; i <= it.folded; ++i) {
+        Item local = pile[i];
+        local.dst[0] -= it.dst[0], local.dst[1] -= it.dst[1];
+        Put(local, false);
+    }
     SDL_SetRenderTarget(r_, before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     return tex;
@@ -551,7 +585,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
         if (!it.copy) continue;
         if (!it.prepared) PrepareTinted(it);
         it.prepared = true;
-        if (d.bare) PrepareFlat(it);
+        if (d.bare) PrepareFlat(d.item);
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     if (whole) {
@@ -559,7 +593,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
         SDL_RenderSetClipRect(r_, nullptr);
         SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(r_);
-        for (const Drawing& d : drawing_) DrawItem(frame_.items[d.item], d.bare);
+        DrawRun(0, drawing_.size());
         stats_.pixels = (long long)view.w * view.h;
     } else {
         for (size_t r = 0; r < changed_.size(); ++r) {
@@ -569,8 +603,7 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
             SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
             SDL_RenderFillRect(r_, &rect);
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-            for (size_t k = rectStarts_[r]; k < rectStarts_[r + 1]; ++k)
-                DrawItem(frame_.items[drawing_[k].item], drawing_[k].bare);
+            DrawRun(rectStarts_[r], rectStarts_[r + 1]);
             stats_.pixels += (long long)rect.w * rect.h;
         }
         SDL_RenderSetClipRect(r_, nullptr);
@@ -579,6 +612,17 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     drawnOnce_ = true;
     EndFrame();
     return true;
+}
+
+// Draws drawing_[from, to): a flat copy stands for the pieces folded into it.
+void SdlRenderer::DrawRun(size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+        const Drawing& d = drawing_[k];
+        const Item& it = frame_.items[d.item];
+        DrawItem(it, d.bare);
+        if (d.bare && it.flat)
+            while (k + 1 < to && drawing_[k + 1].item <= d.item + it.folded) ++k;
+    }
 }
 
 // This frame's list and what it read become the last frame's; the caches go back within bounds.

@@ -3,8 +3,8 @@
 // pictures read with libpng; so a frame is a list of a few hundred copies. A tint that holds
 // (a tile's colour, the hint's blink steps) is coloured into a texture of its own, since SDL's
 // software blitter copies modulated pixels several times slower than plain blended ones; one
-// with nothing under it but the background (a tile on the bare board) is kept blended over it
-// and put down as plain rows.
+// with nothing under it but the background (a tile on the bare board) is kept blended over it,
+// with what lies on it (the tile's symbol), and put down as plain rows.
 //
 // A frame is first collected as that list and compared with the previous one: when nothing
 // differs nothing is drawn, and otherwise only the rectangles where items differ are cleared
@@ -86,6 +86,7 @@ class SdlRenderer : public Renderer {
         size_t tintedDrawn = 0;    // tinted copies drawn from a ready-coloured texture
         size_t flatMade = 0;       // copies blended over the background into textures this frame
         size_t flatDrawn = 0;      // copies put down opaque from those textures
+        size_t flatFolded = 0;     // copies lying on those, drawn as part of them
         size_t textsRendered = 0;  // texts shaped into new textures
         size_t rects = 0;          // changed rectangles drawn (0: nothing changed)
         bool whole = false;        // the whole target was drawn
@@ -175,6 +176,9 @@ class SdlRenderer : public Renderer {
         // The copy already blended over the background, when one is kept: where nothing else
         // lies under it, it is put down whole as an opaque copy instead of blended pixel by pixel.
         SDL_Texture* flat = nullptr;
+        // How many of the copies right after it in the list its flat texture holds too (a
+        // tile's symbol): where the flat is put down, they are not drawn again.
+        uint32_t folded = 0;
         bool prepared = false;  // its ready textures were looked up this frame
         bool copy = false;
         int dst[4] = {0, 0, 0, 0};  // x, y, w, h of a copy
@@ -198,8 +202,9 @@ class SdlRenderer : public Renderer {
     void DrawItem(const Item& item, bool bare);
     // The same without counting it in the frame's stats (drawing into a texture to keep).
     void Put(const Item& item, bool bare);
+    void DrawRun(size_t from, size_t to);
     void PrepareTinted(Item& item);
-    void PrepareFlat(Item& item);
+    void PrepareFlat(size_t index);
     SDL_Texture* MakeTinted(const Item& item);
     SDL_Texture* MakeFlat(const Item& item);
     struct TintKey;

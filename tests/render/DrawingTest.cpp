@@ -550,6 +550,47 @@ TEST(Drawing, ABlinkingTileRedrawsNoNeighbour) {
     }
 }
 
+// A tile with its symbol on it, both on the bare background, blinks as one opaque copy: the
+// symbol is put into the tile's texture, for each step of the blink. A symbol sticking out of its
+// tile is drawn by itself. Either way the picture is what a fresh drawing shows, for tiles whose
+// colours and symbols differ.
+TEST(Drawing, ASymbolLyingOnItsTileIsPutDownWithIt) {
+    auto scene = MakeScene();
+    struct Tile {
+        uint32_t colour;
+        eng::Shape symbol;
+        float symbolX;  // from the tile's centre; 20 sticks out of the 48-pixel tile
+    };
+    const Tile tiles[] = {{0xe5484d, eng::Shape::Star, 0},
+                          {0x3b82f6, eng::Shape::Circle, 0},
+                          {0xf5b82e, eng::Shape::Diamond, 0},
+                          {0x3fb950, eng::Shape::Star, 20}};
+    std::vector<std::shared_ptr<eng::Sprite>> row;
+    for (size_t i = 0; i < std::size(tiles); ++i) {
+        auto tile = scene->canvas->Create<eng::Sprite>("T", eng::Shape::RoundRect, Vec2{48, 48},
+                                                       Color::Hex(tiles[i].colour));
+        tile->position = {-120.f + 80.f * float(i), 0};
+        auto symbol = tile->Create<eng::Sprite>("S", tiles[i].symbol, Vec2{24, 24}, Color::Hex(0xffe3e3));
+        symbol->position = {tiles[i].symbolX, 0};
+        row.push_back(tile);
+    }
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    const float steps[] = {1.f, 0.7f, 0.4f, 0.7f};
+    for (int f = 0; f < 24; ++f) {
+        for (auto& tile : row) tile->opacity = steps[f % 4];
+        const auto& stats = window.Draw(*scene);
+        // The first rounds settle the looks and their textures.
+        if (f < 12) continue;
+        EXPECT_EQ(stats.flatFolded, 3u) << "frame " << f;
+        EXPECT_EQ(stats.drawCalls, 5u) << "frame " << f << ": three piles, a tile and its stray symbol";
+    }
+    auto fresh = eng::RenderSnapshot(*scene, nullptr);
+    ASSERT_TRUE(fresh.has_value());
+    auto [worst, off] = window.Against(*fresh);
+    EXPECT_EQ(off, 0) << "pixels off by more than a rounding (worst " << worst << ")";
+}
+
 // The level as the window draws it, frame after frame and only what changed: the hint's blink
 // over the bare board, the pickups' drift, then a tap's removal with its bursts, floating scores
 // and gravity. At each stop the kept picture is what a fresh drawing of the same frame shows.
