@@ -5,7 +5,7 @@ set -euo pipefail
 
 REDTILE_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libboost-dev libcpp-httplib-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlKeys.h"
+#include "engine/X11Present.h"
 #include "engine/X11Wait.h"
 
 namespace eng {
@@ -35,11 +36,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     // Without a GPU, OpenGL is emulated on the CPU (llvmpipe): that maps some 60 MB of driver
     // and costs more per frame than SDL's own software renderer, so take the software renderer
     // and keep SDL from presenting it through OpenGL. The environment variables still win.
-    if (!HasGpuDevice()) {
+    const bool software = !HasGpuDevice();
+    if (software) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->resources_ = resources;
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
@@ -47,33 +50,65 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 270, 480);
-    w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->sdl_) {
+    w->x11_ = X11DisplayOf(w->window_);
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool drawnInSoftware = driver ? std::string_view(driver) == "software" : software;
+    if (!(drawnInSoftware && w->x11_ && w->OpenPresenter()) && !w->OpenSdlRenderer()) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(w->sdl_, &info) == 0) {
-        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        log::Info("window {}x{} drawn with {}{}", width, height, info.name ? info.name : "?",
-                  w->vsync_ ? " (vsync)" : "");
-    }
-    w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, resources);
+    if (SDL_GetRendererInfo(w->sdl_, &info) == 0)
+        log::Info("window {}x{} drawn with {}{}{}", width, height, info.name ? info.name : "?",
+                  w->vsync_ ? " (vsync)" : "", w->presenter_ ? ", shown through shared memory" : "");
+    w->keys_ = std::make_unique<SdlKeys>();
+    return w;
+}
+
+bool SdlWindow::OpenSdlRenderer() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    presenter_.reset();
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) != 0) info = {};
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, resources_);
     // SDL's software renderer draws into the window's own surface, which keeps the last
     // picture; so a frame redraws only what changed and shows only those rectangles.
-    w->software_ = info.name && std::string_view(info.name) == "software";
-    w->renderer_->SetKeepsPicture(w->software_);
-    if (w->software_) w->renderer_->SetTargetFormat(SDL_GetWindowPixelFormat(w->window_));
-    w->keys_ = std::make_unique<SdlKeys>();
-    w->x11_ = X11DisplayOf(w->window_);
-    return w;
+    software_ = info.name && std::string_view(info.name) == "software";
+    renderer_->SetKeepsPicture(software_);
+    if (software_) renderer_->SetTargetFormat(SDL_GetWindowPixelFormat(window_));
+    return true;
+}
+
+bool SdlWindow::OpenPresenter() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    auto presenter = X11Presenter::Open(window_, width, height);
+    SDL_Renderer* sdl = presenter ? SDL_CreateSoftwareRenderer(presenter->Surface()) : nullptr;
+    if (!sdl) return false;
+    // The textures of the old renderer go with it; the new one starts with empty caches.
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    presenter_ = std::move(presenter);
+    sdl_ = sdl;
+    // The picture is ours and kept between frames, like SDL's window surface.
+    software_ = true;
+    vsync_ = false;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, resources_);
+    renderer_->SetKeepsPicture(true);
+    renderer_->SetTargetFormat(SDL_PIXELFORMAT_RGB888);
+    return true;
 }
 
 SdlWindow::~SdlWindow() {
     keys_.reset();
     renderer_.reset();  // its textures belong to the SDL renderer
     if (sdl_) SDL_DestroyRenderer(sdl_);
+    presenter_.reset();  // before the window it shows
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -115,9 +150,18 @@ bool SdlWindow::Present(const Scene& scene) {
         SDL_RenderSetViewport(sdl_, &view);
         renderer_->Invalidate();
     }
+    // The display may still be reading the last picture put.
+    if (presenter_) presenter_->Settle();
     if (!renderer_->RenderFrame(scene)) return false;
     const auto& rects = renderer_->ChangedRects();
-    if (software_ && !renderer_->LastFrame().whole) {
+    if (presenter_) {
+        SDL_RenderFlush(sdl_);
+        const SDL_Rect all{0, 0, presenter_->Width(), presenter_->Height()};
+        if (renderer_->LastFrame().whole)
+            presenter_->Put(&all, 1);
+        else
+            presenter_->Put(rects.data(), int(rects.size()));
+    } else if (software_ && !renderer_->LastFrame().whole) {
         SDL_RenderFlush(sdl_);
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     } else {
@@ -230,6 +274,13 @@ void SdlWindow::Handle(const SDL_Event& e, Engine& engine, Events& out) {
                     out.input = out.redraw = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    // Our own picture is as large as the window was: made again at the new size,
+                    // or left to SDL if that fails.
+                    if (presenter_ && !OpenPresenter() && !OpenSdlRenderer()) {
+                        log::Error("the window lost its renderer: {}", SDL_GetError());
+                        out.quit = true;
+                        break;
+                    }
                     engine.SetScreen(DrawableSize());
                     renderer_->Invalidate();
                     out.redraw = true;

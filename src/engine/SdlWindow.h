@@ -19,6 +19,7 @@ namespace eng {
 class Engine;
 class Resources;
 class SdlKeys;
+class X11Presenter;
 
 class SdlWindow {
   public:
@@ -51,6 +52,8 @@ class SdlWindow {
     void Prefetch() const { renderer_->Prefetch(); }
     SdlRenderer& Renderer() { return *renderer_; }
     bool VSync() const { return vsync_; }
+    // The picture is drawn into shared memory of our own and put on the X display from there.
+    bool SharedMemory() const { return presenter_ != nullptr; }
 
   private:
     SdlWindow() = default;
@@ -65,6 +68,14 @@ class SdlWindow {
     // On X the window waits on the display's socket itself (see X11Wait.h): true when SDL must
     // be pumped, after waiting up to `ms` for the display to say something.
     bool HasNews(int ms);
+    // Draws into a picture of our own shown on the X display (X11Present.h); false when that
+    // is not to be had, and SDL's renderer for the window is used instead.
+    bool OpenPresenter();
+    // SDL's renderer for the window, accelerated when it can be.
+    bool OpenSdlRenderer();
+
+    const Resources* resources_ = nullptr;
+    std::unique_ptr<X11Presenter> presenter_;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
