@@ -156,32 +156,37 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& w : weights_)
-        if (w.font) TTF_CloseFont(w.font);
+    for (auto& weight : weights_)
+        for (Sized& s : weight)
+            if (s.font) TTF_CloseFont(s.font);
     if (ttfInit_) TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
     if (!ok_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    Weight& w = weights_[bold ? 1 : 0];
-    if (!w.font) {
-        w.font = Open(FindCjkFont(), pixelSize);
-        if (!w.font) return nullptr;
-        if (bold) TTF_SetFontStyle(w.font, TTF_STYLE_BOLD);
-        TTF_SetFontHinting(w.font, TTF_HINTING_LIGHT);
-        w.px = pixelSize;
-    } else if (w.px != pixelSize) {
-        // The glyphs cached at the old size go; text is kept as textures above this, so only a
-        // text not drawn before is shaped again.
-        if (TTF_SetFontSize(w.font, pixelSize) != 0) {
-            log::Error("text: the font cannot take the size {} px ({})", pixelSize, TTF_GetError());
-            TTF_SetFontSize(w.font, w.px);
-            return nullptr;
+    Sized* least = nullptr;
+    for (Sized& s : weights_[bold ? 1 : 0]) {
+        if (s.font && s.px == pixelSize) {
+            s.used = ++asked_;
+            return s.font;
         }
-        w.px = pixelSize;
+        if (!least || (least->font && (!s.font || s.used < least->used))) least = &s;
     }
-    return w.font;
+    Sized& s = *least;
+    if (!s.font) {
+        s.font = Open(FindCjkFont(), pixelSize);
+        if (!s.font) return nullptr;
+        if (bold) TTF_SetFontStyle(s.font, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(s.font, TTF_HINTING_LIGHT);
+    } else if (TTF_SetFontSize(s.font, pixelSize) != 0) {
+        log::Error("text: the font cannot take the size {} px ({})", pixelSize, TTF_GetError());
+        TTF_SetFontSize(s.font, s.px);
+        return nullptr;
+    }
+    s.px = pixelSize;
+    s.used = ++asked_;
+    return s.font;
 }
 
 }  // namespace eng

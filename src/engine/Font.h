@@ -36,19 +36,24 @@ class FontLibrary {
 
     bool Ok() const { return ok_; }
     // The font at a pixel size (clamped to 4..512), bold synthesised when asked; null without
-    // a font. Each weight is one font whose size this sets, so the answer is good until the
-    // next call: every size open at once held some 300 kB of FreeType's tables (4-5 MB for the
-    // sixteen sizes of the level screen).
+    // a font. The answer is good until the next call. Every size open at once held some 300 kB
+    // of FreeType's tables (4-5 MB for the sixteen sizes of the level screen), so each weight
+    // keeps a few fonts and sets the least recently used one to a size it has none at. A font
+    // set to another size loses the glyphs it had cached: with a single font per weight, the
+    // score's numbers lost theirs to every floating score in between.
     TTF_Font* Get(int pixelSize, bool bold);
 
   private:
-    struct Weight {
+    struct Sized {
         TTF_Font* font = nullptr;
-        int px = 0;  // the size it is set to
+        int px = 0;              // the size it is set to
+        unsigned long used = 0;  // when it was last asked for
     };
+    static constexpr int kSizesKept = 2;
     bool ok_ = false;
     bool ttfInit_ = false;
-    Weight weights_[2];  // regular, bold
+    Sized weights_[2][kSizesKept];  // regular, bold
+    unsigned long asked_ = 0;
 };
 
 }  // namespace eng
