@@ -44,8 +44,10 @@ class PrivateDisplay {
         if (pid_ == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "600x1000x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+            // -noreset: a server resets when its last client leaves (SDL's first look at the
+            // display does), writes its number again to the closed pipe, and dies of it.
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "600x1000x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -139,11 +141,11 @@ TEST_F(WindowPresent, TheDisplayShowsWhatWasDrawnWholeThenOnlyWhereItChanged) {
     label->position = {0, 300};
     engine.SetScene(scene);
     engine.ApplyPendingChanges();
-    // The window is mapped by now: what was put before that is drawn again when it is exposed.
-    for (int i = 0; i < 20; ++i) {
-        window_->Pump(engine, 0.01);
-        window_->Present(*scene);
-    }
+    // What is put before the window is mapped is lost; its first exposure asks for it again.
+    bool exposed = false;
+    for (int i = 0; i < 500 && !exposed; ++i) exposed = window_->Pump(engine, 0.01).redraw;
+    ASSERT_TRUE(exposed) << "the window was never shown";
+    window_->Present(*scene);
     auto [worst, off] = ShownAgainst(*scene);
     EXPECT_EQ(off, 0) << "first picture; worst " << worst;
 
