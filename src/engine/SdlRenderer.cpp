@@ -89,11 +89,16 @@ SDL_Color ToSdl(Color c) {
 // their entry (`used`): moving it to the front would touch its neighbours, a cache miss or two
 // for every item of a frame drawn after the game slept. An entry marked since the bound last
 // passed it goes round to the front once more instead. The first `keep` entries always stay.
-template <class Entry, class Used, class Over, class Drop>
-void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop) {
+// Entries `pinned` are never dropped: the list may stay over its bound by them.
+template <class Entry, class Used, class Over, class Drop, class Pinned>
+void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop, Pinned pinned) {
     for (size_t spared = 0; lru.size() > keep && over();) {
         Entry& last = lru.back();
-        if (used(last) && spared < lru.size()) {
+        if (pinned(last)) {
+            if (spared >= lru.size()) break;
+            lru.splice(lru.begin(), lru, std::prev(lru.end()));
+            ++spared;
+        } else if (used(last) && spared < lru.size()) {
             used(last) = false;
             lru.splice(lru.begin(), lru, std::prev(lru.end()));
             ++spared;
@@ -102,6 +107,10 @@ void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop) 
             lru.pop_back();
         }
     }
+}
+template <class Entry, class Used, class Over, class Drop>
+void Bound(std::list<Entry>& lru, size_t keep, Used used, Over over, Drop drop) {
+    Bound(lru, keep, used, over, drop, [](const Entry&) { return false; });
 }
 
 // Whether `key` was seen in a frame before `frame`, and so holds (it is then forgotten);
@@ -714,6 +723,7 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
     auto found = shapeIndex_.find(look);
     if (found != shapeIndex_.end()) {
         ShapeTexture& s = Hit(found).second;
+        s.lastSeen = frameNumber_;
         if (s.fresh) {
             s.fresh = false;
             shapeBytes_ += s.Bytes();
@@ -743,6 +753,7 @@ void SdlRenderer::FillShape(uint64_t look, Vec2 anchor, Color tint,
         x1 - x0 < float(kShapeMaxSide) && y1 - y0 < float(kShapeMaxSide) && x1 >= x0 && y1 >= y0;
     if (keepable) {
         ShapeTexture s;
+        s.lastSeen = frameNumber_;
         s.dx = int(std::floor(x0)) - ax;
         s.dy = int(std::floor(y0)) - ay;
         s.w = int(std::ceil(x1)) - int(std::floor(x0)) + 1;
@@ -833,7 +844,10 @@ void SdlRenderer::Trim() {
             if (e.second.texture) retired_.push_back(e.second.texture);
             if (e.second.coloured) retired_.push_back(e.second.coloured);
             shapeIndex_.erase(e.first);
-        });
+        },
+        // A screen whose looks outgrow the bound (a popup's full-screen dim is most of it) would
+        // otherwise rasterise some of them again in every frame it is shown.
+        [&](const ShapeEntry& e) { return e.second.lastSeen == frameNumber_; });
     Bound(
         textLru_, 1, [](TextTexture& e) -> bool& { return e.used; },
         [&] { return textLru_.size() > kTextTextureLimit || textBytes_ > kTextBytesLimit; },

@@ -160,9 +160,10 @@ class SdlRenderer : public Renderer {
         SDL_Texture* coloured = nullptr;  // until there is a white one
         uint64_t colouredId = 0;
         uint32_t colouredTint = 0;
-        bool fresh = false;  // seen in one frame only so far, not in the cache yet
-        bool used = false;   // looked up since the bound last passed it
-        uint64_t frame = 0;  // the frame it was first seen in
+        bool fresh = false;     // seen in one frame only so far, not in the cache yet
+        bool used = false;      // looked up since the bound last passed it
+        uint64_t frame = 0;     // the frame it was first seen in
+        uint64_t lastSeen = 0;  // the frame it was last drawn in
         size_t Bytes() const { return size_t(w) * size_t(h) * 4 * ((texture ? 1 : 0) + (coloured ? 1 : 0)); }
     };
     // One entry of a frame's list: a texture copied to a rectangle, or a mesh (a shape not kept

@@ -550,6 +550,33 @@ TEST(Drawing, ABlinkingTileRedrawsNoNeighbour) {
     }
 }
 
+// A popup over the level: a full-screen dim and a large panel whose looks are more than the
+// looks' cache holds, and a glow pulsing on it. After the first frames nothing is rasterised
+// again: the looks on screen stay, however far over the bound they are.
+TEST(Drawing, LooksOnScreenStayWhenTheyOutgrowTheCache) {
+    auto scene = MakeScene();
+    scene->canvas->Create<eng::Sprite>("Dim", eng::Shape::Rect, Vec2{543, 963}, Color::Hex(0x000000, 0.8f));
+    auto panel = scene->canvas->Create<eng::Sprite>("Panel", eng::Shape::RoundRect, Vec2{433, 433},
+                                                    Color::Hex(0xfff4e0));
+    panel->outline = Color::Hex(0xe8a23a);
+    panel->outlineWidth = 8;
+    auto glow = scene->canvas->Create<eng::Sprite>("Glow", eng::Shape::Star, Vec2{120, 120},
+                                                   Color::Hex(0xffe08a, 0.6f));
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    for (int f = 0; f < 40; ++f) {
+        glow->opacity = f % 2 ? 0.5f : 1.f;
+        const auto& stats = window.Draw(*scene);
+        if (f >= 4) {
+            EXPECT_EQ(stats.rasterised, 0u) << "frame " << f;
+        }
+    }
+    auto fresh = eng::RenderSnapshot(*scene, nullptr);
+    ASSERT_TRUE(fresh.has_value());
+    auto [worst, off] = window.Against(*fresh);
+    EXPECT_EQ(off, 0) << "pixels off by more than a rounding (worst " << worst << ")";
+}
+
 // A tile with its symbol on it, both on the bare background, blinks as one opaque copy: the
 // symbol is put into the tile's texture, for each step of the blink. A symbol sticking out of its
 // tile is drawn by itself. Either way the picture is what a fresh drawing shows, for tiles whose
