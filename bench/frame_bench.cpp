@@ -1,8 +1,8 @@
 // What a frame of the game window costs to draw, with the window's software renderer over a
 // 540x960 surface that keeps its picture between frames (as the window's surface does): a
-// level at rest (nothing changed: nothing drawn), the idle hint blinking, and a tap's removal
-// and gravity from the press until the board is still. Counted per frame: the copies in the
-// frame's list, the draw calls made for the rectangles that changed, and the pixels redrawn;
+// level at rest (nothing changed: nothing drawn), the idle hint blinking, a tap's removal and
+// gravity from the press until the board is still, and a popup open over the level. Counted per frame: the
+// copies in the frame's list, the draw calls made for the rectangles that changed, and the pixels redrawn;
 // the copies drawn from ready-coloured textures (no modulation in the blitter); the time is the
 // CPU of stepping the game and drawing (the present to the screen is not in it).
 // A level at rest still shows the timed reward's turning star once it is ready (twenty steps a
@@ -158,6 +158,20 @@ void BM_FrameIdleHintColdCachesPrefetched(benchmark::State& state) {
     ColdFrames(state, true);
 }
 BENCHMARK(BM_FrameIdleHintColdCachesPrefetched);
+
+// A popup over the level (the reshuffle offer: a full-screen dim, a large panel and a light
+// turning behind its star), drawn frame after frame once it has opened. Its looks are more than
+// the looks' cache holds: "rasterised/frame" counts the looks made again, the turning light's
+// steps among them.
+void BM_FramePopupOverLevel(benchmark::State& state) {
+    FrameBench b;
+    b.Run({{"cmd", "open"}, {"path", "Popups/ResetStarPopup"}});
+    for (int i = 0; i < 60; ++i) b.Frame();
+    b.counts = {};
+    for (auto _ : state) b.Frame();
+    b.Report(state);
+}
+BENCHMARK(BM_FramePopupOverLevel);
 
 // One iteration: a fresh board, a tap on its group of eight, and the 1.7 s of frames in which
 // its removal, gravity, bursts, floating scores and count-up run to their end ("drawn/frame"
