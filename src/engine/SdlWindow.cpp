@@ -75,13 +75,17 @@ bool SdlWindow::OpenSdlRenderer() {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) != 0) info = {};
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, resources_);
     // SDL's software renderer draws into the window's own surface, which keeps the last
     // picture; so a frame redraws only what changed and shows only those rectangles.
-    software_ = info.name && std::string_view(info.name) == "software";
-    renderer_->SetKeepsPicture(software_);
-    if (software_) renderer_->SetTargetFormat(SDL_GetWindowPixelFormat(window_));
+    UseRenderer(info.name && std::string_view(info.name) == "software", SDL_GetWindowPixelFormat(window_));
     return true;
+}
+
+void SdlWindow::UseRenderer(bool keepsPicture, uint32_t format) {
+    software_ = keepsPicture;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, resources_);
+    renderer_->SetKeepsPicture(keepsPicture);
+    if (keepsPicture) renderer_->SetTargetFormat(format);
 }
 
 bool SdlWindow::OpenPresenter() {
@@ -95,12 +99,9 @@ bool SdlWindow::OpenPresenter() {
     if (sdl_) SDL_DestroyRenderer(sdl_);
     presenter_ = std::move(presenter);
     sdl_ = sdl;
-    // The picture is ours and kept between frames, like SDL's window surface.
-    software_ = true;
     vsync_ = false;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, resources_);
-    renderer_->SetKeepsPicture(true);
-    renderer_->SetTargetFormat(SDL_PIXELFORMAT_RGB888);
+    // The picture is ours and kept between frames, like SDL's window surface.
+    UseRenderer(true, SDL_PIXELFORMAT_RGB888);
     return true;
 }
 

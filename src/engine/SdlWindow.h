@@ -73,6 +73,9 @@ class SdlWindow {
     bool OpenPresenter();
     // SDL's renderer for the window, accelerated when it can be.
     bool OpenSdlRenderer();
+    // The game's renderer over sdl_, fresh; drawing only what changed when the picture is
+    // kept between frames, then in `format`.
+    void UseRenderer(bool keepsPicture, uint32_t format);
 
     const Resources* resources_ = nullptr;
     std::unique_ptr<X11Presenter> presenter_;
