@@ -203,7 +203,7 @@ void GameScene::ResetLevelData() {
         zoom = 1;
     }
     camera.position = {0, 0};
-    camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.5f;
+    camera.KeepHalfWidth(sx * zoom, 0.5f);
 }
 
 eng::Vec2 GameScene::WorldToCanvas(eng::Vec2 world) const {

@@ -19,6 +19,19 @@ struct Camera {
     float orthographicSize = 5;  // half of the visible height, in world units
     ScreenSize screen;
 
+    // A board laid out to fill the screen's width keeps filling it when the window changes
+    // shape: the visible half width stays span × share world units, and each screen sets the
+    // visible height from it. The world then keeps its size against the canvas, which also
+    // follows the width, so what was placed over the board stays over it.
+    void KeepHalfWidth(float span, float share) {
+        keptSpan_ = span, keptShare_ = share;
+        Refit();
+    }
+    void SetScreen(ScreenSize s) {
+        screen = s;
+        Refit();
+    }
+
     float HalfWidth() const { return orthographicSize * screen.Aspect(); }
     Vec2 WorldToViewport(Vec2 w) const;
     Vec2 ViewportToWorld(Vec2 v) const;
@@ -28,6 +41,13 @@ struct Camera {
     float PixelsPerUnit() const {
         return orthographicSize > 0 ? screen.height / (2 * orthographicSize) : 1.f;
     }
+
+  private:
+    void Refit() {
+        if (keptSpan_ > 0 && screen.width > 0)
+            orthographicSize = keptSpan_ * (float(screen.height) / float(screen.width)) * keptShare_;
+    }
+    float keptSpan_ = 0, keptShare_ = 0;  // none kept: orthographicSize stays as set
 };
 
 // The root of a scene's UI. Its size is the screen in canvas units: the reference resolution

@@ -9,8 +9,10 @@ Scene::Scene(std::string n) : Node(std::move(n)) {
 }
 
 void Scene::SetScreen(ScreenSize s) {
-    camera.screen = s;
+    const bool changed = s.width != camera.screen.width || s.height != camera.screen.height;
+    camera.SetScreen(s);
     canvas->SetScreen(s);
+    if (changed && started) OnScreenChanged();
 }
 
 Node* Scene::HitTestUI(Vec2 screen) const {

@@ -26,6 +26,8 @@ class Scene : public Node {
     virtual void OnLeave() {}
     // The application was paused (true) or resumed (false).
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The window changed shape after the scene started (the camera and canvas already follow).
+    virtual void OnScreenChanged() {}
 
     void SetScreen(ScreenSize s);
     ScreenSize Screen() const { return camera.screen; }

@@ -205,7 +205,7 @@ void GameScene2::ResetLevelData() {
     float zoom = gameConfig.GetZoomLevel(screen.width, screen.height);
     if (zoom <= 0) zoom = 1;
     camera.position = {0, 0};
-    camera.orthographicSize = sx * zoom * (float(screen.height) / float(screen.width)) * 0.65f;
+    camera.KeepHalfWidth(sx * zoom, 0.65f);
     LayOutHalves();
     Count().CountOnPeoples("level_inp", std::to_string(player::MyGameInfo::instance().Alllevel()));
     Count().CountOnNumber("level_inu", std::to_string(player::MyGameInfo::instance().Alllevel()));

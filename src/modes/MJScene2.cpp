@@ -218,6 +218,16 @@ void MJScene2::SizeCamera() {
     levelLocation.y = pairCentre + (boardHeight + boardGap) / 2;
 }
 
+// The boards stay where they were laid out; the camera moves instead, so the pair shows where
+// this screen's layout would have put it (tiles on their way keep their paths).
+void MJScene2::OnScreenChanged() {
+    if (tilePositions.empty()) return;
+    const float laidOut = levelLocation.y;
+    SizeCamera();
+    camera.position.y = laidOut - levelLocation.y;
+    levelLocation.y = laidOut;
+}
+
 void MJScene2::UpTiles() {
     board::LiftTiles(tileEntities, tilePositions);
 }

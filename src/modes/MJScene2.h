@@ -74,6 +74,7 @@ class MJScene2 : public ui::BaseScene, public board::RetryScene, public board::T
 
     void Start() override;
     void Update(double dt) override;
+    void OnScreenChanged() override;
 
     // The stored level (1 when none is), as SetLevelConfig reads it.
     int LevelNumber() const;

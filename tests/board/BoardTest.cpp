@@ -109,6 +109,41 @@ TEST(BoardBuild, CellPositionsOrderAndCamera) {
     EXPECT_LT(right.y, screen.height);
 }
 
+// A window made narrower or taller after the level started: the board still fills the width
+// with its margin, and a point over the board (where the guide and the pickups were placed when
+// the level was laid out) is still over the same spot of it.
+TEST(BoardBuild, TheBoardKeepsFillingTheWidthWhenTheWindowChangesShape) {
+    BoardWorld w;
+    w.BuildBoard(kStripes);
+    auto& s = w.Scene();
+    const float h = board::kTileSize / 2;
+    const eng::Vec2 topLeft = s.tilePositions[0] + eng::Vec2{-h, h};
+    const eng::Vec2 bottomRight = s.tilePositions[99] + eng::Vec2{h, -h};
+    auto widthShare = [&] {
+        return (s.camera.WorldToScreen(bottomRight).x - s.camera.WorldToScreen(topLeft).x) /
+               float(s.Screen().width);
+    };
+    const float share = widthShare();
+    const eng::Vec2 cornerOnCanvas = s.WorldToCanvas(topLeft);
+    struct Shape {
+        int width, height;
+    };
+    for (Shape shape : {Shape{400, 900}, Shape{394, 700}, Shape{270, 480}, Shape{270, 900}, Shape{1080, 2340},
+                        Shape{540, 960}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        w.E().SetScreen({shape.width, shape.height});
+        const eng::Vec2 left = s.camera.WorldToScreen(topLeft), right = s.camera.WorldToScreen(bottomRight);
+        EXPECT_GT(left.x, 0);
+        EXPECT_LT(right.x, float(shape.width));
+        EXPECT_GT(left.y, 0);
+        EXPECT_LT(right.y, float(shape.height));
+        EXPECT_NEAR(widthShare(), share, 1e-4);
+        const eng::Vec2 corner = s.WorldToCanvas(topLeft);
+        EXPECT_NEAR(corner.x, cornerOnCanvas.x, 0.01);
+        EXPECT_NEAR(corner.y, cornerOnCanvas.y, 0.01);
+    }
+}
+
 TEST(BoardBuild, EveryPlacedObjectIsAColourTileAtRest) {
     BoardWorld w;
     auto layout = kStripes;

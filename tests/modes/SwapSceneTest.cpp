@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/FailedPopup.h"
@@ -154,6 +155,34 @@ TEST(SwapMode, TapsSelectAFigureTileAndSwapItsColourWithAPaletteTile) {
     auto refused = core::RunSimLine(w.ctx, R"({"cmd":"tap","board":"classic","x":0,"y":0})");
     EXPECT_FALSE(refused.value("ok", true));
     EXPECT_NE(refused.value("error", "").find("figure, palette"), std::string::npos) << refused.dump();
+}
+
+// The window changes shape during a level: both boards stay whole inside the screen, and taps
+// on them still swap.
+TEST(SwapMode, BothBoardsStayOnScreenAndPlayableWhenTheWindowChangesShape) {
+    Swap w;
+    w.Play(Record(Rows("1211111111", '1'), Rows("1233333333", '3')));
+    struct Shape {
+        int width, height;
+    };
+    for (Shape shape : {Shape{270, 480}, Shape{400, 900}, Shape{270, 900}, Shape{1080, 2340}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        w.E().SetScreen({shape.width, shape.height});
+        const float half = w.scene->camera.PixelsPerUnit() * w.scene->blockWidth / 2;
+        for (auto [board, x, y] : {std::tuple{"figure", 0, 0}, std::tuple{"palette", 9, 9}}) {
+            const auto at = w.scene->CellOnScreen(board, x, y);
+            ASSERT_TRUE(at.has_value()) << board;
+            EXPECT_GT(at->x - half, 0) << board;
+            EXPECT_LT(at->x + half, float(shape.width)) << board;
+            EXPECT_GT(at->y - half, 0) << board;
+            EXPECT_LT(at->y + half, float(shape.height)) << board;
+        }
+    }
+    w.Tap("figure", 1, 0);
+    w.Tap("palette", 2, 0);
+    auto s = w.SwapState();
+    EXPECT_EQ(s["figure"][0], "1311111111");
+    EXPECT_EQ(s["palette"][0], "1223333333");
 }
 
 TEST(SwapMode, ACompletingSwapHighlightsTwoSecondsClearsBothBoardsThenTheNextLevelASecondLater) {
