@@ -42,6 +42,7 @@ struct FrameBench {
         if (!sdl) throw std::runtime_error(SDL_GetError());
         renderer = std::make_unique<eng::SdlRenderer>(sdl, &world.Engine().resources);
         renderer->SetKeepsPicture(true);
+        renderer->SetTargetSurface(surface);
         world.Engine().SetScreen({540, 960});
         Frame();
     }

@@ -608,10 +608,12 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
         for (size_t r = 0; r < changed_.size(); ++r) {
             const SDL_Rect& rect = changed_[r];
             SDL_RenderSetClipRect(r_, &rect);
-            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-            SDL_RenderFillRect(r_, &rect);
-            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            if (!ClearOnSurface(rect, view, bg)) {
+                SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+                SDL_RenderFillRect(r_, &rect);
+                SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            }
             DrawRun(rectStarts_[r], rectStarts_[r + 1]);
             stats_.pixels += (long long)rect.w * rect.h;
         }
@@ -620,6 +622,27 @@ bool SdlRenderer::RenderFrame(const Scene& scene) {
     for (auto& rect : changed_) rect.x += view.x, rect.y += view.y;
     drawnOnce_ = true;
     EndFrame();
+    return true;
+}
+
+// Writes the background into `rect` (in the viewport's pixels) with plain stores, so the pixels
+// stay in the caches for the copies drawn over them. False when the target is not a surface of
+// four bytes a pixel that can be written as it is: SDL then fills it.
+bool SdlRenderer::ClearOnSurface(const SDL_Rect& rect, const SDL_Rect& view, SDL_Color bg) {
+    if (!surface_ || surface_->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface_) ||
+        SDL_GetRenderTarget(r_) != nullptr)
+        return false;
+    // Whatever SDL still holds for the target is drawn first, in its order.
+    SDL_RenderFlush(r_);
+    SDL_Rect on{rect.x + view.x, rect.y + view.y, rect.w, rect.h};
+    const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&on, &bounds, &on)) return true;
+    const uint32_t pixel = SDL_MapRGB(surface_->format, bg.r, bg.g, bg.b);
+    auto* rows = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = on.y; y < on.y + on.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + ptrdiff_t(y) * surface_->pitch) + on.x;
+        std::fill(row, row + on.w, pixel);
+    }
     return true;
 }
 

@@ -32,6 +32,7 @@ struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
 struct SDL_Color;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -75,6 +76,12 @@ class SdlRenderer : public Renderer {
     // The target's pixel format (an SDL_PIXELFORMAT_*): textures put down opaque are kept in it,
     // so they are plain copies of rows. ARGB8888 until told.
     void SetTargetFormat(uint32_t format) { targetFormat_ = format; }
+    // The surface a software renderer made by the caller draws on (SDL_CreateSoftwareRenderer).
+    // Each changed rectangle's background is then written into it directly: SDL's fill streams
+    // its stores past the processor's caches, in chunks that straddle cache lines, so a small
+    // rectangle's clear cost more than the copies drawn over it, and those copies then read the
+    // cleared pixels back from memory.
+    void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
 
     // What the last RenderFrame did.
     struct FrameStats {
@@ -203,6 +210,7 @@ class SdlRenderer : public Renderer {
     void DrawItem(const Item& item, bool bare);
     // The same without counting it in the frame's stats (drawing into a texture to keep).
     void Put(const Item& item, bool bare);
+    bool ClearOnSurface(const SDL_Rect& rect, const SDL_Rect& view, SDL_Color bg);
     void DrawRun(size_t from, size_t to);
     void PrepareTinted(Item& item);
     void PrepareFlat(size_t index);
@@ -341,6 +349,7 @@ class SdlRenderer : public Renderer {
     std::vector<Drawing> drawing_;
     std::vector<size_t> rectStarts_;
     uint32_t targetFormat_ = 0;
+    SDL_Surface* surface_ = nullptr;
 
     // ChangedSince's buffers, kept between frames.
     mutable std::vector<std::pair<uint64_t, uint32_t>> sortedOld_, sortedNow_;

@@ -102,6 +102,7 @@ bool SdlWindow::OpenPresenter() {
     vsync_ = false;
     // The picture is ours and kept between frames, like SDL's window surface.
     UseRenderer(true, SDL_PIXELFORMAT_RGB888);
+    renderer_->SetTargetSurface(presenter_->Surface());
     return true;
 }
 

@@ -452,6 +452,7 @@ class KeptPicture {
         if (sdl_) {
             renderer_.emplace(sdl_, resources);
             renderer_->SetKeepsPicture(keepsPicture);
+            renderer_->SetTargetSurface(surface_);
         }
     }
     ~KeptPicture() {

@@ -46,7 +46,7 @@ class PrivateDisplay {
             const std::string fd = std::to_string(fds[1]);
             // -noreset: a server resets when its last client leaves (SDL's first look at the
             // display does), writes its number again to the closed pipe, and dies of it.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "600x1000x24",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "900x1000x24",
                      "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -81,7 +81,7 @@ class WindowPresent : public ::testing::Test {
         ::unsetenv("SDL_RENDER_DRIVER");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
-        window_ = eng::SdlWindow::Open("test", 540, 960, nullptr, &error);
+        window_ = eng::SdlWindow::Open("test", windowWidth_, 960, nullptr, &error);
         ASSERT_NE(window_, nullptr) << error;
         reader_ = XOpenDisplay(display_->Name().c_str());
         ASSERT_NE(reader_, nullptr);
@@ -102,7 +102,9 @@ class WindowPresent : public ::testing::Test {
         SDL_SysWMinfo wm;
         SDL_VERSION(&wm.version);
         EXPECT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &wm));
-        XImage* image = XGetImage(reader_, wm.info.x11.window, 0, 0, 540, 960, AllPlanes, ZPixmap);
+        // A window wider than 9:16 shows the game in a centred column.
+        const int left = (windowWidth_ - 540) / 2;
+        XImage* image = XGetImage(reader_, wm.info.x11.window, left, 0, 540, 960, AllPlanes, ZPixmap);
         EXPECT_NE(image, nullptr);
         if (!image || !fresh) return {255, 540 * 960};
         int worst = 0, off = 0;
@@ -120,6 +122,40 @@ class WindowPresent : public ::testing::Test {
         return {worst, off};
     }
 
+    // A tile moved about: the picture put first, then six frames that each redraw only where it was
+    // and is. The display must show what a fresh drawing shows.
+    void MoveATileAbout() {
+        ASSERT_TRUE(window_->SharedMemory()) << "a local Xvfb takes the shared memory";
+        testing_support::TestWorld world;
+        auto& engine = world.E();
+        engine.SetScreen(window_->DrawableSize());
+        auto scene = std::make_shared<eng::Scene>("S");
+        scene->canvas->referenceResolution = {540, 960};
+        scene->background = eng::Color::Hex(0x102030);
+        auto tile = scene->canvas->Create<eng::Sprite>("T", eng::Shape::RoundRect, eng::Vec2{60, 60},
+                                                       eng::Color::Hex(0xe5484d));
+        auto label = scene->canvas->Create<eng::Label>("L", "消除方块", 40, eng::Color::Hex(0xffe66b));
+        label->position = {0, 300};
+        engine.SetScene(scene);
+        engine.ApplyPendingChanges();
+        // What is put before the window is mapped is lost; its first exposure asks for it again.
+        bool exposed = false;
+        for (int i = 0; i < 500 && !exposed; ++i) exposed = window_->Pump(engine, 0.01).redraw;
+        ASSERT_TRUE(exposed) << "the window was never shown";
+        window_->Present(*scene);
+        auto [worst, off] = ShownAgainst(*scene);
+        EXPECT_EQ(off, 0) << "first picture; worst " << worst;
+
+        for (int f = 1; f <= 6; ++f) {
+            tile->position = {-200.f + 70.f * float(f), -100.f + 15.f * float(f)};
+            ASSERT_TRUE(window_->Present(*scene)) << "frame " << f;
+            EXPECT_FALSE(window_->Renderer().LastFrame().whole) << "frame " << f << " redraws only the tile";
+        }
+        std::tie(worst, off) = ShownAgainst(*scene);
+        EXPECT_EQ(off, 0) << "after the moves; worst " << worst;
+    }
+
+    int windowWidth_ = 540;
     std::unique_ptr<PrivateDisplay> display_;
     std::unique_ptr<eng::SdlWindow> window_;
     Display* reader_ = nullptr;
@@ -127,33 +163,25 @@ class WindowPresent : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowPresent, TheDisplayShowsWhatWasDrawnWholeThenOnlyWhereItChanged) {
-    ASSERT_TRUE(window_->SharedMemory()) << "a local Xvfb takes the shared memory";
-    testing_support::TestWorld world;
-    auto& engine = world.E();
-    engine.SetScreen(window_->DrawableSize());
-    auto scene = std::make_shared<eng::Scene>("S");
-    scene->canvas->referenceResolution = {540, 960};
-    scene->background = eng::Color::Hex(0x102030);
-    auto tile = scene->canvas->Create<eng::Sprite>("T", eng::Shape::RoundRect, eng::Vec2{60, 60},
-                                                   eng::Color::Hex(0xe5484d));
-    auto label = scene->canvas->Create<eng::Label>("L", "消除方块", 40, eng::Color::Hex(0xffe66b));
-    label->position = {0, 300};
-    engine.SetScene(scene);
-    engine.ApplyPendingChanges();
-    // What is put before the window is mapped is lost; its first exposure asks for it again.
-    bool exposed = false;
-    for (int i = 0; i < 500 && !exposed; ++i) exposed = window_->Pump(engine, 0.01).redraw;
-    ASSERT_TRUE(exposed) << "the window was never shown";
-    window_->Present(*scene);
-    auto [worst, off] = ShownAgainst(*scene);
-    EXPECT_EQ(off, 0) << "first picture; worst " << worst;
+class WideWindowPresent : public WindowPresent {
+  protected:
+    WideWindowPresent() { windowWidth_ = 800; }
+};
 
-    for (int f = 1; f <= 6; ++f) {
-        tile->position = {-200.f + 70.f * float(f), -100.f + 15.f * float(f)};
-        ASSERT_TRUE(window_->Present(*scene)) << "frame " << f;
-        EXPECT_FALSE(window_->Renderer().LastFrame().whole) << "frame " << f << " redraws only the tile";
-    }
-    std::tie(worst, off) = ShownAgainst(*scene);
-    EXPECT_EQ(off, 0) << "after the moves; worst " << worst;
+TEST_F(WindowPresent, TheDisplayShowsWhatWasDrawnWholeThenOnlyWhereItChanged) {
+    MoveATileAbout();
+}
+
+// The game's column stands 130 pixels in: what a frame redraws is cleared and drawn there, and
+// the bars at both sides keep the background.
+TEST_F(WideWindowPresent, TheColumnIsRedrawnWhereItStands) {
+    MoveATileAbout();
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &wm));
+    XImage* image = XGetImage(reader_, wm.info.x11.window, 0, 0, 800, 960, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    for (int x : {0, 129, 670, 799})
+        for (int y : {0, 380, 959}) EXPECT_EQ(XGetPixel(image, x, y) & 0xffffff, 0x102030u) << x << "," << y;
+    XDestroyImage(image);
 }
