@@ -274,7 +274,8 @@ void GameUi::BuildFeatureButtons() {
         {&GameUi::btnNewWD, "btnNewWD", "新人\n福利", &GameUi::OnNewWD, kRed},
     };
     const Entry beside[] = {
-        {&GameUi::btnLimt, "btnLimt", "", &GameUi::OnLimitReward, kRed},
+        // A cream face: the countdown's seconds are red, the ready caption ink.
+        {&GameUi::btnLimt, "btnLimt", "", &GameUi::OnLimitReward, ui::palette::kCard},
         {&GameUi::btnXS, "btnXS", "限时", &GameUi::OnActivity, eng::Color::Hex(0xe07a1f)},
         {&GameUi::btnPigMoney, "btnPigMoney", "存钱罐", &GameUi::OnPigMoney, eng::Color::Hex(0xe86aa0)},
         {&GameUi::btnRecord, "btnRecord", "记录", &GameUi::OnRecord, eng::Color::Hex(0x6a4bc4)},
@@ -303,9 +304,10 @@ void GameUi::BuildFeatureButtons() {
     for (auto& e : beside) make(*bottom_, e, {-175 + 140 * float(i++), 150}, 110);
     limitWDText = std::static_pointer_cast<eng::Label>(btnLimt->FindShared("Text"));
     limitWDText->text = "红包";
+    limitWDText->color = ui::palette::kInk;
     // A soft star turning on the button face, under its label.
-    imgEffet =
-        AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffe066, 0.4f), eng::Shape::Star);
+    imgEffet = AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffb020, 0.55f),
+                        eng::Shape::Star);
     imgEffet->order = -1;
     imgEffet->SetActive(false);
     imgCan = AddPanel(*btnLimt, "imgCan", {42, 42}, {30, 30}, kGold, eng::Shape::Circle);

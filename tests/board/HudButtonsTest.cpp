@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/Engine.h"
+#include "engine/SdlRenderer.h"
 #include "net/GameClock2.h"
 #include "support/LevelRunner.h"
 
@@ -72,6 +76,34 @@ std::string LimitText(LevelRunner& r) {
     return Button(r.State(), "btnLimt")["text"];
 }
 
+// Pixels of the button's caption as drawn around `at` (the button's centre on the screen): those
+// standing out from the button's face, its most common colour there.
+int CaptionPixels(LevelRunner& r, const json& at) {
+    auto& engine = r.world.E();
+    auto shot = eng::RenderSnapshot(*engine.CurrentScene(), &engine.resources);
+    if (!shot) return -1;
+    const int cx = int(at["x"].get<double>()), cy = int(at["y"].get<double>());
+    std::vector<uint32_t> box;
+    for (int y = cy - 12; y <= cy + 12; ++y)
+        for (int x = cx - 20; x <= cx + 20; ++x) box.push_back(shot->At(x, y) & 0xffffff);
+    std::vector<uint32_t> sorted = box;
+    std::sort(sorted.begin(), sorted.end());
+    uint32_t face = sorted[0];
+    size_t best = 0;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+        if (j - i > best) best = j - i, face = sorted[i];
+        i = j;
+    }
+    return int(std::count_if(box.begin(), box.end(), [face](uint32_t p) {
+        int d = 0;
+        for (int shift : {16, 8, 0})
+            d = std::max(d, std::abs(int((p >> shift) & 0xff) - int((face >> shift) & 0xff)));
+        return d > 60;
+    }));
+}
+
 TEST(HudButtons, TheTimedRewardPaysAfterItsVideoAndIsReadyAgainSixtySecondsLater) {
     LevelRunner r;
     r.Run({{"cmd", "host"}, {"rewarded", "complete"}});
@@ -94,7 +126,8 @@ TEST(HudButtons, TheTimedRewardPaysAfterItsVideoAndIsReadyAgainSixtySecondsLater
     auto left = LimitText(r);
     ASSERT_EQ(left.substr(0, 3), "00:") << left;
     EXPECT_NEAR(std::stoi(left.substr(3)), 30, 1) << "counting down the seconds left";
-    r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
+    const json at = r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
+    EXPECT_GT(CaptionPixels(r, at), 60) << "the red seconds stand out from the button's face";
     s = r.State();
     EXPECT_EQ(s["messages"], json::array({"还需稍等片刻才能领取红包哦。"}));
     EXPECT_EQ(Keys(s), std::vector<std::string>{"djs_hb_icon"}) << "counted all the same";
@@ -105,6 +138,7 @@ TEST(HudButtons, TheTimedRewardPaysAfterItsVideoAndIsReadyAgainSixtySecondsLater
     r.Advance(32);
     s = r.State();
     EXPECT_EQ(Button(s, "btnLimt")["text"], "可领取！");
+    EXPECT_GT(CaptionPixels(r, at), 60) << "and so does the ready caption";
     EXPECT_EQ(Keys(s), std::vector<std::string>{"limit_hb_achieve"});
     r.Run({{"cmd", "click"}, {"path", "btnLimt"}});
     r.Advance(0.5);
