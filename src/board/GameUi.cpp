@@ -306,8 +306,8 @@ void GameUi::BuildFeatureButtons() {
     limitWDText->text = "红包";
     limitWDText->color = ui::palette::kInk;
     // A soft star turning on the button face, under its label.
-    imgEffet = AddPanel(*btnLimt, "imgEffet", {0, 0}, {104, 104}, eng::Color::Hex(0xffb020, 0.55f),
-                        eng::Shape::Star);
+    imgEffet =
+        AddPanel(*btnLimt, "imgEffet", {0, 0}, {92, 92}, eng::Color::Hex(0xffb020, 0.55f), eng::Shape::Star);
     imgEffet->order = -1;
     imgEffet->SetActive(false);
     imgCan = AddPanel(*btnLimt, "imgCan", {42, 42}, {30, 30}, kGold, eng::Shape::Circle);
