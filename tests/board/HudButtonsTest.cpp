@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,18 +85,12 @@ int CaptionPixels(LevelRunner& r, const json& at) {
     if (!shot) return -1;
     const int cx = int(at["x"].get<double>()), cy = int(at["y"].get<double>());
     std::vector<uint32_t> box;
+    std::map<uint32_t, int> seen;
     for (int y = cy - 12; y <= cy + 12; ++y)
-        for (int x = cx - 20; x <= cx + 20; ++x) box.push_back(shot->At(x, y) & 0xffffff);
-    std::vector<uint32_t> sorted = box;
-    std::sort(sorted.begin(), sorted.end());
-    uint32_t face = sorted[0];
-    size_t best = 0;
-    for (size_t i = 0; i < sorted.size();) {
-        size_t j = i;
-        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
-        if (j - i > best) best = j - i, face = sorted[i];
-        i = j;
-    }
+        for (int x = cx - 20; x <= cx + 20; ++x) ++seen[box.emplace_back(shot->At(x, y) & 0xffffff)];
+    const uint32_t face = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
+                              return a.second < b.second;
+                          })->first;
     return int(std::count_if(box.begin(), box.end(), [face](uint32_t p) {
         int d = 0;
         for (int shift : {16, 8, 0})

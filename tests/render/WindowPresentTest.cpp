@@ -92,6 +92,14 @@ class WindowPresent : public ::testing::Test {
         SDL_Quit();
         ::unsetenv("SDL_VIDEODRIVER");
     }
+    // Columns [left, left + width) of the window as the display holds them (null if unreadable);
+    // the caller destroys the image.
+    XImage* Shown(int left, int width) {
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &wm)) return nullptr;
+        return XGetImage(reader_, wm.info.x11.window, left, 0, width, 960, AllPlanes, ZPixmap);
+    }
     // The window's pixels as the display holds them, against a fresh drawing of the scene: the
     // largest difference of a channel and how many pixels differ by more than a rounding.
     std::pair<int, int> ShownAgainst(const eng::Scene& scene) {
@@ -99,12 +107,8 @@ class WindowPresent : public ::testing::Test {
         EXPECT_FALSE(window_->Present(scene));
         auto fresh = eng::RenderSnapshot(scene, nullptr);
         EXPECT_TRUE(fresh.has_value());
-        SDL_SysWMinfo wm;
-        SDL_VERSION(&wm.version);
-        EXPECT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &wm));
         // A window wider than 9:16 shows the game in a centred column.
-        const int left = (windowWidth_ - 540) / 2;
-        XImage* image = XGetImage(reader_, wm.info.x11.window, left, 0, 540, 960, AllPlanes, ZPixmap);
+        XImage* image = Shown((windowWidth_ - 540) / 2, 540);
         EXPECT_NE(image, nullptr);
         if (!image || !fresh) return {255, 540 * 960};
         int worst = 0, off = 0;
@@ -161,12 +165,12 @@ class WindowPresent : public ::testing::Test {
     Display* reader_ = nullptr;
 };
 
-}  // namespace
-
 class WideWindowPresent : public WindowPresent {
   protected:
     WideWindowPresent() { windowWidth_ = 800; }
 };
+
+}  // namespace
 
 TEST_F(WindowPresent, TheDisplayShowsWhatWasDrawnWholeThenOnlyWhereItChanged) {
     MoveATileAbout();
@@ -176,10 +180,7 @@ TEST_F(WindowPresent, TheDisplayShowsWhatWasDrawnWholeThenOnlyWhereItChanged) {
 // the bars at both sides keep the background.
 TEST_F(WideWindowPresent, TheColumnIsRedrawnWhereItStands) {
     MoveATileAbout();
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &wm));
-    XImage* image = XGetImage(reader_, wm.info.x11.window, 0, 0, 800, 960, AllPlanes, ZPixmap);
+    XImage* image = Shown(0, 800);
     ASSERT_NE(image, nullptr);
     for (int x : {0, 129, 670, 799})
         for (int y : {0, 380, 959}) EXPECT_EQ(XGetPixel(image, x, y) & 0xffffff, 0x102030u) << x << "," << y;
