@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/World.h"
 #include "economy/ClaimDialogParts.h"
+#include "engine/Engine.h"
+#include "engine/Tween.h"
 #include "util/Format.h"
 
 namespace features {
@@ -109,11 +112,40 @@ void PaoMaUI::Update(double dt) {
     if (clock_ >= kWait + kSlide) {
         if (!changed_) txt->text = GetStr();
         changed_ = true;
-        float in = float((clock_ - kWait - kSlide) / kSlide);
+    }
+    double at = SlideClock();
+    // The next line is up a step before the look gets there: it shows from above, never where
+    // the last one left.
+    if (changed_) at = std::max(at, kWait + kSlide);
+    Place(at);
+}
+
+// The slide is a slow look: it is drawn at the steps the game's other endless looks take (the
+// timed reward's star, the pickups' drift), on the same grid of game time, and asks for those
+// steps itself. So the window redraws it with them rather than in every frame of a tap, and an
+// idle level still wakes for it when nothing else moves. Without looks (autoplay) the line
+// follows its clock and wakes nothing.
+double PaoMaUI::SlideClock() const {
+    if (!core::World::HasCurrent()) return clock_;
+    auto& engine = core::World::Current().Engine();
+    if (!engine.effects) return clock_;
+    constexpr double rate = eng::Tween::kEndlessSteps, epsilon = 1e-6;
+    const double now = engine.time.total;
+    const double tick = std::floor((now + epsilon) * rate) / rate;
+    if (clock_ >= kWait)
+        engine.RequestWakeAt(tick + 1 / rate);
+    else
+        engine.RequestWakeAt(std::ceil((now + kWait - clock_ - epsilon) * rate) / rate);
+    return std::max(0.0, clock_ - (now - tick));
+}
+
+void PaoMaUI::Place(double at) {
+    if (at >= kWait + kSlide) {
+        float in = float((at - kWait - kSlide) / kSlide);
         txt->position = {defultPos.x, defultPos.y + offset * (1 - in)};
         txt->opacity = in;
-    } else if (clock_ >= kWait) {
-        float out = float((clock_ - kWait) / kSlide);
+    } else if (at >= kWait) {
+        float out = float((at - kWait) / kSlide);
         txt->position = {defultPos.x, defultPos.y - offset * out};
         txt->opacity = 1 - out;
     } else {

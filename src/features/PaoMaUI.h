@@ -47,6 +47,11 @@ class PaoMaUI : public eng::Node, public ui::ReportsMarquee {
     eng::Vec2 defultPos;
 
   private:
+    // Where the line stands at a moment of its cycle.
+    void Place(double at);
+    // The moment of the cycle the line is drawn at now.
+    double SlideClock() const;
+
     eng::Random random_;
     double clock_ = 0;      // seconds into the current line's cycle
     bool changed_ = false;  // the current cycle's new line is up

@@ -7,6 +7,7 @@
 
 #include "features/PaoMaUI.h"
 #include "support/LevelRunner.h"
+#include "support/SceneWorld.h"
 
 namespace {
 
@@ -117,6 +118,51 @@ TEST(PaoMa, LineWaitsSlidesOutAndTheNextSlidesIn) {
     std::string before = marquee.MarqueeText();
     marquee.Update(PaoMaUI::kCycle);
     EXPECT_NE(marquee.MarqueeText(), before);
+}
+
+// On a screen where nothing else moves, the slide still plays: the line asks for its own
+// steps, twenty a second on the grid of game time the other endless looks use, and is drawn
+// only at them, however many frames come between.
+TEST(PaoMa, TheSlideStepsOnItsOwnWakes) {
+    testing_support::SceneWorld sw;
+    auto& engine = sw.w.Engine();
+    auto marquee = sw.scene->canvas->Create<PaoMaUI>(3);
+    marquee->txt->position = {0, 40};
+    marquee->Start();
+    const float rest = marquee->txt->position.y;
+    engine.Step(1.0 / 60);
+
+    // As the window runs it: a frame whenever one is asked for, otherwise a sleep until the
+    // next wake. Over the first slide every wake moves the line, a twentieth of a second apart.
+    double slideStart = -1, lastMove = 0;
+    int moves = 0;
+    while (engine.time.total < PaoMaUI::kWait + PaoMaUI::kSlide - 0.1) {
+        const double sleep = engine.NeedsFrame() ? 1.0 / 60 : engine.SecondsUntilWake();
+        ASSERT_LT(sleep, 1.0) << "at " << engine.time.total;
+        const float before = marquee->txt->position.y;
+        engine.Step(std::max(sleep, 1.0 / 60));
+        if (marquee->txt->position.y == before) continue;
+        if (slideStart < 0) lastMove = slideStart = engine.time.total;
+        EXPECT_LE(engine.time.total - lastMove, 1.0 / 20 + 1e-6) << "at " << engine.time.total;
+        lastMove = engine.time.total;
+        ++moves;
+    }
+    EXPECT_LT(marquee->txt->position.y, rest - 10) << "most of the way out";
+    EXPECT_NEAR(slideStart, PaoMaUI::kWait, 1.0 / 20 + 1e-6);
+    EXPECT_GE(moves, 16);
+
+    // Frames at sixty a second in between change nothing: half a second of them, ten steps.
+    std::set<float> places{marquee->txt->position.y};
+    int changes = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const float before = marquee->txt->position.y;
+        engine.Step(1.0 / 60);
+        changes += marquee->txt->position.y != before;
+        places.insert(marquee->txt->position.y);
+    }
+    EXPECT_GE(changes, 9);
+    EXPECT_LE(changes, 11);
+    EXPECT_EQ(places.size(), size_t(changes) + 1) << "each step a new place";
 }
 
 TEST(PaoMa, LevelScreenReportsTheMarquee) {
