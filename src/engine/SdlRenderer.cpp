@@ -901,7 +901,22 @@ void SdlRenderer::Trim() {
     retired_.clear();
 }
 
-const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h) {
+const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, int tw, int th, int w,
+                                                 int h) {
+    // The scale a copy is drawn at, to a 4096th: a label that holds its scale while its text
+    // changes (a score counting up while it is enlarged) draws each new text at the same one.
+    const auto ratio = [](int to, int from) {
+        return uint32_t(std::lround(double(to) * 4096.0 / double(from)));
+    };
+    const uint64_t scale = uint64_t(ratio(w, tw)) << 32 | ratio(h, th);
+    auto held = scaleRatios_.find(scale);
+    const bool heldScale = held != scaleRatios_.end() && held->second + 1 == frameNumber_;
+    if (held != scaleRatios_.end())
+        held->second = frameNumber_;
+    else {
+        if (scaleRatios_.size() >= 4 * kScaledLimit) scaleRatios_.clear();
+        scaleRatios_.emplace(scale, frameNumber_);
+    }
     const ScaledKey key{id, w, h};
     if (auto found = scaledIndex_.find(key); found != scaledIndex_.end()) {
         Scaled& kept = Hit(found).second;
@@ -910,8 +925,12 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, 
     }
     // A size held for one frame only (a label popping in) stays a scaled mesh: scaling it into
     // a texture would cost more than drawing it, and its whole rectangle is redrawn anyway. A
-    // one-frame renderer (screenshots) scales at once, as the window shows it once it holds.
-    if (!keepShapesAtOnce_ && !SeenBefore(scaleSeen_, key, frameNumber_, 4 * kScaledLimit)) return nullptr;
+    // scale held from the last frame is scaled at once: each new text of a counting score
+    // would otherwise be a mesh in its first frame and a copy in its second, its rectangle
+    // redrawn for the change. A one-frame renderer (screenshots) scales at once, as the window
+    // shows it once it holds.
+    if (!keepShapesAtOnce_ && !SeenBefore(scaleSeen_, key, frameNumber_, 4 * kScaledLimit) && !heldScale)
+        return nullptr;
     SDL_Texture* before = nullptr;
     SDL_Texture* scaled = NewTarget(SDL_PIXELFORMAT_ARGB8888, w, h, {0, 0, 0, 0}, before);
     if (!scaled) return nullptr;
@@ -945,7 +964,7 @@ void SdlRenderer::DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 c[4
             return;
         }
         if (w > 0 && h > 0 && w <= kShapeMaxSide && h <= kShapeMaxSide)
-            if (const Scaled* scaled = ScaledTo(tex, id, w, h)) {
+            if (const Scaled* scaled = ScaledTo(tex, id, tw, th, w, h)) {
                 AddCopy(scaled->texture, scaled->id, x0, y0, w, h, tint);
                 return;
             }

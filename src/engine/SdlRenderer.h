@@ -236,10 +236,10 @@ class SdlRenderer : public Renderer {
     void EndFrame();
     void Trim();
     void DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 corners[4], Color tint);
-    // The texture scaled to w x h once, for an unrotated picture or text drawn at another size;
-    // null while the size is new (or when it cannot be made).
+    // The texture (tw x th) scaled to w x h once, for an unrotated picture or text drawn at
+    // another size; null while the size is new (or when it cannot be made).
     struct Scaled;
-    const Scaled* ScaledTo(SDL_Texture* tex, uint64_t id, int w, int h);
+    const Scaled* ScaledTo(SDL_Texture* tex, uint64_t id, int tw, int th, int w, int h);
     const TextTexture* TextureFor(std::string_view text, int px, bool bold);
     const Layout& LayoutFor(const Label& label, float pixelsPerUnit);
     const Picture_* Picture(std::string_view path);
@@ -327,6 +327,7 @@ class SdlRenderer : public Renderer {
         scaledIndex_;
     size_t scaledBytes_ = 0;
     std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> scaleSeen_;  // the frame a size was first seen in
+    std::unordered_map<uint64_t, uint64_t> scaleRatios_;  // the last frame each scale was drawn at
 
     // What the last frame's walk (nodes, their lists of children) and its look-ups (cache
     // entries, texts) read, for Prefetch; and what this frame's read so far.

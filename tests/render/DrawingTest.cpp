@@ -529,6 +529,26 @@ TEST(Drawing, OnlyLargeTintedCopiesAreColouredOnce) {
     EXPECT_EQ(shot.Draw(*dot).tintedDrawn, 1u);
 }
 
+// A score counting up while it is shown enlarged: each new number is drawn at the scale the last
+// one held, so it goes straight to a scaled copy. The frames until the next number redraw
+// nothing (a first frame drawn as a mesh would be redrawn as a copy in the next), and the
+// picture is what a fresh drawing shows.
+TEST(Drawing, ACountingLabelHeldEnlargedIsRedrawnOnlyWhenItsNumberChanges) {
+    auto scene = MakeScene();
+    auto score = scene->canvas->Create<eng::Label>("Score", "100", 40, Color::Hex(0xffe66b));
+    score->scale = {1.2f, 1.2f};
+    KeptPicture window;
+    ASSERT_TRUE(window.Ok());
+    for (int f = 0; f < 30; ++f) {
+        if (f % 3 == 0) score->text = std::to_string(100 + 7 * f);
+        const auto& stats = window.Draw(*scene);
+        if (f < 6 || f % 3 == 0) continue;
+        EXPECT_EQ(stats.rects, 0u) << "frame " << f << " between two numbers";
+    }
+    auto [worst, off] = window.Against(Render(*scene));
+    EXPECT_EQ(off, 0) << "largest difference " << worst;
+}
+
 // A look is cut to the pixels it covers: on a board whose tiles sit two pixels apart, a tile's
 // blink redraws that tile alone, not the neighbours its rasterised margin would reach into.
 TEST(Drawing, ABlinkingTileRedrawsNoNeighbour) {
