@@ -31,7 +31,7 @@ constexpr const char* kAboutText = "红包方块\n消除同色方块，过关领
 class SwitchSlider : public eng::Slider {
   public:
     explicit SwitchSlider(std::string name) : eng::Slider(std::move(name), {220, 64}) {
-        raycastTarget = true;
+        SetRaycastTarget(true);
         wholeNumbers = true;
     }
     eng::Event<> onPressed;

@@ -112,7 +112,7 @@ void ClassicProps::OnProp(PropType type) {
             // the prop panel is opened "without darkening" precisely to let the board show
             // through, so it lets them through as well.
             if (!scene_.currentPanels.empty() && scene_.currentPanels.back())
-                scene_.currentPanels.back()->raycastTarget = false;
+                scene_.currentPanels.back()->SetRaycastTarget(false);
             panel->OnOpen(type);
             auto* first = FirstOccupied();
             if (!first) return;

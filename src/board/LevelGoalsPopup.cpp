@@ -15,7 +15,7 @@ constexpr float kOffLeft = -1100;
 }  // namespace
 
 LevelGoalsPopup::LevelGoalsPopup() {
-    raycastTarget = false;
+    SetRaycastTarget(false);
     txtLevel = Create<eng::Label>("txtLevel", "", 84.f, eng::Color::White());
     txtLevel->size = {900, 110};
     txtLevel->bold = true;

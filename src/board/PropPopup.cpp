@@ -31,12 +31,12 @@ constexpr float kButtonHeight = 98;
 PropPopup::PropPopup() {
     name = "PropPopup";
     stretch = true;
-    raycastTarget = false;  // the board below takes the taps that choose the target
+    SetRaycastTarget(false);  // the board below takes the taps that choose the target
 
     bar = Create<eng::Sprite>("bar", eng::Shape::RoundRect, eng::Vec2{1000, 250},
                               eng::Color::Hex(0x4a1f6e, 0.92f));
     bar->position = {0, -800};
-    bar->raycastTarget = true;
+    bar->SetRaycastTarget(true);
     txtTitle = bar->Create<eng::Label>("txtTitle", "", 52, eng::Color::Hex(0xffe08a));
     txtTitle->bold = true;
     txtTitle->size = {600, 70};
@@ -67,7 +67,7 @@ PropPopup::PropPopup() {
         // The same symbol as the tile of that colour, so the choice reads without colour.
         auto symbol = b->Create<eng::Sprite>("symbol", look.shape, eng::Vec2{side, side} * look.symbolSize,
                                              look.symbol);
-        symbol->raycastTarget = false;
+        symbol->SetRaycastTarget(false);
         blocks[i] = b;
     }
     bomb->SetActive(false);

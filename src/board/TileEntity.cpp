@@ -16,7 +16,7 @@ eng::TweenManager& Tweens() {
 }  // namespace
 
 TileEntity::TileEntity() : eng::Sprite("Tile", eng::Shape::RoundRect, {kTileSize, kTileSize}) {
-    tag = "Block";
+    SetTag("Block");
     cornerRadius = 0.2f;
     hlight_ =
         Create<eng::Sprite>("HLight", eng::Shape::RoundRect, eng::Vec2{kTileSize * 1.1f, kTileSize * 1.1f},

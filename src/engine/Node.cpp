@@ -73,7 +73,7 @@ NodePtr Node::AddChild(NodePtr child) {
         ++activations_;
         drawOrderKnown_ = false;
     }
-    AddUpdaters(child->updaters_);
+    AddCounts(child->counts_);
     child->SetParentActive(wasActive);
     return child;
 }
@@ -86,7 +86,7 @@ void Node::RemoveFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
     parent_->LeaveActive(this);
-    parent_->AddUpdaters(-updaters_);
+    parent_->AddCounts(-counts_);
     parent_ = nullptr;
     SetParentActive(wasActive);
     KeepUntilWalkEnds(std::move(keep));
@@ -154,7 +154,7 @@ void Node::Destroy() {
         siblings.erase(
             std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
             siblings.end());
-        parent_->AddUpdaters(-updaters_);
+        parent_->AddCounts(-counts_);
         parent_ = nullptr;
     }
     KeepUntilWalkEnds(std::move(keep));
@@ -361,9 +361,12 @@ Node* Node::LastHitInDrawOrder(Vec2 world, const HitFilter& accept) {
 // pool's parked objects cost a load each.
 template <class Accept>
 Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
+    if (!accept.MayTakeIn(*this)) return nullptr;
     // Most nodes are leaves the filter refuses: their own space is worked out only when needed.
     if (children_.empty())
-        return accept(*this) && ContainsLocalPoint(FromParentSpace(parentPoint)) ? this : nullptr;
+        return accept.MayTake(*this) && ContainsLocalPoint(FromParentSpace(parentPoint)) && accept(*this)
+                   ? this
+                   : nullptr;
     const Vec2 local = FromParentSpace(parentPoint);
     // The hit of the child drawn last wins: the highest order, and among equal orders the
     // later child. Nothing a hit test runs can change the children, so they are walked where
@@ -380,7 +383,7 @@ Node* Node::LastHitFrom(Vec2 parentPoint, const Accept& accept) {
         }
     }
     if (best) return best;
-    return accept(*this) && ContainsLocalPoint(local) ? this : nullptr;
+    return accept.MayTake(*this) && ContainsLocalPoint(local) && accept(*this) ? this : nullptr;
 }
 
 // Once the node's class is complete (it is being added to a parent, or walked as a root), so
@@ -389,11 +392,27 @@ void Node::ResolveUpdate() {
     if (updateKnown_) return;
     updateKnown_ = true;
     baseUpdate_ = KeepsBaseUpdate();
-    if (baseUpdate_) AddUpdaters(-1);
+    if (baseUpdate_) AddCounts({-1, 0, 0});
 }
 
-void Node::AddUpdaters(int delta) {
-    for (Node* n = this; n; n = n->parent_) n->updaters_ += delta;
+void Node::AddCounts(Counts delta) {
+    for (Node* n = this; n; n = n->parent_) {
+        n->counts_.updaters += delta.updaters;
+        n->counts_.raycastTargets += delta.raycastTargets;
+        n->counts_.tagged += delta.tagged;
+    }
+}
+
+void Node::SetRaycastTarget(bool on) {
+    if (on == raycastTarget_) return;
+    raycastTarget_ = on;
+    AddCounts({0, on ? 1 : -1, 0});
+}
+
+void Node::SetTag(std::string tag) {
+    const int was = tag_.empty() ? 0 : 1, now = tag.empty() ? 0 : 1;
+    tag_ = std::move(tag);
+    if (now != was) AddCounts({0, 0, now - was});
 }
 
 namespace {
@@ -429,12 +448,12 @@ bool Node::KeepsBaseUpdate() const {
 }
 
 void Node::UpdateTree(double dt) {
-    if (!active_ || destroyed_ || updaters_ == 0) return;
+    if (!active_ || destroyed_ || counts_.updaters == 0) return;
     ResolveUpdate();
     if (!baseUpdate_) Update(dt);
     // No child's subtree updates (as counted now, after this node's own update): none of them
     // would run anything, so they are not even gathered. Most of the tree is labels and panels.
-    if (updaters_ - (baseUpdate_ ? 0 : 1) <= 0) return;
+    if (counts_.updaters - (baseUpdate_ ? 0 : 1) <= 0) return;
     if (children_.empty()) return;
     if (updateWalks_ > 0) {
         // Walked again from inside its own walk: the children as they are now, all of them.
@@ -462,7 +481,7 @@ void Node::UpdateTree(double dt) {
             return;
         }
         Node* c = children[i];
-        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
+        if (c->parent_ == this && c->counts_.updaters != 0) c->UpdateTree(dt);
     }
 }
 
@@ -482,7 +501,7 @@ void Node::UpdateChildrenFrom(bool asStarted, const Node* last, double dt) {
     WalkChildren children(WalkChildren::Placed{}, base);
     for (size_t i = 0; i < children.size(); ++i) {
         Node* c = children[i];
-        if (c->parent_ == this && c->updaters_ != 0) c->UpdateTree(dt);
+        if (c->parent_ == this && c->counts_.updaters != 0) c->UpdateTree(dt);
     }
 }
 
@@ -499,7 +518,7 @@ Label::Label(std::string n, std::string t, float fs, Color c)
 }
 
 Button::Button(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) {
-    raycastTarget = true;
+    SetRaycastTarget(true);
 }
 
 void Button::OnClick() {
@@ -515,7 +534,7 @@ void Button::OnPointerUp() {
 ImageFill::ImageFill(std::string n, Vec2 sz, Color c) : Sprite(std::move(n), Shape::RoundRect, sz, c) {}
 
 Toggle::Toggle(std::string n, Vec2 sz) : Sprite(std::move(n), Shape::RoundRect, sz, Color::Hex(0x4cd964)) {
-    raycastTarget = true;
+    SetRaycastTarget(true);
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -529,7 +548,7 @@ void Toggle::OnClick() {
 }
 
 Slider::Slider(std::string n, Vec2 sz) : Sprite(std::move(n), Shape::RoundRect, sz, Color::Hex(0x4cd964)) {
-    raycastTarget = true;
+    SetRaycastTarget(true);
 }
 
 void Slider::SetValue(float v) {

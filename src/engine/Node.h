@@ -42,7 +42,9 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
 
     // ---- identity ----
     std::string name;
-    std::string tag;
+    // The hit test's tag ("Block" for the board's tiles).
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag);
 
     // ---- transform ----
     Vec2 position;       // local, relative to the parent's pivot
@@ -61,7 +63,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
 
     // ---- hit test ----
     // A raycast target catches presses; a UI element that is one blocks what lies below.
-    bool raycastTarget = false;
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on);
 
     // ---- tree ----
     Node* Parent() const { return parent_; }
@@ -147,9 +150,16 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
         const Node* except = nullptr;
         bool raycastTargets = false;
         std::optional<std::string_view> tag;
-        bool operator()(const Node& n) const {
-            return &n != except && n.visible && (!raycastTargets || n.raycastTarget) &&
-                   (!tag || n.tag == *tag);
+        bool operator()(const Node& n) const { return MayTake(n) && (!tag || n.tag_ == *tag); }
+        // All but the tag's text: a hit test asks it before the point, the text after.
+        bool MayTake(const Node& n) const {
+            return &n != except && n.visible && (!raycastTargets || n.raycastTarget_) &&
+                   (!tag || n.tag_.size() == tag->size());
+        }
+        // Whether anything in the node's subtree could be taken: a press on the level screen
+        // then skips the HUD's panels and the tiles' symbols without looking at each.
+        bool MayTakeIn(const Node& n) const {
+            return (!raycastTargets || n.counts_.raycastTargets > 0) && (!tag || n.counts_.tagged > 0);
         }
     };
     // The node of the active subtree drawn last among those `accept` takes whose bounds hold
@@ -175,8 +185,15 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     void SetParentActive(bool wasActive);
     void FireActivity(bool nowActive, bool isRoot);
     void MarkDestroyed();
-    // Adds to the count of possibly updating nodes of this node and every ancestor.
-    void AddUpdaters(int delta);
+    // What the walks look for in a subtree (this node included): nodes whose Update may do
+    // something (every node counts until its Update is found to be the base one), raycast
+    // targets and tagged nodes. Zero lets the update walk or a hit test skip the subtree.
+    struct Counts {
+        int updaters = 0, raycastTargets = 0, tagged = 0;
+        Counts operator-() const { return {-updaters, -raycastTargets, -tagged}; }
+    };
+    // Adds to the counts of this node and every ancestor.
+    void AddCounts(Counts delta);
     // Keep activeChildren_ in step with the children's flags and places.
     void JoinActive(Node* child);
     void LeaveActive(Node* child);
@@ -207,9 +224,9 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     std::vector<Node*> startChildren_;
     bool active_ = true;
     bool destroyed_ = false;
-    // Nodes of this subtree (this one included) whose Update may do something: every node
-    // counts until its Update is found to be the base one. Zero lets UpdateTree skip it all.
-    int updaters_ = 1;
+    Counts counts_{1, 0, 0};
+    std::string tag_;
+    bool raycastTarget_ = false;
     bool updateKnown_ = false;
     bool baseUpdate_ = false;
     // Tweens made for this node and not yet swept from the tween list: zero lets killing a

@@ -4,8 +4,8 @@ namespace features {
 
 std::shared_ptr<eng::Button> AddFeatureFrame(eng::Node& popup, eng::Vec2 size, const std::string& title,
                                              eng::Color accent) {
-    economy::AddTitledCard(popup, size, title, {0.05f, accent, accent, 120, 80, 60, 240}).bg->raycastTarget =
-        true;
+    economy::AddTitledCard(popup, size, title, {0.05f, accent, accent, 120, 80, 60, 240})
+        .bg->SetRaycastTarget(true);
     auto close = economy::AddCloseButton(popup, "btnClose", {size.x / 2 - 70, size.y / 2 - 80});
     close->order = 10;
     return close;

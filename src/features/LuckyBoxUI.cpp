@@ -89,7 +89,7 @@ LuckyBoxUI::LuckyBoxUI() {
     // The one-draw's card.
     common_ = AddPanel(*this, "common", {0, -50}, {720, 580}, eng::Color::Hex(0xfff4dc));
     common_->order = 30;
-    common_->raycastTarget = true;
+    common_->SetRaycastTarget(true);
     if (auto* s = dynamic_cast<eng::Sprite*>(common_.get())) {
         s->cornerRadius = 0.08f;
         s->outline = kOrange;
@@ -105,7 +105,7 @@ LuckyBoxUI::LuckyBoxUI() {
     // It covers all but the title bar, so the close button stays in reach.
     advanced_ = AddPanel(*this, "advanced", {0, -75}, {960, 1570}, eng::Color::Hex(0xfff4dc));
     advanced_->order = 30;
-    advanced_->raycastTarget = true;
+    advanced_->SetRaycastTarget(true);
     if (auto* s = dynamic_cast<eng::Sprite*>(advanced_.get())) {
         s->cornerRadius = 0.05f;
         s->outline = kAccent;

@@ -32,7 +32,7 @@ eng::Vec2 Missile3D::Facing() const {
 
 void Missile3D::Explode() {
     exploded = true;
-    raycastTarget = false;
+    SetRaycastTarget(false);
     onExplode.Invoke();
 }
 

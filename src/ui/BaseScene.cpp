@@ -55,7 +55,7 @@ REDTILE_ON_CREATE(host::WeChatContral, [](host::WeChatContral& wechat) {
 });
 
 Popup::Popup() {
-    raycastTarget = true;
+    SetRaycastTarget(true);
 }
 
 void Popup::Start() {

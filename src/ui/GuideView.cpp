@@ -22,8 +22,8 @@ GuideView::GuideView() : eng::Node("guideView") {
     const char* names[4] = {"maskTop", "maskBottom", "maskLeft", "maskRight"};
     for (int i = 0; i < 4; ++i) {
         auto piece = Create<eng::Sprite>(names[i], eng::Shape::Rect, eng::Vec2{}, shade_);
-        piece->raycastTarget = true;  // catches presses even when fully transparent
-        piece->tag = kSpotlightTag;
+        piece->SetRaycastTarget(true);  // catches presses even when fully transparent
+        piece->SetTag(kSpotlightTag);
         pieces_[i] = piece;
     }
     flash = Create<eng::Node>("flash");
@@ -155,7 +155,7 @@ void GuideView::Layout() {
 }
 
 bool GuideView::IsSpotlight(const eng::Node* node) {
-    return node && node->tag == kSpotlightTag;
+    return node && node->Tag() == kSpotlightTag;
 }
 
 eng::Rect GuideView::RectOf(const eng::Node& node) {

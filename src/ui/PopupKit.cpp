@@ -5,7 +5,7 @@ namespace ui {
 std::shared_ptr<eng::Sprite> MakeFullScreenPanel() {
     auto panel = std::make_shared<eng::Sprite>("Panel", eng::Shape::Rect, eng::Vec2{}, eng::Color::Black(0));
     panel->stretch = true;
-    panel->raycastTarget = true;
+    panel->SetRaycastTarget(true);
     return panel;
 }
 

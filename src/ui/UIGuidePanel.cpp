@@ -43,7 +43,7 @@ UIGuidePanel::UIGuidePanel() {
     name = "UIGuidePanel";
     stretch = true;
     // The panel itself lets presses through: only the spotlight and the continue button catch.
-    raycastTarget = false;
+    SetRaycastTarget(false);
     guideView = Add(std::make_shared<GuideView>());
     guideView->order = 0;
 

@@ -153,7 +153,7 @@ TEST(BoardBuild, EveryPlacedObjectIsAColourTileAtRest) {
     for (auto* t : s.tileEntities) {
         auto* c = dynamic_cast<board::ColorTile*>(t);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->tag, "Block");
+        EXPECT_EQ(c->Tag(), "Block");
         EXPECT_FALSE(c->isRemoveing);
     }
     EXPECT_EQ(dynamic_cast<board::ColorTile*>(s.tileEntities[90])->type, BlockType::Empty);

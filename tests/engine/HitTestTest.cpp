@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/Node.h"
@@ -19,7 +20,7 @@ struct Screen {
 
     std::shared_ptr<eng::Sprite> Block(const char* name, Vec2 at, int order = 0) {
         auto b = scene->worldRoot->Create<eng::Sprite>(name, eng::Shape::RoundRect, Vec2{1, 1});
-        b->tag = "Block";
+        b->SetTag("Block");
         b->position = at;
         b->order = order;
         return b;
@@ -52,7 +53,7 @@ TEST(HitTest, ATransparentFullScreenPanelBlocksTheWorld) {
     EXPECT_EQ(s.scene->HitTest(s.centre, "Block"), block.get());
     auto panel = s.scene->canvas->Create<eng::Node>("mask");
     panel->stretch = true;
-    panel->raycastTarget = true;
+    panel->SetRaycastTarget(true);
     panel->color = eng::Color::Clear();
     EXPECT_EQ(s.scene->HitTest(s.centre, "Block"), panel.get());
     EXPECT_EQ(s.scene->HitTest({5, 5}, "Block"), panel.get()) << "full screen: corners too";
@@ -73,7 +74,7 @@ TEST(HitTest, InactiveAndHiddenNodesAreSkipped) {
     inPopup->visible = true;
     inPopup->SetActive(false);
     EXPECT_EQ(s.scene->HitTestUI(s.centre), board.get());
-    board->raycastTarget = false;
+    board->SetRaycastTarget(false);
     EXPECT_EQ(s.scene->HitTestUI(s.centre), nullptr) << "only raycast targets catch presses";
 }
 
@@ -105,18 +106,18 @@ TEST(HitTest, NestedTurnedAndScaledNodesAnswerAsThePlainDrawingWalk) {
     group->rotation = 30;
     group->scale = {1.5f, 0.75f};
     group->size = {2, 2};
-    group->tag = "Block";
+    group->SetTag("Block");
     auto inner = group->Create<eng::Node>("inner");
     inner->position = {-0.4f, 0.3f};
     inner->rotation = -75;
     inner->scale = {0.5f, 2};
     inner->order = 3;
     inner->size = {1.2f, 1.2f};
-    inner->tag = "Block";
+    inner->SetTag("Block");
     for (int i = 0; i < 6; ++i) {
         auto parent = i % 2 ? inner : group;
         auto b = parent->Create<eng::Sprite>("b", eng::Shape::RoundRect, Vec2{0.8f, 0.6f});
-        b->tag = i == 4 ? "Glow" : "Block";
+        b->SetTag(i == 4 ? "Glow" : "Block");
         b->position = {0.3f * float(i) - 0.6f, 0.2f * float(i % 3) - 0.2f};
         b->rotation = 20.f * float(i);
         b->order = (i * 5) % 4 - 1;  // out of creation order, with ties
@@ -129,13 +130,56 @@ TEST(HitTest, NestedTurnedAndScaledNodesAnswerAsThePlainDrawingWalk) {
             const Vec2 w = s.scene->camera.ScreenToWorld({x, y});
             eng::Node* walked = nullptr;
             s.scene->worldRoot->ForEachInDrawOrder([&](eng::Node& n) {
-                if (n.tag == "Block" && n.visible && n.ContainsWorldPoint(w)) walked = &n;
+                if (n.Tag() == "Block" && n.visible && n.ContainsWorldPoint(w)) walked = &n;
             });
             ASSERT_EQ(s.scene->HitTest({x, y}, "Block"), walked) << "at " << x << "," << y;
             hits += walked != nullptr && walked != group.get();
         }
     }
     EXPECT_GT(hits, 100) << "the points must reach into the nest, not only the empty world";
+}
+
+// A press skips a subtree in which nothing could take it (no raycast target in the canvas, no
+// node of the tag in the world): what each subtree holds must follow its nodes as they are
+// added before their parent is placed, moved, changed, taken out and destroyed.
+TEST(HitTest, ASubtreeIsSkippedOnlyWhenNothingInItCanTakeThePress) {
+    Screen s;
+    // Built off the tree, then placed: a panel holding a box holding a button.
+    auto panel = std::make_shared<eng::Node>("panel");
+    auto box = panel->Create<eng::Node>("box");
+    auto button = box->Create<eng::Button>("btn", Vec2{200, 200});
+    s.scene->canvas->AddChild(panel);
+    auto other = s.scene->canvas->Create<eng::Node>("other");
+    auto cover = other->Create<eng::Sprite>("cover", eng::Shape::Rect, Vec2{300, 300});
+    auto tile = s.Block("tile", s.scene->camera.ScreenToWorld(s.centre));
+    auto inner = tile->Create<eng::Sprite>("symbol", eng::Shape::Circle, Vec2{0.5f, 0.5f});
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        eng::Node* ui;     // what the canvas answers at the centre
+        eng::Node* world;  // what the world answers for "Block"
+    } steps[] = {
+        {"as built", [] {}, button.get(), tile.get()},
+        {"a cover in front made a target", [&] { cover->SetRaycastTarget(true); }, cover.get(), tile.get()},
+        {"the cover no target again", [&] { cover->SetRaycastTarget(false); }, button.get(), tile.get()},
+        {"button no target", [&] { button->SetRaycastTarget(false); }, nullptr, tile.get()},
+        {"button a target again", [&] { button->SetRaycastTarget(true); }, button.get(), tile.get()},
+        {"box moved to another parent", [&] { other->AddChild(box); }, button.get(), tile.get()},
+        {"tile untagged", [&] { tile->SetTag(""); }, button.get(), nullptr},
+        {"its symbol tagged", [&] { inner->SetTag("Block"); }, button.get(), inner.get()},
+        {"tag of the same length", [&] { inner->SetTag("Glows"); }, button.get(), nullptr},
+        {"tile tagged again", [&] { tile->SetTag("Block"); }, button.get(), tile.get()},
+        {"box taken out", [&] { box->RemoveFromParent(); }, nullptr, tile.get()},
+        {"box back in the panel", [&] { panel->AddChild(box); }, button.get(), tile.get()},
+        {"panel destroyed", [&] { panel->Destroy(); }, nullptr, tile.get()},
+        {"tile destroyed", [&] { tile->Destroy(); }, nullptr, nullptr},
+    };
+    for (auto& step : steps) {
+        step.change();
+        EXPECT_EQ(s.scene->HitTestUI(s.centre), step.ui) << step.what;
+        EXPECT_EQ(s.scene->HitTestWorld(s.centre, "Block"), step.world) << step.what;
+    }
 }
 
 TEST(HitTest, APressAndReleaseOnAButtonClicksItOnce) {

@@ -78,7 +78,7 @@ TEST(Effects, AHomingMissileClimbsFirstThenTurnsOntoItsTargetAndGoesThreeSeconds
     // It reaches the target (80 units away) well within its 8 s.
     for (int i = 0; i < 60 * 5 && !m->exploded; ++i) m->Update(kFrame);
     ASSERT_TRUE(m->exploded);
-    EXPECT_FALSE(m->raycastTarget);
+    EXPECT_FALSE(m->RaycastTarget());
     Frames(*m, 60 * 3 - 2);
     EXPECT_FALSE(m->IsDestroyed());
     Frames(*m, 3);
