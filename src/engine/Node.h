@@ -40,11 +40,9 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     explicit Node(std::string name = {});
     ~Node() override;
 
-    // ---- identity ----
-    std::string name;
-    // The hit test's tag ("Block" for the board's tiles).
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag);
+    // The fields a frame's drawing walk reads come first and together (the transform, the
+    // look, then the tree's flags and active children below): a node drawn after the game
+    // slept then costs three cache lines to fetch rather than five.
 
     // ---- transform ----
     Vec2 position;       // local, relative to the parent's pivot
@@ -60,6 +58,26 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     float opacity = 1;             // multiplies the alpha of the node and everything below it
     int order = 0;                 // drawing order among siblings; higher draws later (in front)
     bool visible = true;           // drawn or not (still updates, still hit-testable when visible)
+
+  private:
+    Node* parent_ = nullptr;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool raycastTarget_ = false;
+    mutable bool drawOrderKnown_ = false;
+    // The children that are active and not destroyed, in sibling order.
+    std::vector<Node*> activeChildren_;
+    // Those in drawing order, with each one's place in activeChildren_ (which settles equal
+    // orders), when their orders are not already in sequence (drawOrderKnown_).
+    mutable std::vector<Node*> drawOrder_;
+    mutable std::vector<uint32_t> drawRanks_;
+
+  public:
+    // ---- identity ----
+    std::string name;
+    // The hit test's tag ("Block" for the board's tiles).
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag);
 
     // ---- hit test ----
     // A raycast target catches presses; a UI element that is one blocks what lies below.
@@ -205,15 +223,7 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     bool KeepsBaseUpdate() const;
     void ResolveUpdate();
 
-    Node* parent_ = nullptr;
     std::vector<NodePtr> children_;
-    // The children that are active and not destroyed, in sibling order.
-    std::vector<Node*> activeChildren_;
-    // Those in drawing order, with each one's place in activeChildren_ (which settles equal
-    // orders), when their orders are not already in sequence (drawOrderKnown_).
-    mutable std::vector<Node*> drawOrder_;
-    mutable std::vector<uint32_t> drawRanks_;
-    mutable bool drawOrderKnown_ = false;
     // Children that joined activeChildren_ so far: an update walk over the active children
     // sees from it that one it did not take might still be due this frame.
     uint32_t activations_ = 0;
@@ -222,11 +232,8 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     int updateWalks_ = 0;
     bool startSaved_ = false;
     std::vector<Node*> startChildren_;
-    bool active_ = true;
-    bool destroyed_ = false;
     Counts counts_{1, 0, 0};
     std::string tag_;
-    bool raycastTarget_ = false;
     bool updateKnown_ = false;
     bool baseUpdate_ = false;
     // Tweens made for this node and not yet swept from the tween list: zero lets killing a
