@@ -128,8 +128,9 @@ void Node::LeaveActive(Node* child) {
 
 void Node::BeforeChildrenChange() {
     if (updateWalks_ == 0 || startSaved_) return;
-    startChildren_.clear();
-    for (auto& c : children_) startChildren_.push_back(c.get());
+    if (!startChildren_) startChildren_ = std::make_unique<std::vector<Node*>>();
+    startChildren_->clear();
+    for (auto& c : children_) startChildren_->push_back(c.get());
     startSaved_ = true;
 }
 
@@ -490,7 +491,7 @@ void Node::UpdateTree(double dt) {
 void Node::UpdateChildrenFrom(bool asStarted, const Node* last, double dt) {
     const size_t base = walkStack.size();
     if (asStarted && startSaved_)
-        walkStack.insert(walkStack.end(), startChildren_.begin(), startChildren_.end());
+        walkStack.insert(walkStack.end(), startChildren_->begin(), startChildren_->end());
     else
         for (auto& c : children_) walkStack.push_back(c.get());
     if (last) {

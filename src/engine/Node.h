@@ -60,11 +60,28 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     bool visible = true;           // drawn or not (still updates, still hit-testable when visible)
 
   private:
-    Node* parent_ = nullptr;
+    // What the walks look for in a subtree (this node included): nodes whose Update may do
+    // something (every node counts until its Update is found to be the base one), raycast
+    // targets and tagged nodes. Zero lets the update walk or a hit test skip the subtree.
+    struct Counts {
+        int updaters = 0, raycastTargets = 0, tagged = 0;
+        Counts operator-() const { return {-updaters, -raycastTargets, -tagged}; }
+    };
     bool active_ = true;
     bool destroyed_ = false;
     bool raycastTarget_ = false;
+    Counts counts_{1, 0, 0};
+    Node* parent_ = nullptr;
     mutable bool drawOrderKnown_ = false;
+    bool updateKnown_ = false;
+    bool baseUpdate_ = false;
+    // An update walk of this node under way saved its children as they were when it started
+    // (startChildren_).
+    bool startSaved_ = false;
+    // Tweens made for this node and not yet swept from the tween list: zero lets killing a
+    // recycled node's tweens skip the search.
+    friend class TweenManager;
+    mutable uint32_t tweenCount_ = 0;
     // The children that are active and not destroyed, in sibling order.
     std::vector<Node*> activeChildren_;
     // Those in drawing order, with each one's place in activeChildren_ (which settles equal
@@ -203,13 +220,6 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     void SetParentActive(bool wasActive);
     void FireActivity(bool nowActive, bool isRoot);
     void MarkDestroyed();
-    // What the walks look for in a subtree (this node included): nodes whose Update may do
-    // something (every node counts until its Update is found to be the base one), raycast
-    // targets and tagged nodes. Zero lets the update walk or a hit test skip the subtree.
-    struct Counts {
-        int updaters = 0, raycastTargets = 0, tagged = 0;
-        Counts operator-() const { return {-updaters, -raycastTargets, -tagged}; }
-    };
     // Adds to the counts of this node and every ancestor.
     void AddCounts(Counts delta);
     // Keep activeChildren_ in step with the children's flags and places.
@@ -227,19 +237,12 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     // Children that joined activeChildren_ so far: an update walk over the active children
     // sees from it that one it did not take might still be due this frame.
     uint32_t activations_ = 0;
-    // The update walk of this node under way, and the children as they were when it started,
-    // saved at the first change of children_ during it.
+    // The update walks of this node under way, and the children as they were when the first
+    // started, saved at the first change of children_ during it (kept out of line: few nodes
+    // ever need it, and the widgets' fields then follow the node's in the same cache line).
     int updateWalks_ = 0;
-    bool startSaved_ = false;
-    std::vector<Node*> startChildren_;
-    Counts counts_{1, 0, 0};
+    std::unique_ptr<std::vector<Node*>> startChildren_;
     std::string tag_;
-    bool updateKnown_ = false;
-    bool baseUpdate_ = false;
-    // Tweens made for this node and not yet swept from the tween list: zero lets killing a
-    // recycled node's tweens skip the search.
-    friend class TweenManager;
-    mutable uint32_t tweenCount_ = 0;
 };
 
 // ---- widgets ------------------------------------------------------------------------------
@@ -252,14 +255,14 @@ class Sprite : public Node {
     explicit Sprite(std::string name = {}, Shape shape = Shape::RoundRect, Vec2 size = {100, 100},
                     Color color = Color::White());
     Shape shape;
-    std::string picture;         // resource path of an image, used when shape is Image
-    float cornerRadius = 0.18f;  // fraction of the smaller side, for RoundRect
-    Color outline = Color::Clear();
-    float outlineWidth = 0;
     // Drawn on a whole pixel at a whole number of pixels, and a circle without its turn (it
     // looks the same): for small looks that move and change size (a burst's pieces, a falling
     // tile), whose every sub-pixel step would otherwise be a new picture to rasterise.
     bool pixelSnap = false;
+    float cornerRadius = 0.18f;  // fraction of the smaller side, for RoundRect
+    float outlineWidth = 0;
+    Color outline = Color::Clear();
+    std::string picture;  // resource path of an image, used when shape is Image
     void Draw(DrawContext& ctx) const override;
 };
 

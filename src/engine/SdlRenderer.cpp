@@ -666,17 +666,21 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::Prefetch() const {
-    // A node's fields and those of the widget classes span seven cache lines; a cache entry
-    // or a label's text one or two.
+    // What a walk reads of a node lies in its first 192 bytes and in the widget's own fields
+    // after the node's 320 (Node.h keeps them so); a cache entry or a label's text takes one
+    // or two lines. The last byte of each span is fetched too, as an object need not start on
+    // a line.
     constexpr size_t kLine = 64;
-    auto fetch = [](const std::vector<const void*>& from, size_t lines) {
-        for (const void* p : from) {
-            const auto* bytes = static_cast<const char*>(p);
-            for (size_t i = 0; i < lines; ++i) __builtin_prefetch(bytes + i * kLine);
-        }
+    auto fetch = [](const void* p, size_t from, size_t to) {
+        const auto* bytes = static_cast<const char*>(p);
+        for (size_t at = from; at < to; at += kLine) __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes + to - 1);
     };
-    fetch(touched_, 7);
-    fetch(touchedEntries_, 2);
+    for (const void* p : touched_) {
+        fetch(p, 0, 192);
+        fetch(p, 320, 448);
+    }
+    for (const void* p : touchedEntries_) fetch(p, 0, 2 * kLine);
     // The textures the last frame drew (SDL's records of them, read by every copy).
     for (const Item& it : previous_.items) {
         __builtin_prefetch(it.texture);
