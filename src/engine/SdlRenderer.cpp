@@ -667,7 +667,7 @@ void SdlRenderer::EndFrame() {
 
 void SdlRenderer::Prefetch() const {
     // What a walk reads of a node lies in its first 192 bytes and in the widget's own fields
-    // after the node's 320 (Node.h keeps them so); a cache entry or a label's text takes one
+    // after the node's own (Node.h keeps them so); a cache entry or a label's text takes one
     // or two lines. The last byte of each span is fetched too, as an object need not start on
     // a line.
     constexpr size_t kLine = 64;
@@ -678,7 +678,7 @@ void SdlRenderer::Prefetch() const {
     };
     for (const void* p : touched_) {
         fetch(p, 0, 192);
-        fetch(p, 320, 448);
+        fetch(p, sizeof(Node), sizeof(Node) + 2 * kLine);
     }
     for (const void* p : touchedEntries_) fetch(p, 0, 2 * kLine);
     // The textures the last frame drew (SDL's records of them, read by every copy).
