@@ -80,8 +80,17 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
 }
 constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
 
+// Rounds half away from zero, as std::lround does, without the call into libm that every item
+// of every frame paid several times: a float plus or minus one half is exact in a double, so
+// truncating it gives the same integer. For values well inside an int's range.
+int RoundToInt(float v) {
+    const double d = v;
+    return d >= 0 ? int(d + 0.5) : -int(0.5 - d);
+}
+
 SDL_Color ToSdl(Color c) {
-    auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    // NaN and anything below zero give 0.
+    auto ch = [](float v) { return Uint8(RoundToInt(v > 0 ? std::min(v, 1.f) * 255.f : 0.f)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -961,8 +970,8 @@ void SdlRenderer::DrawTexturedQuad(SDL_Texture* tex, uint64_t id, const Vec2 c[4
     if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x && c[1].x > c[0].x &&
         c[3].y > c[0].y && std::abs(c[0].x) < 1e6f && std::abs(c[0].y) < 1e6f && std::abs(c[2].x) < 1e6f &&
         std::abs(c[2].y) < 1e6f) {
-        const int x0 = int(std::lround(c[0].x)), y0 = int(std::lround(c[0].y));
-        const int w = int(std::lround(c[2].x)) - x0, h = int(std::lround(c[2].y)) - y0;
+        const int x0 = RoundToInt(c[0].x), y0 = RoundToInt(c[0].y);
+        const int w = RoundToInt(c[2].x) - x0, h = RoundToInt(c[2].y) - y0;
         if (w == tw && h == th) {
             AddCopy(tex, id, x0, y0, tw, th, tint);
             return;
