@@ -41,8 +41,9 @@ class Node : public std::enable_shared_from_this<Node>, public SequenceOwner {
     ~Node() override;
 
     // The fields a frame's drawing walk reads come first and together (the transform, the
-    // look, then the tree's flags and active children below): a node drawn after the game
-    // slept then costs three cache lines to fetch rather than five.
+    // look, then the tree's flags and active children below), within kWalkedBytes: a node
+    // drawn after the game slept then costs three cache lines to fetch rather than five.
+    static constexpr size_t kWalkedBytes = 192;
 
     // ---- transform ----
     Vec2 position;       // local, relative to the parent's pivot

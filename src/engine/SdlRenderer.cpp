@@ -83,9 +83,8 @@ constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
 // Rounds half away from zero, as std::lround does, without the call into libm that every item
 // of every frame paid several times: a float plus or minus one half is exact in a double, so
 // truncating it gives the same integer. For values well inside an int's range.
-int RoundToInt(float v) {
-    const double d = v;
-    return d >= 0 ? int(d + 0.5) : -int(0.5 - d);
+int RoundToInt(double v) {
+    return v >= 0 ? int(v + 0.5) : -int(0.5 - v);
 }
 
 SDL_Color ToSdl(Color c) {
@@ -675,10 +674,9 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::Prefetch() const {
-    // What a walk reads of a node lies in its first 192 bytes and in the widget's own fields
-    // after the node's own (Node.h keeps them so); a cache entry or a label's text takes one
-    // or two lines. The last byte of each span is fetched too, as an object need not start on
-    // a line.
+    // What a walk reads of a node lies in its first bytes and in the widget's own fields after
+    // the node's own (Node::kWalkedBytes); a cache entry or a label's text takes one or two
+    // lines. The last byte of each span is fetched too, as an object need not start on a line.
     constexpr size_t kLine = 64;
     auto fetch = [](const void* p, size_t from, size_t to) {
         const auto* bytes = static_cast<const char*>(p);
@@ -686,7 +684,7 @@ void SdlRenderer::Prefetch() const {
         __builtin_prefetch(bytes + to - 1);
     };
     for (const void* p : touched_) {
-        fetch(p, 0, 192);
+        fetch(p, 0, Node::kWalkedBytes);
         fetch(p, sizeof(Node), sizeof(Node) + 2 * kLine);
     }
     for (const void* p : touchedEntries_) fetch(p, 0, 2 * kLine);
@@ -919,7 +917,7 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledTo(SDL_Texture* tex, uint64_t id, 
     // The scale a copy is drawn at, to a 4096th: a label that holds its scale while its text
     // changes (a score counting up while it is enlarged) draws each new text at the same one.
     const auto ratio = [](int to, int from) {
-        return uint32_t(std::lround(double(to) * 4096.0 / double(from)));
+        return uint32_t(RoundToInt(double(to) * 4096.0 / double(from)));
     };
     const uint64_t scale = uint64_t(ratio(w, tw)) << 32 | ratio(h, th);
     auto held = scaleRatios_.find(scale);

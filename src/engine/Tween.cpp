@@ -18,6 +18,14 @@ T Mix(T a, T b, float e) {
 }
 }  // namespace
 
+double TickAtOrBefore(double t, double perSecond) {
+    return std::floor((t + kTimeEpsilon) * perSecond) / perSecond;
+}
+
+double TickAfter(double t, double perSecond) {
+    return (std::floor((t + kTimeEpsilon) * perSecond) + 1) / perSecond;
+}
+
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
@@ -174,7 +182,7 @@ void Tween::Step(double now, bool looksCollapsed) {
         // The grid counts from the clock's zero, not from the tween's start: slow looks whose
         // rates divide each other then change on the same frames, and the idle game wakes
         // once for all of them instead of once for each.
-        const double tick = std::floor((now + kTimeEpsilon) * rate) / rate;
+        const double tick = TickAtOrBefore(now, rate);
         plays = std::max(0.0, tick - (now + kTimeEpsilon - elapsed)) / duration_;
     }
     auto index = static_cast<long long>(plays);
@@ -191,7 +199,7 @@ double Tween::NextChange(double now, bool looksCollapsed) const {
         return loops_ < 0 ? std::numeric_limits<double>::infinity() : start + duration_ * loops_;
     const double rate = TickRate();
     if (rate <= 0 || duration_ <= 0) return now;
-    double next = (std::floor((now + kTimeEpsilon) * rate) + 1) / rate;
+    double next = TickAfter(now, rate);
     // The end of the last loop comes on time, not on the next tick.
     if (loops_ >= 0) next = std::min(next, start + duration_ * loops_);
     return next;

@@ -21,6 +21,12 @@ enum class LoopType { Restart, Yoyo };
 // The ease curve at t in [0, 1]: 0 at 0 and 1 at 1 for every ease.
 float Evaluate(Ease ease, float t);
 
+// The grid slow looks step on: ticks at whole multiples of 1/perSecond of their clock, so
+// looks whose rates divide each other change on the same frames. A time within a microsecond
+// below a tick counts as on it (thirty frames of 1/60 s are half a second).
+double TickAtOrBefore(double t, double perSecond);
+double TickAfter(double t, double perSecond);  // the first tick later than t
+
 class Tween {
   public:
     Tween& SetEase(Ease e) {

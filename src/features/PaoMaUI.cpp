@@ -129,14 +129,11 @@ double PaoMaUI::SlideClock() const {
     if (!core::World::HasCurrent()) return clock_;
     auto& engine = core::World::Current().Engine();
     if (!engine.effects) return clock_;
-    constexpr double rate = eng::Tween::kEndlessSteps, epsilon = 1e-6;
+    constexpr double rate = eng::Tween::kEndlessSteps;
     const double now = engine.time.total;
-    const double tick = std::floor((now + epsilon) * rate) / rate;
-    if (clock_ >= kWait)
-        engine.RequestWakeAt(tick + 1 / rate);
-    else
-        engine.RequestWakeAt(std::ceil((now + kWait - clock_ - epsilon) * rate) / rate);
-    return std::max(0.0, clock_ - (now - tick));
+    // Sliding, the next step; waiting, the first step of the slide.
+    engine.RequestWakeAt(eng::TickAfter(clock_ >= kWait ? now : now + kWait - clock_, rate));
+    return std::max(0.0, clock_ - (now - eng::TickAtOrBefore(now, rate)));
 }
 
 void PaoMaUI::Place(double at) {
