@@ -8,24 +8,37 @@
 
 namespace eng {
 namespace {
-// Reads from a png_image that has been begun; frees it in every case.
-std::optional<PngPixels> FinishRead(png_image& image, std::string& error, int maxSide) {
+// Whether a begun png_image may be read: frees it and says why when it may not.
+bool Readable(png_image& image, std::string& error, int maxSide) {
     if (image.width == 0 || image.height == 0 || image.width > unsigned(maxSide) ||
         image.height > unsigned(maxSide)) {
         error = "the picture is too large";
         png_image_free(&image);
-        return std::nullopt;
+        return false;
     }
     image.format = PNG_FORMAT_RGBA;
+    return true;
+}
+
+// Decodes a readable png_image into rows `strideBytes` apart; frees it in every case.
+bool Decode(png_image& image, void* pixels, int strideBytes, std::string& error) {
+    // The stride counts components, which are bytes in an 8-bit format.
+    if (!png_image_finish_read(&image, nullptr, pixels, strideBytes, nullptr)) {
+        error = std::string("not a picture: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+// Reads from a png_image that has been begun; frees it in every case.
+std::optional<PngPixels> FinishRead(png_image& image, std::string& error, int maxSide) {
+    if (!Readable(image, error, maxSide)) return std::nullopt;
     PngPixels p;
     p.width = int(image.width);
     p.height = int(image.height);
     p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) {
-        error = std::string("not a picture: ") + image.message;
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    if (!Decode(image, p.rgba.data(), p.width * 4, error)) return std::nullopt;
     return p;
 }
 
@@ -73,11 +86,37 @@ SDL_Surface* LoadPngSurface(const std::string& file, std::string& error) {
 }
 
 SDL_Texture* LoadPngTexture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
-    SDL_Surface* s = LoadPngSurface(file, error);
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-    if (!t) error = SDL_GetError();
-    SDL_FreeSurface(s);
+    // Decoded straight into the texture's own pixels: through a buffer and a surface, each
+    // picture was three fresh copies of its memory, zeroed and copied, while the first screens
+    // were being drawn.
+    png_image image = NewImage();
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        error = file + ": " + image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (!Readable(image, error, kMaxPngSide)) {
+        error = file + ": " + error;
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                       int(image.width), int(image.height));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        error = SDL_GetError();
+        if (t) SDL_DestroyTexture(t);
+        png_image_free(&image);
+        return nullptr;
+    }
+    const bool decoded = Decode(image, pixels, pitch, error);
+    SDL_UnlockTexture(t);
+    if (!decoded) {
+        error = file + ": " + error;
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 

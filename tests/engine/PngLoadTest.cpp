@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/PngLoad.h"
@@ -109,4 +110,54 @@ TEST(PngLoad, ASavedSurfaceReadsBackPixelForPixel) {
     SDL_FreeSurface(back);
     EXPECT_EQ(eng::LoadPngSurface("/nonexistent/redtile.png", error), nullptr);
     EXPECT_NE(error.find("/nonexistent/redtile.png"), std::string::npos) << error;
+}
+
+TEST(PngLoad, ATextureHoldsTheFilesPixelsAndADamagedFileGivesNone) {
+    // Three pixels a row, so a texture whose rows are padded would show it.
+    const std::vector<std::uint8_t> rgba = {255, 0,  0,  255, 0,   255, 0,   128, 0, 0, 255, 0,
+                                            18,  52, 86, 255, 254, 255, 255, 255, 1, 1, 1,   1};
+    const std::string good = Encode(3, 2, PNG_FORMAT_RGBA, rgba);
+    std::string corrupt = good;
+    corrupt[corrupt.size() / 2 + 10] ^= 0x5a;
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        auto file = dir / ("redtile_png_" + std::to_string(::getpid()) + name);
+        FILE* f = std::fopen(file.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
+        return file;
+    };
+    const auto goodFile = write("good.png", good), corruptFile = write("corrupt.png", corrupt);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    std::string error;
+    SDL_Texture* tex = eng::LoadPngTexture(renderer, goodFile.string(), error);
+    ASSERT_NE(tex, nullptr) << error;
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(tex, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    // Copied unblended, the target holds the texture's own bytes.
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, tex, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    std::vector<std::uint8_t> got;
+    for (int y = 0; y < 2; ++y) {
+        auto* row = static_cast<std::uint8_t*>(target->pixels) + y * target->pitch;
+        got.insert(got.end(), row, row + 12);
+    }
+    EXPECT_EQ(got, rgba);
+    SDL_DestroyTexture(tex);
+
+    for (const auto& bad : {corruptFile, dir / "redtile_png_missing.png"}) {
+        error.clear();
+        EXPECT_EQ(eng::LoadPngTexture(renderer, bad.string(), error), nullptr) << bad;
+        EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    std::filesystem::remove(goodFile);
+    std::filesystem::remove(corruptFile);
 }
