@@ -8,7 +8,9 @@
 
 namespace eng {
 
-SdlKeys::SdlKeys() {
+void SdlKeys::OpenControllers() {
+    if (started_) return;
+    started_ = true;
     // Without a controller subsystem the keyboard still plays; nothing else depends on it.
     subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!subsystem_) log::Info("game controllers are not available: {}", SDL_GetError());

@@ -169,6 +169,7 @@ bool SdlWindow::Present(const Scene& scene) {
     } else {
         SDL_RenderPresent(sdl_);
     }
+    keys_->OpenControllers();
     return true;
 }
 
