@@ -11,9 +11,11 @@
 namespace app {
 namespace {
 
+// The sheets are read into the World's ReadSheets, where the game takes them from.
 template <class T>
-void CheckSheet(std::vector<std::string>& problems, std::vector<T>* keep = nullptr) {
-    auto sheet = economy::GameConfigSheet<T>::Load();
+void CheckSheet(economy::ReadSheets& read, std::vector<std::string>& problems,
+                std::vector<T>* keep = nullptr) {
+    const auto& sheet = read.Read<T>();
     if (!sheet.Error().empty())
         problems.push_back(fmt::format("{}: {}", sheet.File(), sheet.Error()));
     else if (sheet.Rows().empty())
@@ -69,27 +71,28 @@ std::vector<std::string> CheckAssets(core::World& world) {
 
     using namespace economy;
     std::vector<ScoreConfig> scores;
-    CheckSheet<ECPMConfig>(problems);
-    CheckSheet<VideoDampingConfig>(problems);
-    CheckSheet<WithDrawDampingConfig>(problems);
-    CheckSheet<ShareRedSchdule>(problems);
-    CheckSheet<BigSection>(problems);
-    CheckSheet<NewMenConfig>(problems);
-    CheckSheet<OverLevelConfig>(problems);
-    CheckSheet<UserLevelConfig>(problems);
-    CheckSheet<StarBoxConfig>(problems);
-    CheckSheet<LuckyBoxConfig>(problems);
-    CheckSheet<PiggyBankConfig>(problems);
-    CheckSheet<DayTaskConfig>(problems);
-    CheckSheet<LotteryConfig>(problems);
-    CheckSheet<LevelConfig>(problems);
-    CheckSheet<RedSection>(problems);
-    CheckSheet<RedIconConfig>(problems);
-    CheckSheet<DampingConfig>(problems);
-    CheckSheet<RedSchduleSection>(problems);
-    CheckSheet<RedSchduleTabel>(problems);
-    CheckSheet<ShareRedSection>(problems);
-    CheckSheet<ScoreConfig>(problems, &scores);
+    auto& read = world.Get<ReadSheets>();
+    CheckSheet<ECPMConfig>(read, problems);
+    CheckSheet<VideoDampingConfig>(read, problems);
+    CheckSheet<WithDrawDampingConfig>(read, problems);
+    CheckSheet<ShareRedSchdule>(read, problems);
+    CheckSheet<BigSection>(read, problems);
+    CheckSheet<NewMenConfig>(read, problems);
+    CheckSheet<OverLevelConfig>(read, problems);
+    CheckSheet<UserLevelConfig>(read, problems);
+    CheckSheet<StarBoxConfig>(read, problems);
+    CheckSheet<LuckyBoxConfig>(read, problems);
+    CheckSheet<PiggyBankConfig>(read, problems);
+    CheckSheet<DayTaskConfig>(read, problems);
+    CheckSheet<LotteryConfig>(read, problems);
+    CheckSheet<LevelConfig>(read, problems);
+    CheckSheet<RedSection>(read, problems);
+    CheckSheet<RedIconConfig>(read, problems);
+    CheckSheet<DampingConfig>(read, problems);
+    CheckSheet<RedSchduleSection>(read, problems);
+    CheckSheet<RedSchduleTabel>(read, problems);
+    CheckSheet<ShareRedSection>(read, problems);
+    CheckSheet<ScoreConfig>(read, problems, &scores);
     if (!scores.empty())
         for (auto& p : board::ValidateScoreTable(scores))
             problems.push_back("GameConfig/ScoreConfig.json: " + p);

@@ -106,6 +106,10 @@ ConfigMgr& ConfigMgr::Instance() {
     return core::World::Current().Get<ConfigMgr>();
 }
 
+ReadSheets* ConfigMgr::CheckedSheets() {
+    return core::World::Current().Find<ReadSheets>();
+}
+
 ConfigMgr::ConfigMgr() {
     LoadWorkbook();
     UpdateUserLevel();

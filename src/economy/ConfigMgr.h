@@ -110,6 +110,31 @@ using GameConfig_RedSchduleTabel_Sheet = GameConfigSheet<RedSchduleTabel>;
 using GameConfig_ShareRedSection_Sheet = GameConfigSheet<ShareRedSection>;
 using GameConfig_ScoreConfig_Sheet = GameConfigSheet<ScoreConfig>;
 
+// The sheets the start-up check has read, kept for ConfigMgr to take, so that each file is
+// parsed once a run (the check reads the whole workbook before the first frame, and parsing it
+// twice cost some 2 ms of the start). One shared instance per World.
+class ReadSheets {
+  public:
+    template <class T>
+    const GameConfigSheet<T>& Read() {
+        auto& slot = sheets_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<GameConfigSheet<T>>(GameConfigSheet<T>::Load());
+        return *static_cast<const GameConfigSheet<T>*>(slot.get());
+    }
+    // The sheet T read here, handed over; null when it was not read.
+    template <class T>
+    std::shared_ptr<GameConfigSheet<T>> Take() {
+        auto it = sheets_.find(std::type_index(typeid(T)));
+        if (it == sheets_.end()) return nullptr;
+        auto sheet = std::static_pointer_cast<GameConfigSheet<T>>(std::move(it->second));
+        sheets_.erase(it);
+        return sheet;
+    }
+
+  private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> sheets_;
+};
+
 class ConfigMgr {
   public:
     // Loads every sheet, takes the cached lists, then UpdateUserLevel and UpdateStartBox.
@@ -128,7 +153,9 @@ class ConfigMgr {
     const GameConfigSheet<T>& Sheet() {
         auto it = sheets_.find(std::type_index(typeid(T)));
         if (it == sheets_.end()) {
-            auto sheet = std::make_shared<GameConfigSheet<T>>(GameConfigSheet<T>::Load());
+            auto* read = CheckedSheets();
+            auto sheet = read ? read->Take<T>() : nullptr;
+            if (!sheet) sheet = std::make_shared<GameConfigSheet<T>>(GameConfigSheet<T>::Load());
             if (!sheet->Error().empty()) ReportSheetError(sheet->File(), sheet->Error());
             it = sheets_.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(sheet)).first;
         }
@@ -203,6 +230,8 @@ class ConfigMgr {
     template <class T>
     std::string Reload();
 
+    // This World's sheets read by the start-up check, if it ran.
+    static ReadSheets* CheckedSheets();
     std::unordered_map<std::type_index, std::shared_ptr<void>> sheets_;
     // Sheets replaced by a reload: rows handed out before (to an open dialog, say) stay valid.
     std::vector<std::shared_ptr<void>> replaced_;

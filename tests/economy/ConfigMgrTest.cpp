@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/World.h"
 #include "economy/ConfigMgr.h"
 #include "economy/GameConfigValidator.h"
 #include "engine/Log.h"
@@ -89,6 +90,24 @@ TEST(GameConfig, RowsKeepSheetOrderAndTheirColumns) {
     EXPECT_EQ(tasks[0].ID, 1);
     EXPECT_EQ(tasks[0].describe.size(), 2u);
     EXPECT_EQ(ConfigMgr::Instance().levelConfigs.front().level, 1);
+}
+
+TEST(ConfigMgr, TakesTheSheetsTheStartUpCheckReadInsteadOfParsingThemAgain) {
+    WorkbookDir book;
+    book.RawSheet("StarBoxConfig", R"([{"id":1,"Star":20}])");
+    TestWorld w(EconomyOptions(&book));
+    auto& read = core::World::Current().Get<economy::ReadSheets>();
+    ASSERT_EQ(read.Read<economy::StarBoxConfig>().Rows().size(), 1u);
+    // Files changed after the check: the game runs on what was checked, and a sheet the
+    // check did not read comes from its file.
+    book.RawSheet("StarBoxConfig", R"([{"id":1,"Star":35}])");
+    book.RawSheet("LuckyBoxConfig", "not a sheet");
+    auto& config = ConfigMgr::Instance();
+    ASSERT_EQ(config.GetCongigLsit<economy::StarBoxConfig>().size(), 1u);
+    EXPECT_EQ(config.GetCongigLsit<economy::StarBoxConfig>()[0].Star, 20);
+    EXPECT_TRUE(config.GetCongigLsit<economy::LuckyBoxConfig>().empty());
+    EXPECT_EQ(read.Take<economy::StarBoxConfig>(), nullptr) << "handed over, not kept twice";
+    eng::log::TakeCaptured();
 }
 
 TEST(ConfigMgr, LuckyBoxAmountByDrawCount) {
