@@ -86,9 +86,6 @@ SDL_Surface* LoadPngSurface(const std::string& file, std::string& error) {
 }
 
 SDL_Texture* LoadPngTexture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
-    // Decoded straight into the texture's own pixels: through a buffer and a surface, each
-    // picture was three fresh copies of its memory, zeroed and copied, while the first screens
-    // were being drawn.
     png_image image = NewImage();
     if (!png_image_begin_read_from_file(&image, file.c_str())) {
         error = file + ": " + image.message;
@@ -99,21 +96,21 @@ SDL_Texture* LoadPngTexture(SDL_Renderer* renderer, const std::string& file, std
         error = file + ": " + error;
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                       int(image.width), int(image.height));
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
-        error = SDL_GetError();
-        if (t) SDL_DestroyTexture(t);
-        png_image_free(&image);
+    const int w = int(image.width), h = int(image.height);
+    // Decoded into a buffer left unzeroed and handed to the texture once: through a zeroed
+    // buffer and a surface, each picture was three fresh copies of its memory while the first
+    // screens were drawn. (A streaming texture could take the pixels directly, but a GPU
+    // renderer keeps those a second time in memory for the texture's life.)
+    const size_t bytes = PNG_IMAGE_SIZE(image);
+    auto rgba = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    if (!Decode(image, rgba.get(), w * 4, error)) {
+        error = file + ": " + error;
         return nullptr;
     }
-    const bool decoded = Decode(image, pixels, pitch, error);
-    SDL_UnlockTexture(t);
-    if (!decoded) {
-        error = file + ": " + error;
-        SDL_DestroyTexture(t);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t || SDL_UpdateTexture(t, nullptr, rgba.get(), w * 4) != 0) {
+        error = file + ": " + SDL_GetError();
+        if (t) SDL_DestroyTexture(t);
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
