@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -51,10 +50,17 @@ class PrivateDisplay {
             ::_exit(127);
         }
         ::close(fds[1]);
+        // The server writes its number and the line's end in two writes, and dies when the
+        // second finds the pipe closed: so the whole line is read before the pipe is let go.
+        std::string line;
         pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0)
-            name_.assign(1, ':').append(buf, std::strcspn(buf, "\n"));
+        char buf[16];
+        ssize_t got = 0;
+        while (pid_ > 0 && line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) == 1 &&
+               (got = ::read(fds[0], buf, sizeof buf)) > 0)
+            line.append(buf, size_t(got));
+        if (const size_t end = line.find('\n'); end != std::string::npos)
+            name_.assign(1, ':').append(line, 0, end);
         ::close(fds[0]);
     }
     ~PrivateDisplay() {
