@@ -8,37 +8,24 @@
 
 namespace eng {
 namespace {
-// Whether a begun png_image may be read: frees it and says why when it may not.
-bool Readable(png_image& image, std::string& error, int maxSide) {
+// Reads from a png_image that has been begun; frees it in every case.
+std::optional<PngPixels> FinishRead(png_image& image, std::string& error, int maxSide) {
     if (image.width == 0 || image.height == 0 || image.width > unsigned(maxSide) ||
         image.height > unsigned(maxSide)) {
         error = "the picture is too large";
         png_image_free(&image);
-        return false;
+        return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
-    return true;
-}
-
-// Decodes a readable png_image into rows `strideBytes` apart; frees it in every case.
-bool Decode(png_image& image, void* pixels, int strideBytes, std::string& error) {
-    // The stride counts components, which are bytes in an 8-bit format.
-    if (!png_image_finish_read(&image, nullptr, pixels, strideBytes, nullptr)) {
-        error = std::string("not a picture: ") + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
-}
-
-// Reads from a png_image that has been begun; frees it in every case.
-std::optional<PngPixels> FinishRead(png_image& image, std::string& error, int maxSide) {
-    if (!Readable(image, error, maxSide)) return std::nullopt;
     PngPixels p;
     p.width = int(image.width);
     p.height = int(image.height);
     p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!Decode(image, p.rgba.data(), p.width * 4, error)) return std::nullopt;
+    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) {
+        error = std::string("not a picture: ") + image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
     return p;
 }
 
@@ -86,29 +73,14 @@ SDL_Surface* LoadPngSurface(const std::string& file, std::string& error) {
 }
 
 SDL_Texture* LoadPngTexture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
-    png_image image = NewImage();
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        error = file + ": " + image.message;
-        png_image_free(&image);
-        return nullptr;
-    }
-    if (!Readable(image, error, kMaxPngSide)) {
-        error = file + ": " + error;
-        return nullptr;
-    }
-    const int w = int(image.width), h = int(image.height);
-    // Decoded into a buffer left unzeroed and handed to the texture once: through a zeroed
-    // buffer and a surface, each picture was three fresh copies of its memory while the first
-    // screens were drawn. (A streaming texture could take the pixels directly, but a GPU
-    // renderer keeps those a second time in memory for the texture's life.)
-    const size_t bytes = PNG_IMAGE_SIZE(image);
-    auto rgba = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    if (!Decode(image, rgba.get(), w * 4, error)) {
-        error = file + ": " + error;
-        return nullptr;
-    }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t || SDL_UpdateTexture(t, nullptr, rgba.get(), w * 4) != 0) {
+    // The decoded pixels go to the texture once: through a surface as well, each picture was
+    // three fresh copies of its memory while the first screens were drawn. (A streaming texture
+    // could take them directly, but a GPU renderer keeps those a second time for its life.)
+    auto p = ReadPngFile(file, error);
+    if (!p) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p->width, p->height);
+    if (!t || SDL_UpdateTexture(t, nullptr, p->rgba.data(), p->width * 4) != 0) {
         error = file + ": " + SDL_GetError();
         if (t) SDL_DestroyTexture(t);
         return nullptr;
